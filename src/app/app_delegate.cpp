@@ -1,0 +1,112 @@
+#include "app/app_delegate.h"
+
+#include "app/navigation_policy.h"
+#include "app/web_folder.h"
+#include "automation/screenshot_tour.h"
+#include "automation/self_test.h"
+
+namespace qprism {
+namespace {
+
+// A second end of the page's process this soon after the first means reloading will not help.
+constexpr std::chrono::seconds kPageGoneWindow{30};
+
+const char* describe(WebProcessEnd why) {
+    switch (why) {
+    case WebProcessEnd::crashed: return "crashed";
+    case WebProcessEnd::exceededMemory: return "exceeded its memory limit";
+    case WebProcessEnd::terminatedByApi: return "was terminated";
+    }
+    return "ended";
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(std::optional<std::string> selfTestOutput, std::optional<std::string> shotsFolder,
+                         AppServices services)
+    : selfTestOutput_(std::move(selfTestOutput)),
+      shotsFolder_(std::move(shotsFolder)),
+      services_(std::move(services)),
+      watchdog_(services_.loop, services_.process) {}
+
+// The view goes before the window that holds it.
+AppDelegate::~AppDelegate() {
+    web_.reset();
+    window_.reset();
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    const bool isUnattended = unattended();
+    web_ = services_.shell.createWebView(/*ephemeral=*/isUnattended, *this);
+    window_ = services_.shell.createWindow(isUnattended, *web_);
+
+    const auto folder = webFolder(services_.bundle);
+    if (!folder) {
+        services_.process.writeStandardError(kMissingWebMessage);
+        services_.shell.terminate();
+        return;
+    }
+    if (isUnattended) {
+        // The mode starts from the finished load; a page that never gets there must not hold the
+        // run forever.
+        watchdog_.arm(AutomationBounds::pageLoad, "load: the page did not finish loading");
+    }
+    web_->loadFile(*folder / "index.html");
+
+    if (isUnattended) {
+        window_->orderFrontOffscreen();
+        return;
+    }
+    if (services_.startUpdates) services_.startUpdates();
+    window_->showRemembering(kFrameAutosaveName);
+}
+
+NavigationPolicy AppDelegate::decidePolicy(const std::optional<std::string>& url) {
+    const NavigationDecision decision = decideNavigation(url);
+    if (decision.openOnDesktop) services_.desktop.openUri(*url);
+    return decision.policy;
+}
+
+void AppDelegate::didFinishNavigation() {
+    if (selfTestOutput_) {
+        watchdog_.disarm();
+        runSelfTest(*selfTestOutput_);
+    } else if (shotsFolder_) {
+        watchdog_.disarm();
+        takeShots(*shotsFolder_);
+    }
+}
+
+void AppDelegate::didFailNavigation(const std::string& description) {
+    // Interactive: the window keeps showing what it showed, as the engine leaves it.
+    if (unattended()) services_.process.finish("FAIL load: " + description, 1);
+}
+
+void AppDelegate::webProcessDidEnd(WebProcessEnd why) {
+    if (unattended()) {
+        services_.process.finish(std::string("FAIL web content: the page's process ") + describe(why), 1);
+        return;
+    }
+    if (!web_ || !window_) return;
+    const auto now = services_.loop.now();
+    const bool endedRecently = lastWebProcessEnd_ && now - *lastWebProcessEnd_ < kPageGoneWindow;
+    lastWebProcessEnd_ = now;
+    if (!endedRecently) {
+        web_->reload();
+        return;
+    }
+    window_->showPageGone([this] {
+        lastWebProcessEnd_.reset();
+        web_->reload();
+    });
+}
+
+void AppDelegate::runSelfTest(const std::string& path) {
+    qprism::runSelfTest({*web_, services_.loop, services_.process, watchdog_}, path);
+}
+
+void AppDelegate::takeShots(const std::string& folderPath) {
+    qprism::takeShots({*web_, services_.loop, services_.process, watchdog_}, folderPath);
+}
+
+}  // namespace qprism

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "automation/watchdog.h"
+#include "platform/bundle.h"
+#include "platform/desktop.h"
+#include "platform/main_loop.h"
+#include "platform/process.h"
+#include "platform/shell.h"
+#include "platform/web_view.h"
+
+namespace qprism {
+
+// What the delegate needs of the platform; all of it outlives the delegate.
+struct AppServices {
+    Shell& shell;
+    Bundle& bundle;
+    Process& process;
+    Desktop& desktop;
+    MainLoop& loop;
+    // Starts the update checker; called once, in the interactive mode only.
+    std::function<void()> startUpdates;
+};
+
+inline constexpr const char* kMissingWebMessage = "Q-Prism: the web folder is missing from the app.\n";
+inline constexpr const char* kFrameAutosaveName = "QPrismMainWindow";
+
+// The application delegate: builds the window and the web view when launching has finished,
+// decides every navigation and hands finished loads over to an unattended mode.
+class AppDelegate final : public NavigationDelegate {
+public:
+    AppDelegate(std::optional<std::string> selfTestOutput, std::optional<std::string> shotsFolder,
+                AppServices services);
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+    static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
+
+    NavigationPolicy decidePolicy(const std::optional<std::string>& url) override;
+    void didFinishNavigation() override;
+    void didFailNavigation(const std::string& description) override;
+    void webProcessDidEnd(WebProcessEnd why) override;
+
+    bool unattended() const { return selfTestOutput_ || shotsFolder_; }
+    Window* window() const { return window_.get(); }
+    WebView* web() const { return web_.get(); }
+
+private:
+    void runSelfTest(const std::string& path);
+    void takeShots(const std::string& folderPath);
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<WebView> web_;
+    const std::optional<std::string> selfTestOutput_;
+    const std::optional<std::string> shotsFolder_;
+
+    AppServices services_;
+    Watchdog watchdog_;
+    // When the page's content process last ended in the interactive mode.
+    std::optional<std::chrono::steady_clock::time_point> lastWebProcessEnd_;
+};
+
+}  // namespace qprism

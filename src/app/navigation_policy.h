@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/web_view.h"
+
+namespace qprism {
+
+struct NavigationDecision {
+    NavigationPolicy policy;
+    // Hand the address to the desktop before answering.
+    bool openOnDesktop;
+    bool operator==(const NavigationDecision&) const = default;
+};
+
+// File and "about" addresses stay in the window; everything else goes to the user's default
+// application for it and the navigation is cancelled.
+NavigationDecision decideNavigation(const std::optional<std::string>& url);
+
+// The scheme as written (case preserved), or nothing when the text does not start with one.
+std::optional<std::string_view> uriScheme(std::string_view uri);
+
+}  // namespace qprism

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace qprism::scripts {
+
+// The self-test: selects the 2×2, scrambles, solves, plays fast and answers the solve summary.
+extern const std::string startScript;
+// Answers JSON text of {card, progress, cubeColors} read off the page.
+extern const std::string readScript;
+
+// Pieces of the tour's async function bodies.
+extern const std::string paintPiece;
+extern const std::string solveOpener;
+extern const std::string bigPuzzleOpener;
+extern const std::string stagePickerFirstHalf;
+extern const std::string stagePickerSecondHalf;
+extern const std::string stepWalk;
+extern const std::string timerPiece;
+extern const std::string practicePiece;
+
+}  // namespace qprism::scripts

@@ -1,0 +1,81 @@
+#include "automation/screenshot_tour.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "automation/page_picture.h"
+#include "automation/page_scripts.h"
+
+namespace qprism {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string stageScene(const std::string& opener, const std::string& stageName) {
+    return opener + scripts::stagePickerFirstHalf + stageName + scripts::stagePickerSecondHalf +
+           scripts::stepWalk;
+}
+
+struct Tour {
+    AutomationContext ctx;
+    std::string folderPath;
+    std::vector<Scene> scenes;
+};
+
+void run(std::shared_ptr<const Tour> tour, std::size_t index);
+
+void savePictureOf(const std::shared_ptr<const Tour>& tour, std::size_t index) {
+    const AutomationContext& ctx = tour->ctx;
+    const Scene& scene = tour->scenes[index];
+    ctx.watchdog.arm(AutomationBounds::snapshot, scene.fileName + ": no snapshot from the web view");
+    savePicture(ctx.web, std::filesystem::path(tour->folderPath) / scene.fileName, [tour, index](bool produced) {
+        tour->ctx.watchdog.disarm();
+        if (!produced) {
+            tour->ctx.process.finish("FAIL " + tour->scenes[index].fileName + ": no picture", 1);
+            return;
+        }
+        run(tour, index + 1);
+    });
+}
+
+void run(std::shared_ptr<const Tour> tour, std::size_t index) {
+    const AutomationContext& ctx = tour->ctx;
+    if (index == tour->scenes.size()) {
+        ctx.process.finish("Wrote " + std::to_string(index) + " pictures to " + tour->folderPath, 0);
+        return;
+    }
+    ctx.watchdog.arm(AutomationBounds::scene, tour->scenes[index].fileName + ": the scene did not finish");
+    ctx.web.callAsyncJavaScript(tour->scenes[index].script, [tour, index](std::optional<ScriptError> error) {
+        const AutomationContext& c = tour->ctx;
+        const Scene& scene = tour->scenes[index];
+        c.watchdog.disarm();
+        if (error) {
+            c.process.finish("FAIL " + scene.fileName + ": " + error->description, 1);
+            return;
+        }
+        c.loop.postAfter(400ms, [tour, index] { savePictureOf(tour, index); });
+    });
+}
+
+}  // namespace
+
+std::vector<Scene> tourScenes() {
+    return {
+        {"01-paint.png", scripts::paintPiece},
+        {"02-solve.png", stageScene(scripts::solveOpener, "Middle layer")},
+        {"03-big.png", stageScene(scripts::bigPuzzleOpener, "Pair the edges")},
+        {"05-timer.png", scripts::timerPiece},
+        {"04-practice.png", scripts::practicePiece},
+    };
+}
+
+void takeShots(AutomationContext ctx, const std::string& folderPath) {
+    auto tour = std::make_shared<const Tour>(Tour{ctx, folderPath, tourScenes()});
+    std::error_code ignored;
+    std::filesystem::create_directories(folderPath, ignored);
+    run(std::move(tour), 0);
+}
+
+}  // namespace qprism

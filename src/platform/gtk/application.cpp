@@ -1,0 +1,88 @@
+#include "platform/gtk/application.h"
+
+#include <memory>
+
+#include <gtk/gtk.h>
+
+#include "app/app_delegate.h"
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/gtk_main_loop.h"
+#include "platform/gtk/gtk_shell.h"
+#include "platform/gtk/system.h"
+
+#ifndef QPRISM_APP_ID
+#define QPRISM_APP_ID "com.example.QPrism"
+#endif
+
+namespace qprism::gtk {
+namespace {
+
+struct Application {
+    GtkApplication* app;
+    GtkMainLoop loop;
+    ExecutableBundle bundle;
+    StdioProcess process;
+    GioDesktop desktop;
+    KeyFileSettings settings{KeyFileSettings::defaultFile(QPRISM_APP_ID)};
+    GtkShell shell;
+    GtkDialogs dialogs{shell};
+    std::unique_ptr<AppDelegate> delegate;
+    GObjectPtr<GMenu> menuBar;
+
+    explicit Application(GtkApplication* a) : app(a), shell(a, settings, loop) {}
+};
+
+void onStartup(GtkApplication* app, Application* self) {
+    // Every mode, before any window exists: the page then sees prefers-color-scheme: dark.
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+    GtkShell::installStyle();
+    self->menuBar = GObjectPtr<GMenu>::adopt(g_menu_new());
+    self->shell.setMenuBar(G_MENU_MODEL(self->menuBar.get()));
+    (void)app;
+}
+
+void onActivate(GtkApplication*, Application* self) {
+    // A second launch of the interactive program lands here in the first one.
+    if (GtkWindow* window = self->shell.mainWindow()) {
+        gtk_window_present(window);
+        return;
+    }
+    self->delegate->applicationDidFinishLaunching();
+}
+
+}  // namespace
+
+int runApplication(const std::string& programPath, std::optional<std::string> selfTest,
+                   std::optional<std::string> shots) {
+    // WebKit names its data and cache folders after the program; a renamed binary keeps them.
+    g_set_prgname("q-prism");
+    const bool unattended = selfTest || shots;
+    if (unattended) {
+        // Off-screen placement needs X11 (XWayland on a Wayland desktop).
+        gdk_set_allowed_backends("x11,*");
+        if (!gtk_init_check()) {
+            StdioProcess().finish(
+                "FAIL display: no display could be opened; run headless with: xvfb-run -a q-prism " +
+                    std::string(selfTest ? "--selftest <picture.png>" : "--shots <folder>"),
+                1);
+        }
+    }
+
+    GtkApplication* app = gtk_application_new(
+        QPRISM_APP_ID, unattended ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
+    auto self = std::make_unique<Application>(app);
+    self->delegate = std::make_unique<AppDelegate>(
+        std::move(selfTest), std::move(shots),
+        AppServices{self->shell, self->bundle, self->process, self->desktop, self->loop, {}});
+    g_signal_connect(app, "startup", G_CALLBACK(onStartup), self.get());
+    g_signal_connect(app, "activate", G_CALLBACK(onActivate), self.get());
+
+    // Our own options are read already; GApplication would reject them.
+    char* argv[] = {const_cast<char*>(programPath.c_str()), nullptr};
+    const int status = g_application_run(G_APPLICATION(app), 1, argv);
+    self.reset();
+    g_object_unref(app);
+    return status;
+}
+
+}  // namespace qprism::gtk

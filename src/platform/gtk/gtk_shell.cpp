@@ -1,0 +1,202 @@
+#include "platform/gtk/gtk_shell.h"
+
+#include <charconv>
+#include <chrono>
+
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/gtk_web_view.h"
+#include "platform/gtk/x11_window.h"
+
+namespace qprism::gtk {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kOffscreen = -6000;
+
+std::optional<int> readInt(Settings& settings, const std::string& group, const char* key) {
+    const auto text = settings.getString(group, key);
+    if (!text) return std::nullopt;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (ec != std::errc() || end != text->data() + text->size()) return std::nullopt;
+    return value;
+}
+
+class GtkMainWindow final : public Window {
+public:
+    GtkMainWindow(GtkWindow* window, Settings& settings, MainLoop& loop)
+        : window_(GObjectPtr<GtkWindow>::retain(window)), settings_(settings), loop_(loop) {}
+
+    ~GtkMainWindow() override {
+        if (saveTimer_) loop_.cancel(*saveTimer_);
+        g_signal_handlers_disconnect_by_data(window_.get(), this);
+    }
+
+    void orderFrontOffscreen() override {
+        GtkWindow* w = window_.get();
+        gtk_widget_realize(GTK_WIDGET(w));
+        markAsAccessory(w);
+        placeWindow(w, kOffscreen, kOffscreen);
+        gtk_window_present(w);
+        // Window managers may place a window on mapping; ask again once it is mapped.
+        placeWindow(w, kOffscreen, kOffscreen);
+    }
+
+    void showRemembering(const std::string& autosaveName) override {
+        autosaveName_ = autosaveName;
+        GtkWindow* w = window_.get();
+        restoreFrame();
+        g_signal_connect_swapped(w, "notify::default-width", G_CALLBACK(+[](GtkMainWindow* self) { self->scheduleSave(); }), this);
+        g_signal_connect_swapped(w, "notify::default-height", G_CALLBACK(+[](GtkMainWindow* self) { self->scheduleSave(); }), this);
+        g_signal_connect_swapped(w, "notify::maximized", G_CALLBACK(+[](GtkMainWindow* self) { self->scheduleSave(); }), this);
+        g_signal_connect_swapped(w, "close-request", G_CALLBACK(+[](GtkMainWindow* self) -> gboolean {
+                                     self->saveFrame();
+                                     return FALSE;
+                                 }),
+                                 this);
+        gtk_window_present(w);
+    }
+
+    void showPageGone(std::function<void()> onReload) override {
+        GtkWidget* dialog = gtk_message_dialog_new(window_.get(), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
+                                                   GTK_BUTTONS_NONE, "%s", "The page stopped working");
+        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
+                                                 "Its content process ended twice in a short time.");
+        gtk_dialog_add_button(GTK_DIALOG(dialog), "Reload", 1000);
+        gtk_dialog_set_default_response(GTK_DIALOG(dialog), 1000);
+        auto* callback = new std::function<void()>(std::move(onReload));
+        g_signal_connect_data(
+            dialog, "response", G_CALLBACK(+[](GtkDialog* d, int response, gpointer data) {
+                auto* reload = static_cast<std::function<void()>*>(data);
+                gtk_window_destroy(GTK_WINDOW(d));
+                if (response == 1000) (*reload)();
+            }),
+            callback, [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); },
+            GConnectFlags{});
+        gtk_window_present(GTK_WINDOW(dialog));
+    }
+
+private:
+    void restoreFrame() {
+        // Anything unreadable or implausible means the default frame.
+        const auto width = readInt(settings_, autosaveName_, "width");
+        const auto height = readInt(settings_, autosaveName_, "height");
+        if (width && height && *width >= kMinimumWidth && *height >= kMinimumHeight && *width <= 32767 &&
+            *height <= 32767)
+            gtk_window_set_default_size(window_.get(), *width, *height);
+        if (settings_.getString(autosaveName_, "maximized") == "true") gtk_window_maximize(window_.get());
+    }
+
+    void scheduleSave() {
+        // Resizing notifies many times a second; one write after it settles is enough.
+        if (saveTimer_) loop_.cancel(*saveTimer_);
+        saveTimer_ = loop_.postAfter(500ms, [this] {
+            saveTimer_.reset();
+            saveFrame();
+        });
+    }
+
+    void saveFrame() {
+        if (saveTimer_) {
+            loop_.cancel(*saveTimer_);
+            saveTimer_.reset();
+        }
+        const bool maximized = gtk_window_is_maximized(window_.get());
+        settings_.setString(autosaveName_, "maximized", maximized ? "true" : "false");
+        // The size to come back to is the unmaximized one, which GTK keeps as the default size.
+        int width = 0;
+        int height = 0;
+        gtk_window_get_default_size(window_.get(), &width, &height);
+        if (width > 0 && height > 0) {
+            settings_.setString(autosaveName_, "width", std::to_string(width));
+            settings_.setString(autosaveName_, "height", std::to_string(height));
+        }
+    }
+
+    GObjectPtr<GtkWindow> window_;
+    Settings& settings_;
+    MainLoop& loop_;
+    std::string autosaveName_;
+    std::optional<MainLoop::TimerId> saveTimer_;
+};
+
+}  // namespace
+
+GtkShell::GtkShell(GtkApplication* app, Settings& settings, MainLoop& loop)
+    : app_(app), settings_(settings), loop_(loop) {}
+
+void GtkShell::installStyle() {
+    GObjectPtr<GtkCssProvider> provider = GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
+    gtk_css_provider_load_from_data(provider.get(), "window.qprism { background-color: rgb(4.3%, 4.7%, 5.9%); }", -1);
+    gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider.get()),
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+std::unique_ptr<WebView> GtkShell::createWebView(bool ephemeral, NavigationDelegate& delegate) {
+    return std::make_unique<GtkWebView>(WebViewOptions{.ephemeral = ephemeral, .acceleratedCompositing = !ephemeral},
+                                        delegate);
+}
+
+std::unique_ptr<Window> GtkShell::createWindow(bool unattended, WebView& content) {
+    GtkWidget* view = static_cast<GtkWebView&>(content).widget();
+    GtkWindow* window = GTK_WINDOW(gtk_application_window_new(app_));
+    gtk_window_set_title(window, "Q-Prism");
+    gtk_widget_set_size_request(GTK_WIDGET(window), kMinimumWidth, kMinimumHeight);
+    gtk_widget_add_css_class(GTK_WIDGET(window), "qprism");
+    gtk_widget_set_hexpand(view, TRUE);
+    gtk_widget_set_vexpand(view, TRUE);
+
+    GtkWidget* bar = nullptr;
+    int barHeight = 0;
+    if (unattended) {
+        gtk_window_set_decorated(window, FALSE);
+        gtk_window_set_child(window, view);
+    } else {
+        GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        if (menuBar_) {
+            bar = gtk_popover_menu_bar_new_from_model(menuBar_);
+            gtk_box_append(GTK_BOX(box), bar);
+        }
+        gtk_box_append(GTK_BOX(box), view);
+        gtk_window_set_child(window, box);
+        // The page, not the window, gets 1180×780: the bar's height comes on top.
+        if (bar) gtk_widget_measure(bar, GTK_ORIENTATION_VERTICAL, -1, nullptr, &barHeight, nullptr, nullptr);
+    }
+    gtk_window_set_default_size(window, kContentWidth, kContentHeight + barHeight);
+    mainWindow_ = window;
+    return std::make_unique<GtkMainWindow>(window, settings_, loop_);
+}
+
+void GtkShell::terminate() { g_application_quit(G_APPLICATION(app_)); }
+
+int GtkDialogs::runModal(const Alert& alert) {
+    GtkWidget* dialog = gtk_message_dialog_new(shell_.mainWindow(), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
+                                               GTK_BUTTONS_NONE, "%s", alert.message.c_str());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", alert.informative.c_str());
+    std::vector<std::string> buttons = alert.buttons;
+    if (buttons.empty()) buttons.emplace_back("OK");
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        gtk_dialog_add_button(GTK_DIALOG(dialog), buttons[i].c_str(), Dialogs::firstButton + static_cast<int>(i));
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), Dialogs::firstButton);
+    // Closing must not destroy the dialog under the nested loop.
+    gtk_window_set_hide_on_close(GTK_WINDOW(dialog), TRUE);
+
+    struct Answer {
+        GMainLoop* loop;
+        int response;
+    } answer{g_main_loop_new(nullptr, FALSE), GTK_RESPONSE_NONE};
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, int response, gpointer data) {
+                         auto* a = static_cast<Answer*>(data);
+                         a->response = response;
+                         g_main_loop_quit(a->loop);
+                     }),
+                     &answer);
+    gtk_window_present(GTK_WINDOW(dialog));
+    g_main_loop_run(answer.loop);
+    g_main_loop_unref(answer.loop);
+    gtk_window_destroy(GTK_WINDOW(dialog));
+    return answer.response;
+}
+
+}  // namespace qprism::gtk

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "platform/dialogs.h"
+#include "platform/main_loop.h"
+#include "platform/settings.h"
+#include "platform/shell.h"
+
+namespace qprism::gtk {
+
+inline constexpr int kContentWidth = 1180;
+inline constexpr int kContentHeight = 780;
+inline constexpr int kMinimumWidth = 880;
+inline constexpr int kMinimumHeight = 600;
+
+class GtkShell final : public Shell {
+public:
+    GtkShell(GtkApplication* app, Settings& settings, MainLoop& loop);
+    // Shown above the page in the interactive window.
+    void setMenuBar(GMenuModel* menuBar) { menuBar_ = menuBar; }
+
+    std::unique_ptr<WebView> createWebView(bool ephemeral, NavigationDelegate& delegate) override;
+    std::unique_ptr<Window> createWindow(bool unattended, WebView& content) override;
+    void terminate() override;
+
+    // The main window once made, else null.
+    GtkWindow* mainWindow() const { return mainWindow_; }
+
+    // The window's colour, for every window of the application; call once GTK is up.
+    static void installStyle();
+
+private:
+    GtkApplication* app_;
+    Settings& settings_;
+    MainLoop& loop_;
+    GMenuModel* menuBar_ = nullptr;
+    GtkWindow* mainWindow_ = nullptr;
+};
+
+// Message dialogs over the main window, run in a nested loop.
+class GtkDialogs final : public Dialogs {
+public:
+    explicit GtkDialogs(const GtkShell& shell) : shell_(shell) {}
+    int runModal(const Alert& alert) override;
+
+private:
+    const GtkShell& shell_;
+};
+
+}  // namespace qprism::gtk

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include <gtk/gtk.h>
+
+#include "platform/web_view.h"
+
+namespace qprism::gtk {
+
+struct WebViewOptions {
+    bool ephemeral = false;
+    // Software compositing costs much CPU and memory where there is no GPU (Xvfb); unattended
+    // runs draw without it, with the same pixels.
+    bool acceleratedCompositing = true;
+};
+
+class GtkWebView final : public WebView {
+public:
+    GtkWebView(const WebViewOptions& options, NavigationDelegate& delegate);
+    ~GtkWebView() override;
+    GtkWebView(const GtkWebView&) = delete;
+    GtkWebView& operator=(const GtkWebView&) = delete;
+
+    void loadFile(const std::filesystem::path& page) override;
+    void evaluateJavaScript(const std::string& script, std::function<void(ScriptResult)> done) override;
+    void callAsyncJavaScript(const std::string& body,
+                             std::function<void(std::optional<ScriptError>)> done) override;
+    void takeSnapshotPng(std::function<void(std::optional<PngBytes>)> done) override;
+    void reload() override;
+
+    GtkWidget* widget() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qprism::gtk

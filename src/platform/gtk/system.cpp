@@ -1,0 +1,157 @@
+#include "platform/gtk/system.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/gtk/gobject_ptr.h"
+
+#ifndef QPRISM_VERSION
+#define QPRISM_VERSION ""
+#endif
+
+namespace qprism::gtk {
+
+std::optional<std::filesystem::path> ExecutableBundle::resourcesFolder() const {
+    GError* raw = nullptr;
+    GCharPtr exe(g_file_read_link("/proc/self/exe", &raw));
+    GErrorPtr error(raw);
+    if (!exe) return std::nullopt;
+    const std::filesystem::path bin = std::filesystem::path(exe.get()).parent_path();
+    return (bin / ".." / "share" / "q-prism").lexically_normal();
+}
+
+std::optional<std::string> ExecutableBundle::shortVersion() const {
+    const std::string version = QPRISM_VERSION;
+    if (version.empty()) return std::nullopt;
+    return version;
+}
+
+std::filesystem::path ExecutableBundle::currentDirectory() const {
+    GCharPtr cwd(g_get_current_dir());
+    return cwd.get();
+}
+
+void StdioProcess::writeStandardError(std::string_view bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+    std::fflush(stderr);
+}
+
+void StdioProcess::finish(std::string_view line, int status) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    std::exit(status);
+}
+
+namespace {
+
+GAppLaunchContext* launchContext() {
+    GdkDisplay* display = gdk_display_get_default();
+    return display ? G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display)) : nullptr;
+}
+
+void launchUri(const std::string& uri) {
+    GObjectPtr<GAppLaunchContext> context = GObjectPtr<GAppLaunchContext>::adopt(launchContext());
+    g_app_info_launch_default_for_uri_async(
+        uri.c_str(), context.get(), nullptr,
+        [](GObject*, GAsyncResult* result, gpointer) {
+            // Nobody to tell: an address that nothing accepts is dropped.
+            GError* raw = nullptr;
+            g_app_info_launch_default_for_uri_finish(result, &raw);
+            GErrorPtr ignored(raw);
+        },
+        nullptr);
+}
+
+struct Reveal {
+    std::string fileUri;
+    std::string folderUri;
+};
+
+void revealFallback(const Reveal& reveal) { launchUri(reveal.folderUri); }
+
+}  // namespace
+
+void GioDesktop::openUri(const std::string& uri) { launchUri(uri); }
+
+void GioDesktop::showFileSelected(const std::filesystem::path& file) {
+    GCharPtr fileUri(g_filename_to_uri(file.c_str(), nullptr, nullptr));
+    GCharPtr folderUri(g_filename_to_uri(file.parent_path().c_str(), nullptr, nullptr));
+    if (!fileUri || !folderUri) return;
+    auto* reveal = new Reveal{fileUri.get(), folderUri.get()};
+    g_bus_get(
+        G_BUS_TYPE_SESSION, nullptr,
+        [](GObject*, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Reveal> pending(static_cast<Reveal*>(data));
+            GError* raw = nullptr;
+            GObjectPtr<GDBusConnection> bus = GObjectPtr<GDBusConnection>::adopt(g_bus_get_finish(result, &raw));
+            GErrorPtr error(raw);
+            if (!bus) {
+                revealFallback(*pending);
+                return;
+            }
+            GVariantBuilder uris;
+            g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
+            g_variant_builder_add(&uris, "s", pending->fileUri.c_str());
+            g_dbus_connection_call(
+                bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr,
+                G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+                [](GObject* source, GAsyncResult* callResult, gpointer callData) {
+                    std::unique_ptr<Reveal> answered(static_cast<Reveal*>(callData));
+                    GError* callRaw = nullptr;
+                    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), callResult, &callRaw);
+                    GErrorPtr callError(callRaw);
+                    if (reply) {
+                        g_variant_unref(reply);
+                        return;
+                    }
+                    // No file manager answers: the folder at least, without the selection.
+                    revealFallback(*answered);
+                },
+                pending.release());
+        },
+        reveal);
+}
+
+std::filesystem::path KeyFileSettings::defaultFile(const std::string& appId) {
+    return std::filesystem::path(g_get_user_config_dir()) / appId / "settings.ini";
+}
+
+namespace {
+
+using KeyFilePtr = std::unique_ptr<GKeyFile, Freer<g_key_file_unref>>;
+
+// A missing, unreadable or damaged file reads as an empty store.
+KeyFilePtr load(const std::filesystem::path& file) {
+    KeyFilePtr keyFile(g_key_file_new());
+    GError* raw = nullptr;
+    if (!g_key_file_load_from_file(keyFile.get(), file.c_str(), G_KEY_FILE_KEEP_COMMENTS, &raw)) {
+        GErrorPtr ignored(raw);
+        keyFile.reset(g_key_file_new());
+    }
+    return keyFile;
+}
+
+}  // namespace
+
+std::optional<std::string> KeyFileSettings::getString(std::string_view group, std::string_view key) {
+    KeyFilePtr keyFile = load(file_);
+    GCharPtr value(g_key_file_get_string(keyFile.get(), std::string(group).c_str(), std::string(key).c_str(), nullptr));
+    if (!value) return std::nullopt;
+    return std::string(value.get());
+}
+
+void KeyFileSettings::setString(std::string_view group, std::string_view key, std::string_view value) {
+    // Private to the user: the folder may come to hold more than this one file.
+    g_mkdir_with_parents(file_.parent_path().c_str(), 0700);
+    KeyFilePtr keyFile = load(file_);
+    g_key_file_set_string(keyFile.get(), std::string(group).c_str(), std::string(key).c_str(),
+                          std::string(value).c_str());
+    GError* raw = nullptr;
+    // Temporary file and rename: a crash mid-write leaves the old file whole.
+    g_key_file_save_to_file(keyFile.get(), file_.c_str(), &raw);
+    GErrorPtr ignored(raw);
+}
+
+}  // namespace qprism::gtk

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <gtk/gtk.h>
+
+#include "platform/bundle.h"
+#include "platform/desktop.h"
+#include "platform/process.h"
+#include "platform/settings.h"
+
+namespace qprism::gtk {
+
+class ExecutableBundle final : public Bundle {
+public:
+    std::optional<std::filesystem::path> resourcesFolder() const override;
+    std::optional<std::string> shortVersion() const override;
+    std::filesystem::path currentDirectory() const override;
+};
+
+class StdioProcess final : public Process {
+public:
+    void writeStandardError(std::string_view bytes) override;
+    [[noreturn]] void finish(std::string_view line, int status) override;
+};
+
+// Hand-offs through GIO and the session bus; never a toolkit error dialog.
+class GioDesktop final : public Desktop {
+public:
+    void openUri(const std::string& uri) override;
+    void showFileSelected(const std::filesystem::path& file) override;
+};
+
+// One key file, saved atomically (temporary file and rename) and read afresh around every write,
+// since several instances may share it.
+class KeyFileSettings final : public Settings {
+public:
+    explicit KeyFileSettings(std::filesystem::path file) : file_(std::move(file)) {}
+    // "<user config folder>/<application id>/settings.ini".
+    static std::filesystem::path defaultFile(const std::string& appId);
+
+    std::optional<std::string> getString(std::string_view group, std::string_view key) override;
+    void setString(std::string_view group, std::string_view key, std::string_view value) override;
+
+private:
+    std::filesystem::path file_;
+};
+
+}  // namespace qprism::gtk

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/web_view.h"
+
+namespace qprism {
+
+// The main window: title "Q-Prism", minimum 880×600, the dark background, the web view filling
+// it. The backend builds it fully from these two facts; the logic only decides when it shows.
+class Window {
+public:
+    virtual ~Window() = default;
+    // Unattended: in front, off screen where the display allows, never focused, no taskbar entry.
+    virtual void orderFrontOffscreen() = 0;
+    // Interactive: restore the frame saved under `autosaveName` (or centre it), show and focus it,
+    // and from then on save the frame under that name whenever it changes.
+    virtual void showRemembering(const std::string& autosaveName) = 0;
+    // A short native message over the page, with a "Reload" choice that calls `onReload`.
+    virtual void showPageGone(std::function<void()> onReload) = 0;
+};
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // `ephemeral`: nothing the page stores outlives the run, and it sees nothing stored before.
+    virtual std::unique_ptr<WebView> createWebView(bool ephemeral, NavigationDelegate& delegate) = 0;
+    virtual std::unique_ptr<Window> createWindow(bool unattended, WebView& content) = 0;
+    // The application's normal quit path.
+    virtual void terminate() = 0;
+};
+
+}  // namespace qprism

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace qprism {
+
+// What a page script gave back. `text` holds a string result as it stands, or any other value in
+// the engine's default textual form; absent is JavaScript `undefined` or no value at all.
+struct ScriptValue {
+    enum class Kind { absent, text, other };
+    Kind kind = Kind::absent;
+    std::string text;
+
+    static ScriptValue absent() { return {}; }
+    static ScriptValue ofText(std::string s) { return {Kind::text, std::move(s)}; }
+    static ScriptValue ofOther(std::string s) { return {Kind::other, std::move(s)}; }
+    bool operator==(const ScriptValue&) const = default;
+};
+
+// The engine's own description of a failed script.
+struct ScriptError {
+    std::string description;
+    bool operator==(const ScriptError&) const = default;
+};
+
+using ScriptResult = std::variant<ScriptValue, ScriptError>;
+using PngBytes = std::vector<std::uint8_t>;
+
+enum class NavigationPolicy { cancel = 0, allow = 1 };
+
+// Why the page's content process went away, as far as the engine tells.
+enum class WebProcessEnd { crashed, exceededMemory, terminatedByApi };
+
+// The web view's delegate. All calls arrive on the main thread.
+class NavigationDelegate {
+public:
+    virtual ~NavigationDelegate() = default;
+    // Asked before every navigation, new-window requests included; answered synchronously.
+    virtual NavigationPolicy decidePolicy(const std::optional<std::string>& url) = 0;
+    // Every navigation that finished without a failure.
+    virtual void didFinishNavigation() = 0;
+    // A navigation that failed; no finish follows it.
+    virtual void didFailNavigation(const std::string& description) = 0;
+    virtual void webProcessDidEnd(WebProcessEnd why) = 0;
+};
+
+// The web view. Every callback arrives exactly once, on the main thread, after the call returned,
+// unless the view is destroyed first.
+class WebView {
+public:
+    virtual ~WebView() = default;
+    virtual void loadFile(const std::filesystem::path& page) = 0;
+    // `script` is a complete expression.
+    virtual void evaluateJavaScript(const std::string& script,
+                                    std::function<void(ScriptResult)> done) = 0;
+    // `body` is the body of an async function run in the page's own world; the value is dropped.
+    virtual void callAsyncJavaScript(const std::string& body,
+                                     std::function<void(std::optional<ScriptError>)> done) = 0;
+    // The visible view as PNG, or nothing when the engine gives no image.
+    virtual void takeSnapshotPng(std::function<void(std::optional<PngBytes>)> done) = 0;
+    virtual void reload() = 0;
+};
+
+}  // namespace qprism

@@ -1,0 +1,50 @@
+#include "app/navigation_policy.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qprism {
+namespace {
+
+TEST(NavigationPolicy, DecisionTable) {
+    constexpr NavigationDecision stay{NavigationPolicy::allow, false};
+    constexpr NavigationDecision handOver{NavigationPolicy::cancel, true};
+    const std::vector<std::pair<std::optional<std::string>, NavigationDecision>> cases = {
+        {std::nullopt, stay},
+        {"", stay},
+        {"file:///opt/q-prism/share/q-prism/web/index.html", stay},
+        {"file:///etc/elsewhere.html", stay},
+        {"FILE:///upper/case.html", stay},
+        {"about:blank", stay},
+        {"about:srcdoc", stay},
+        {"ABOUT:blank", handOver},
+        {"About:blank", handOver},
+        {"https://example.com/", handOver},
+        {"http://example.com/page", handOver},
+        {"mailto:someone@example.com", handOver},
+        {"ftp://example.com/x", handOver},
+        {"data:text/html,hi", handOver},
+        {"javascript:void(0)", handOver},
+        {"no-scheme-here", handOver},
+        {"//host/path", handOver},
+        {"1http://digit-first", handOver},
+        {"ab cd:x", handOver},
+    };
+    for (const auto& [url, expected] : cases) {
+        SCOPED_TRACE(url.value_or("<absent>"));
+        EXPECT_EQ(decideNavigation(url), expected);
+    }
+}
+
+TEST(NavigationPolicy, SchemeKeepsItsLetterCase) {
+    EXPECT_EQ(uriScheme("HTTPS://x"), "HTTPS");
+    EXPECT_EQ(uriScheme("view-source+x.y:z"), "view-source+x.y");
+    EXPECT_EQ(uriScheme(":nothing"), std::nullopt);
+    EXPECT_EQ(uriScheme("noscheme"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace qprism
