@@ -58,7 +58,7 @@ export function repeat(moves, times) {
 // Infinity marks a state that undoes an earlier stage. Throws when no
 // combination helps: that is a missing case, never silently accepted.
 export function byCandidates(N, state, { cost, candidates, depth = 2, maxSteps = 40 }) {
-  const perms = candidates.map((c) => composePerms(N, c.moves));
+  const perms = candidates.map((c) => (c.perm ??= composePerms(N, c.moves)));
   const steps = [];
   let s = state;
   let c = cost(s);

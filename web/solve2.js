@@ -7,8 +7,12 @@ import { cornerSlot, cornerTargets, countSolved, locate, piecesSolved } from './
 const N = 2;
 const TURNS = ['U', 'R', 'F'].flatMap((f) => [f, f + "'", f + '2']);
 const slots = (names) => names.map((n) => cornerSlot(N, n));
-const LAYER = () => slots(['DFR', 'DFL', 'DBR']);
-const TOP = () => slots(['UFR', 'UBR', 'UBL', 'UFL']);
+const memo = (fn) => {
+  let v;
+  return () => (v ??= fn());
+};
+const LAYER = memo(() => slots(['DFR', 'DFL', 'DBR']));
+const TOP = memo(() => slots(['UFR', 'UBR', 'UBL', 'UFL']));
 
 const layerDone = (s, t) => piecesSolved(N, s, t, LAYER());
 const topUp = (s, t) => TOP().filter((c) => s[c[0]] === t[0]).length;
@@ -20,10 +24,6 @@ const wrong = (s, t) => {
   return n;
 };
 const guarded = (ok, f) => (s, t) => (ok(s, t) ? f(s, t) : Infinity);
-const memo = (fn) => {
-  let v;
-  return () => (v ??= fn());
-};
 
 // The corner trigger on each of the three movable bottom slots, using only
 // U, R and F: right-handed on front-right and (seen from the left) on

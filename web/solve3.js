@@ -9,11 +9,15 @@ const N = 3;
 const FACE_TURNS = ['U', 'R', 'F', 'D', 'L', 'B'].flatMap((f) => [f, f + "'", f + '2']);
 
 const slots = (kind, names) => names.map((n) => (kind === 'corner' ? cornerSlot(N, n) : edgeSlot(N, n)));
-const CROSS = () => slots('edge', ['DF', 'DR', 'DB', 'DL']);
-const D_CORNERS = () => slots('corner', ['DFR', 'DBR', 'DBL', 'DFL']);
-const MID_EDGES = () => slots('edge', ['FR', 'BR', 'BL', 'FL']);
-const U_EDGES = () => slots('edge', ['UF', 'UR', 'UB', 'UL']);
-const U_CORNERS = () => slots('corner', ['UFR', 'UBR', 'UBL', 'UFL']);
+const memo = (fn) => {
+  let v;
+  return () => (v ??= fn());
+};
+const CROSS = memo(() => slots('edge', ['DF', 'DR', 'DB', 'DL']));
+const D_CORNERS = memo(() => slots('corner', ['DFR', 'DBR', 'DBL', 'DFL']));
+const MID_EDGES = memo(() => slots('edge', ['FR', 'BR', 'BL', 'FL']));
+const U_EDGES = memo(() => slots('edge', ['UF', 'UR', 'UB', 'UL']));
+const U_CORNERS = memo(() => slots('corner', ['UFR', 'UBR', 'UBL', 'UFL']));
 
 const colourName = (targets, i) => COLOR_NAMES[targets[geometry(N).stickers[i].f]];
 
@@ -117,10 +121,6 @@ function twistCandidates() {
   return out;
 }
 
-const memo = (fn) => {
-  let v;
-  return () => (v ??= fn());
-};
 const CORNER_CANDS = memo(cornerCandidates);
 const MIDDLE_CANDS = memo(middleCandidates);
 const TWIST_CANDS = memo(twistCandidates);

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: unit, web content, integration under
+# Xvfb, metadata validation, and the sanitizer configuration.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+
+echo "== web content tests"
+node --test "$root/tests/web/"
+
+echo "== build and tests"
+"$root/scripts/build.sh" -DQPRISM_WERROR=ON
+ctest --test-dir "${QPRISM_BUILD_DIR:-$root/build}" --output-on-failure -j1
