@@ -1,0 +1,69 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { applyMoves, isSolved, randomScramble, seededRandom, solvedState } from '../../web/cube.js';
+import { solve, stagesFor, SolveError } from '../../web/solver.js';
+import { targets2 } from '../../web/solve2.js';
+import { targets3 } from '../../web/solve3.js';
+
+const TARGETS = { 2: targets2, 3: targets3 };
+
+// Plays a solution stage by stage, checking each stage's own goal at its end
+// and that the whole solves the cube.
+function check(N, method, start, solution, label) {
+  const defs = stagesFor(N, method);
+  assert.equal(solution.stages.length, defs.length, label);
+  let s = start;
+  solution.stages.forEach((stage, i) => {
+    assert.equal(stage.name, defs[i].name, label);
+    for (const step of stage.steps) {
+      assert.ok(step.name, `${label}: every step names its algorithm`);
+      s = applyMoves(N, s, step.moves);
+    }
+    if (TARGETS[N]) assert.ok(defs[i].done(s, TARGETS[N](start)), `${label}: stage "${stage.name}" reaches its goal`);
+  });
+  assert.ok(isSolved(s, N), `${label}: solved`);
+  const count = solution.stages.flatMap((st) => st.steps).reduce((n, st) => n + st.moves.length, 0);
+  assert.equal(solution.moveCount, count, label);
+  assert.match(solution.summary, new RegExp(`^${count} moves? in ${defs.length} stages?$`));
+}
+
+for (const N of [2, 3, 4]) {
+  for (const method of ['beginner', 'speed']) {
+    test(`${N}×${N} ${method}: 1000 random scrambles are solved stage by stage`, () => {
+      const rnd = seededRandom(1000 * N + method.length);
+      for (let i = 0; i < 1000; i++) {
+        const scramble = randomScramble(N, rnd);
+        const start = applyMoves(N, solvedState(N), scramble);
+        check(N, method, start, solve(N, start, method, scramble), `#${i} ${scramble.join(' ')}`);
+      }
+    });
+  }
+}
+
+test('a cube held any way round, turned with any face, is still solved', () => {
+  // Whole-cube turns move the 3×3 centres, and D, L, B turns move the 2×2's
+  // reference corner: the solvers must read the targets from the cube.
+  const turns = { 2: ['U', 'D', 'R', 'L', 'F', 'B', 'x', 'y', 'z'], 3: ['U', 'D', 'R', 'L', 'F', 'B', 'x', 'y', 'z', 'M', 'E', 'S'] };
+  for (const N of [2, 3]) {
+    const rnd = seededRandom(77 + N);
+    for (let i = 0; i < 200; i++) {
+      const seq = Array.from({ length: 30 }, () => turns[N][Math.floor(rnd() * turns[N].length)] + ['', "'", '2'][Math.floor(rnd() * 3)]);
+      const start = applyMoves(N, solvedState(N), seq);
+      for (const method of ['beginner', 'speed']) check(N, method, start, solve(N, start, method, null), `${N} ${method} ${seq.join(' ')}`);
+    }
+  }
+});
+
+test('edge cases: a solved cube, a single turn, and a hand-painted 4×4', () => {
+  for (const N of [2, 3, 4]) {
+    const r = solve(N, solvedState(N), 'beginner', []);
+    assert.equal(r.moveCount, 0);
+    assert.match(r.summary, /^0 moves in 0 stages$/);
+    const one = applyMoves(N, solvedState(N), ['R']);
+    assert.ok(isSolved(applyMoves(N, one, solve(N, one, 'speed', ['R']).stages.flatMap((s) => s.steps.flatMap((st) => st.moves))), N));
+  }
+  const painted = applyMoves(4, solvedState(4), ['r']);
+  assert.throws(() => solve(4, painted, 'beginner', null), SolveError);
+  // A history that does not lead to this state is a bug, not a solution.
+  assert.throws(() => solve(4, painted, 'beginner', ['R']), /do not match/);
+});
