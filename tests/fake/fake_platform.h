@@ -107,12 +107,12 @@ public:
 
     // Answers the oldest unanswered request of each kind.
     void answerEvaluation(ScriptResult result) {
-        auto request = std::move(evaluations.at(answeredEvaluations++));
-        request.done(std::move(result));
+        auto done = std::move(evaluations.at(answeredEvaluations++).done);
+        done(std::move(result));
     }
     void answerAsyncCall(std::optional<ScriptError> error = std::nullopt) {
-        auto request = std::move(asyncCalls.at(answeredAsyncCalls++));
-        request.done(std::move(error));
+        auto done = std::move(asyncCalls.at(answeredAsyncCalls++).done);
+        done(std::move(error));
     }
     void answerSnapshot(std::optional<PngBytes> png) {
         auto done = std::move(snapshots.at(answeredSnapshots++));
@@ -133,11 +133,11 @@ class FakeProcess final : public Process {
 public:
     void writeStandardError(std::string_view bytes) override { standardError += bytes; }
     // Keeps the first end only: the real process would be gone by a second one.
-    void finish(std::string_view line, int status) override {
+    void finish(std::string_view line, int exitStatus) override {
         ++finishes;
         if (finishes > 1) return;
         standardOutput = std::string(line) + "\n";
-        this->status = status;
+        status = exitStatus;
     }
     bool ended() const { return finishes > 0; }
 
@@ -207,8 +207,8 @@ public:
         requests.push_back({url, std::move(done)});
     }
     void answer(std::optional<std::string> body) {
-        auto request = std::move(requests.at(answered++));
-        request.done(std::move(body));
+        auto done = std::move(requests.at(answered++).done);
+        done(std::move(body));
     }
     std::vector<Request> requests;
     std::size_t answered = 0;

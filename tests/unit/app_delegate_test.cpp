@@ -1,0 +1,229 @@
+#include "app/app_delegate.h"
+
+#include <gtest/gtest.h>
+
+#include "app/web_folder.h"
+#include "automation/page_scripts.h"
+#include "fake/fake_platform.h"
+#include "test_support.h"
+
+namespace qprism {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TempFolder;
+using testing::writeText;
+
+TEST(WebFolder, CandidatesInOrder) {
+    TempFolder root;
+    const auto resources = root / "share";
+    const auto cwd = root / "cwd";
+    struct Case {
+        const char* name;
+        bool resourcesReported;
+        bool resourcesHasIndex;
+        bool resourcesHasFolderOnly;
+        bool indexIsAFolder;
+        bool cwdHasIndex;
+        std::optional<std::filesystem::path> expected;
+    };
+    const std::vector<Case> cases = {
+        {"both qualify: the resources copy", true, true, false, false, true, resources / "web"},
+        {"resources web without index.html", true, false, true, false, true, cwd / "web"},
+        {"index.html is itself a folder", true, true, false, true, false, resources / "web"},
+        {"no resources folder reported", false, true, false, false, true, cwd / "web"},
+        {"neither qualifies", true, false, true, false, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(resources);
+        std::filesystem::remove_all(cwd);
+        std::filesystem::create_directories(cwd);
+        if (c.resourcesHasFolderOnly) std::filesystem::create_directories(resources / "web");
+        if (c.resourcesHasIndex) {
+            if (c.indexIsAFolder)
+                std::filesystem::create_directories(resources / "web" / "index.html");
+            else
+                writeText(resources / "web" / "index.html", "<p>");
+        }
+        if (c.cwdHasIndex) writeText(cwd / "web" / "index.html", "<p>");
+        fake::FakeBundle bundle;
+        if (c.resourcesReported) bundle.resources = resources;
+        bundle.workingDirectory = cwd;
+        EXPECT_EQ(webFolder(bundle), c.expected);
+    }
+}
+
+TEST(WebFolder, DanglingLinkDoesNotCount) {
+    TempFolder root;
+    std::filesystem::create_directories(root / "web");
+    std::filesystem::create_symlink(root / "nowhere.html", root / "web" / "index.html");
+    fake::FakeBundle bundle;
+    bundle.workingDirectory = root.path();
+    EXPECT_EQ(webFolder(bundle), std::nullopt);
+}
+
+// One delegate over the test double, with a web folder in the working directory unless told
+// otherwise.
+struct Harness {
+    explicit Harness(std::optional<std::string> selfTest, std::optional<std::string> shots, bool withWeb = true) {
+        if (withWeb) writeText(root / "web" / "index.html", "<p>");
+        bundle.workingDirectory = root.path();
+        delegate = std::make_unique<AppDelegate>(
+            std::move(selfTest), std::move(shots),
+            AppServices{shell, bundle, process, desktop, loop, [this] { ++updateStarts; }});
+    }
+
+    TempFolder root;
+    fake::FakeShell shell;
+    fake::FakeBundle bundle;
+    fake::FakeProcess process;
+    fake::FakeDesktop desktop;
+    fake::FakeMainLoop loop;
+    int updateStarts = 0;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST(AppDelegate, InteractiveLaunch) {
+    Harness h(std::nullopt, std::nullopt);
+    h.delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(h.shell.webEphemeral, false);
+    EXPECT_EQ(h.shell.windowUnattended, false);
+    ASSERT_EQ(h.shell.web->loaded.size(), 1u);
+    EXPECT_EQ(h.shell.web->loaded[0], h.root / "web" / "index.html");
+    EXPECT_EQ(h.updateStarts, 1);
+    EXPECT_EQ(h.shell.window->remembered, std::vector<std::string>{"QPrismMainWindow"});
+    EXPECT_EQ(h.shell.window->offscreenShows, 0);
+    // A finished load in the interactive mode starts nothing.
+    h.delegate->didFinishNavigation();
+    h.loop.advance(10min);
+    EXPECT_TRUE(h.shell.web->evaluations.empty());
+    EXPECT_TRUE(h.shell.web->asyncCalls.empty());
+    EXPECT_FALSE(h.process.ended());
+    EXPECT_TRUE(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+}
+
+TEST(AppDelegate, UnattendedLaunch) {
+    for (auto [selfTest, shots] : std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>>{
+             {"out.png", std::nullopt}, {std::nullopt, "pics"}, {"", std::nullopt}}) {
+        Harness h(selfTest, shots);
+        h.delegate->applicationDidFinishLaunching();
+        EXPECT_EQ(h.shell.webEphemeral, true);
+        EXPECT_EQ(h.shell.windowUnattended, true);
+        EXPECT_EQ(h.shell.window->offscreenShows, 1);
+        EXPECT_TRUE(h.shell.window->remembered.empty());
+        EXPECT_EQ(h.updateStarts, 0);
+        EXPECT_EQ(h.shell.web->loaded.size(), 1u);
+    }
+}
+
+TEST(AppDelegate, MissingWebFolderEndsWithTheMessageInEveryMode) {
+    for (auto [selfTest, shots] : std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>>{
+             {std::nullopt, std::nullopt}, {"out.png", std::nullopt}, {std::nullopt, "pics"}}) {
+        Harness h(selfTest, shots, /*withWeb=*/false);
+        h.delegate->applicationDidFinishLaunching();
+        EXPECT_EQ(h.process.standardError, "Q-Prism: the web folder is missing from the app.\n");
+        EXPECT_EQ(h.process.standardError.size(), 49u);
+        EXPECT_EQ(h.shell.terminations, 1);
+        EXPECT_TRUE(h.shell.web->loaded.empty());
+        EXPECT_EQ(h.shell.window->offscreenShows, 0);
+        EXPECT_TRUE(h.shell.window->remembered.empty());
+        EXPECT_EQ(h.updateStarts, 0);
+        EXPECT_FALSE(h.process.ended()) << "no verdict line is printed";
+    }
+}
+
+TEST(AppDelegate, NavigationHandsOtherAddressesToTheDesktop) {
+    Harness h(std::nullopt, std::nullopt);
+    h.delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(h.delegate->decidePolicy("https://example.com/x"), NavigationPolicy::cancel);
+    EXPECT_EQ(h.delegate->decidePolicy("mailto:a@example.com"), NavigationPolicy::cancel);
+    EXPECT_EQ(h.delegate->decidePolicy("file:///tmp/a.html"), NavigationPolicy::allow);
+    EXPECT_EQ(h.delegate->decidePolicy("about:blank"), NavigationPolicy::allow);
+    EXPECT_EQ(h.delegate->decidePolicy(std::nullopt), NavigationPolicy::allow);
+    EXPECT_EQ(h.desktop.opened, (std::vector<std::string>{"https://example.com/x", "mailto:a@example.com"}));
+}
+
+TEST(AppDelegate, FinishedLoadStartsTheSelfTestEvenWhenBothAreGiven) {
+    Harness h("out.png", "pics");
+    h.delegate->applicationDidFinishLaunching();
+    h.delegate->didFinishNavigation();
+    ASSERT_EQ(h.shell.web->evaluations.size(), 1u);
+    EXPECT_EQ(h.shell.web->evaluations[0].script, scripts::startScript);
+    EXPECT_TRUE(h.shell.web->asyncCalls.empty());
+}
+
+TEST(AppDelegate, FinishedLoadStartsTheTour) {
+    TempFolder pics;
+    Harness h(std::nullopt, (pics / "pics").string());
+    h.delegate->applicationDidFinishLaunching();
+    h.delegate->didFinishNavigation();
+    EXPECT_TRUE(h.shell.web->evaluations.empty());
+    EXPECT_EQ(h.shell.web->asyncCalls.size(), 1u);
+}
+
+TEST(AppDelegate, UnattendedRunsNeverWaitForeverOnThePage) {
+    {
+        SCOPED_TRACE("the page never finishes loading");
+        Harness h("out.png", std::nullopt);
+        h.delegate->applicationDidFinishLaunching();
+        h.loop.advance(AutomationBounds::pageLoad - 1s);
+        EXPECT_FALSE(h.process.ended());
+        h.loop.advance(1s);
+        EXPECT_EQ(h.process.standardOutput, "FAIL load: the page did not finish loading within 60 s\n");
+        EXPECT_EQ(h.process.status, 1);
+    }
+    {
+        SCOPED_TRACE("the load fails");
+        Harness h(std::nullopt, "pics");
+        h.delegate->applicationDidFinishLaunching();
+        h.delegate->didFailNavigation("No such file");
+        EXPECT_EQ(h.process.standardOutput, "FAIL load: No such file\n");
+        EXPECT_EQ(h.process.status, 1);
+    }
+    {
+        SCOPED_TRACE("the page's process ends");
+        Harness h("out.png", std::nullopt);
+        h.delegate->applicationDidFinishLaunching();
+        h.delegate->didFinishNavigation();
+        h.delegate->webProcessDidEnd(WebProcessEnd::crashed);
+        EXPECT_EQ(h.process.standardOutput, "FAIL web content: the page's process crashed\n");
+        EXPECT_EQ(h.process.status, 1);
+    }
+    {
+        SCOPED_TRACE("a finished load disarms the load bound");
+        Harness h("out.png", std::nullopt);
+        h.delegate->applicationDidFinishLaunching();
+        h.delegate->didFinishNavigation();
+        h.shell.web->answerEvaluation(ScriptValue::ofText("1 moves in 1 stages"));
+        h.loop.advance(4s);
+        h.shell.web->answerEvaluation(ScriptValue::ofText(R"({"progress":"50%","cubeColors":6})"));
+        h.shell.web->answerSnapshot(PngBytes{1, 2, 3});
+        h.loop.advance(AutomationBounds::pageLoad * 2);
+        EXPECT_EQ(h.process.finishes, 1);
+        EXPECT_EQ(h.process.status, 0);
+    }
+}
+
+TEST(AppDelegate, InteractivePageRecoversFromItsProcessEnding) {
+    Harness h(std::nullopt, std::nullopt);
+    h.delegate->applicationDidFinishLaunching();
+    h.delegate->webProcessDidEnd(WebProcessEnd::crashed);
+    EXPECT_EQ(h.shell.web->reloads, 1);
+    EXPECT_TRUE(h.shell.window->pageGone.empty());
+    // Long after, a second end is a fresh misfortune: reload again.
+    h.loop.advance(10min);
+    h.delegate->webProcessDidEnd(WebProcessEnd::exceededMemory);
+    EXPECT_EQ(h.shell.web->reloads, 2);
+    // Soon after: reloading is not helping; the user decides.
+    h.loop.advance(5s);
+    h.delegate->webProcessDidEnd(WebProcessEnd::crashed);
+    EXPECT_EQ(h.shell.web->reloads, 2);
+    ASSERT_EQ(h.shell.window->pageGone.size(), 1u);
+    h.shell.window->pageGone[0]();
+    EXPECT_EQ(h.shell.web->reloads, 3);
+    EXPECT_FALSE(h.process.ended());
+}
+
+}  // namespace
+}  // namespace qprism
