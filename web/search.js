@@ -4,163 +4,168 @@
 //  - `byCandidates`: a step-by-step choice among named algorithms (with the
 //    top-layer turns that set them up), for the stages a person does by
 //    recognising a case and applying a known sequence.
-import { geometry, movePerm, splitMoves, simplify } from './cube.js';
+(function (ns) {
+  'use strict';
+  const { geometry, movePerm, splitMoves, simplify } = ns;
 
-export function composePerms(N, moves) {
-  const g = geometry(N);
-  const total = Int16Array.from({ length: g.size }, (_, i) => i);
-  for (const mv of moves) {
-    const to = movePerm(N, mv);
-    for (let i = 0; i < total.length; i++) total[i] = to[total[i]];
+  function composePerms(N, moves) {
+    const g = geometry(N);
+    const total = Int16Array.from({ length: g.size }, (_, i) => i);
+    for (const mv of moves) {
+      const to = movePerm(N, mv);
+      for (let i = 0; i < total.length; i++) total[i] = to[total[i]];
+    }
+    return total;
   }
-  return total;
-}
 
-export function applyPerm(state, to) {
-  const out = new Uint8Array(state.length);
-  for (let i = 0; i < state.length; i++) out[to[i]] = state[i];
-  return out;
-}
-
-// --- Candidate algorithms --------------------------------------------------
-
-// A candidate is a list of segments {name, moves}; empty segments are dropped.
-export function candidate(...segments) {
-  const segs = segments.filter((s) => s && splitMoves(s.moves).length);
-  const moves = segs.flatMap((s) => splitMoves(s.moves));
-  return { segments: segs.map((s) => ({ name: s.name, moves: splitMoves(s.moves) })), moves };
-}
-
-export const AUF = ['', 'U', 'U2', "U'"];
-export const turnTop = (k) => ({ name: 'Turn the top', moves: AUF[((k % 4) + 4) % 4] });
-
-// The four ways to hold the cube without rotating it: an algorithm written
-// for the front-right slot is played on another slot by renaming faces.
-const VIEWS = [
-  { F: 'F', R: 'R', B: 'B', L: 'L' },
-  { F: 'R', R: 'B', B: 'L', L: 'F' },
-  { F: 'B', R: 'L', B: 'F', L: 'R' },
-  { F: 'L', R: 'F', B: 'R', L: 'B' },
-];
-
-export function inView(view, moves) {
-  const map = VIEWS[view];
-  return splitMoves(moves).map((m) => (map[m[0]] ? map[m[0]] + m.slice(1) : m));
-}
-
-export function repeat(moves, times) {
-  const one = splitMoves(moves);
-  return Array.from({ length: times }, () => one).flat();
-}
-
-// Chooses, step after step, the candidate (or pair, triple… of candidates up
-// to `depth`) that lowers `cost` the most, preferring fewer moves. A cost of
-// Infinity marks a state that undoes an earlier stage. Throws when no
-// combination helps: that is a missing case, never silently accepted.
-export function byCandidates(N, state, { cost, candidates, depth = 2, maxSteps = 40 }) {
-  const perms = candidates.map((c) => (c.perm ??= composePerms(N, c.moves)));
-  const steps = [];
-  let s = state;
-  let c = cost(s);
-  for (let guard = 0; c > 0; guard++) {
-    if (guard > maxSteps) throw new Error('search did not converge');
-    let best = null;
-    for (let d = 1; d <= depth && !best; d++) best = bestPath(s, c, d, perms, candidates, cost);
-    if (!best) throw new Error('no candidate algorithm makes progress');
-    for (const idx of best.path) {
-      steps.push(...candidates[idx].segments);
-      s = applyPerm(s, perms[idx]);
-    }
-    c = best.cost;
+  function applyPerm(state, to) {
+    const out = new Uint8Array(state.length);
+    for (let i = 0; i < state.length; i++) out[to[i]] = state[i];
+    return out;
   }
-  return { steps, state: s };
-}
 
-function bestPath(state, current, depth, perms, candidates, cost) {
-  let best = null;
-  const walk = (s, path, len) => {
-    for (let i = 0; i < perms.length; i++) {
-      const next = applyPerm(s, perms[i]);
-      const c = cost(next);
-      if (c === Infinity) continue;
-      const p = [...path, i];
-      const l = len + candidates[i].moves.length;
-      if (p.length === depth) {
-        if (c < current && (!best || c < best.cost || (c === best.cost && l < best.len))) best = { path: p, cost: c, len: l };
-      } else walk(next, p, l);
-    }
-  };
-  walk(state, [], 0);
-  return best;
-}
+  // --- Candidate algorithms --------------------------------------------------
 
-// --- Piece distance tables --------------------------------------------------
+  // A candidate is a list of segments {name, moves}; empty segments are dropped.
+  function candidate(...segments) {
+    const segs = segments.filter((s) => s && splitMoves(s.moves).length);
+    const moves = segs.flatMap((s) => splitMoves(s.moves));
+    return { segments: segs.map((s) => ({ name: s.name, moves: splitMoves(s.moves) })), moves };
+  }
 
-// Tracks k pieces by where one chosen sticker of each sits, among the
-// `places` (every sticker position such a piece can occupy). The table holds
-// the exact number of moves from each arrangement to the goal arrangement.
-export function pieceTable(N, places, goal, moves) {
-  const P = places.length;
-  const where = new Map(places.map((p, i) => [p, i]));
-  const trans = moves.map((m) => {
-    const to = movePerm(N, m);
-    return Int32Array.from(places, (p) => where.get(to[p]));
-  });
-  const k = goal.length;
-  const size = P ** k;
-  const dist = new Int8Array(size).fill(-1);
-  const encode = (pos) => pos.reduce((acc, v) => acc * P + v, 0);
-  const decode = (code) => {
-    const pos = new Array(k);
-    for (let j = k - 1; j >= 0; j--) {
-      pos[j] = code % P;
-      code = Math.floor(code / P);
-    }
-    return pos;
-  };
-  const start = encode(goal.map((p) => where.get(p)));
-  dist[start] = 0;
-  let frontier = [start];
-  for (let d = 0; frontier.length; d++) {
-    const next = [];
-    for (const code of frontier) {
-      const pos = decode(code);
-      for (const t of trans) {
-        const n = encode(pos.map((v) => t[v]));
-        if (dist[n] < 0) {
-          dist[n] = d + 1;
-          next.push(n);
-        }
+  const AUF = ['', 'U', 'U2', "U'"];
+  const turnTop = (k) => ({ name: 'Turn the top', moves: AUF[((k % 4) + 4) % 4] });
+
+  // The four ways to hold the cube without rotating it: an algorithm written
+  // for the front-right slot is played on another slot by renaming faces.
+  const VIEWS = [
+    { F: 'F', R: 'R', B: 'B', L: 'L' },
+    { F: 'R', R: 'B', B: 'L', L: 'F' },
+    { F: 'B', R: 'L', B: 'F', L: 'R' },
+    { F: 'L', R: 'F', B: 'R', L: 'B' },
+  ];
+
+  function inView(view, moves) {
+    const map = VIEWS[view];
+    return splitMoves(moves).map((m) => (map[m[0]] ? map[m[0]] + m.slice(1) : m));
+  }
+
+  function repeat(moves, times) {
+    const one = splitMoves(moves);
+    return Array.from({ length: times }, () => one).flat();
+  }
+
+  // Chooses, step after step, the candidate (or pair, triple… of candidates up
+  // to `depth`) that lowers `cost` the most, preferring fewer moves. A cost of
+  // Infinity marks a state that undoes an earlier stage. Throws when no
+  // combination helps: that is a missing case, never silently accepted.
+  function byCandidates(N, state, { cost, candidates, depth = 2, maxSteps = 40 }) {
+    const perms = candidates.map((c) => (c.perm ??= composePerms(N, c.moves)));
+    const steps = [];
+    let s = state;
+    let c = cost(s);
+    for (let guard = 0; c > 0; guard++) {
+      if (guard > maxSteps) throw new Error('search did not converge');
+      let best = null;
+      for (let d = 1; d <= depth && !best; d++) best = bestPath(s, c, d, perms, candidates, cost);
+      if (!best) throw new Error('no candidate algorithm makes progress');
+      for (const idx of best.path) {
+        steps.push(...candidates[idx].segments);
+        s = applyPerm(s, perms[idx]);
       }
+      c = best.cost;
     }
-    frontier = next;
+    return { steps, state: s };
   }
-  return {
-    // Moves that bring pieces now at sticker positions `from` to the goal.
-    solve(from) {
-      let pos = from.map((p) => where.get(p));
-      const out = [];
-      let d = dist[encode(pos)];
-      if (d < 0) throw new Error('pieces cannot reach their goal with these moves');
-      while (d > 0) {
-        for (let i = 0; i < trans.length; i++) {
-          const np = pos.map((v) => trans[i][v]);
-          const nd = dist[encode(np)];
-          if (nd === d - 1) {
-            out.push(moves[i]);
-            pos = np;
-            d = nd;
-            break;
+
+  function bestPath(state, current, depth, perms, candidates, cost) {
+    let best = null;
+    const walk = (s, path, len) => {
+      for (let i = 0; i < perms.length; i++) {
+        const next = applyPerm(s, perms[i]);
+        const c = cost(next);
+        if (c === Infinity) continue;
+        const p = [...path, i];
+        const l = len + candidates[i].moves.length;
+        if (p.length === depth) {
+          if (c < current && (!best || c < best.cost || (c === best.cost && l < best.len))) best = { path: p, cost: c, len: l };
+        } else walk(next, p, l);
+      }
+    };
+    walk(state, [], 0);
+    return best;
+  }
+
+  // --- Piece distance tables --------------------------------------------------
+
+  // Tracks k pieces by where one chosen sticker of each sits, among the
+  // `places` (every sticker position such a piece can occupy). The table holds
+  // the exact number of moves from each arrangement to the goal arrangement.
+  function pieceTable(N, places, goal, moves) {
+    const P = places.length;
+    const where = new Map(places.map((p, i) => [p, i]));
+    const trans = moves.map((m) => {
+      const to = movePerm(N, m);
+      return Int32Array.from(places, (p) => where.get(to[p]));
+    });
+    const k = goal.length;
+    const size = P ** k;
+    const dist = new Int8Array(size).fill(-1);
+    const encode = (pos) => pos.reduce((acc, v) => acc * P + v, 0);
+    const decode = (code) => {
+      const pos = new Array(k);
+      for (let j = k - 1; j >= 0; j--) {
+        pos[j] = code % P;
+        code = Math.floor(code / P);
+      }
+      return pos;
+    };
+    const start = encode(goal.map((p) => where.get(p)));
+    dist[start] = 0;
+    let frontier = [start];
+    for (let d = 0; frontier.length; d++) {
+      const next = [];
+      for (const code of frontier) {
+        const pos = decode(code);
+        for (const t of trans) {
+          const n = encode(pos.map((v) => t[v]));
+          if (dist[n] < 0) {
+            dist[n] = d + 1;
+            next.push(n);
           }
         }
       }
-      return simplify(out);
-    },
-  };
-}
+      frontier = next;
+    }
+    return {
+      // Moves that bring pieces now at sticker positions `from` to the goal.
+      solve(from) {
+        let pos = from.map((p) => where.get(p));
+        const out = [];
+        let d = dist[encode(pos)];
+        if (d < 0) throw new Error('pieces cannot reach their goal with these moves');
+        while (d > 0) {
+          for (let i = 0; i < trans.length; i++) {
+            const np = pos.map((v) => trans[i][v]);
+            const nd = dist[encode(np)];
+            if (nd === d - 1) {
+              out.push(moves[i]);
+              pos = np;
+              d = nd;
+              break;
+            }
+          }
+        }
+        return simplify(out);
+      },
+    };
+  }
 
-const tableCache = new Map();
-export function cachedTable(key, build) {
-  if (!tableCache.has(key)) tableCache.set(key, build());
-  return tableCache.get(key);
-}
+  const tableCache = new Map();
+  function cachedTable(key, build) {
+    if (!tableCache.has(key)) tableCache.set(key, build());
+    return tableCache.get(key);
+  }
+
+  Object.assign(ns, { composePerms, applyPerm, candidate, AUF, turnTop, inView, repeat, byCandidates, pieceTable, cachedTable });
+})((globalThis.QPrism ??= {}));

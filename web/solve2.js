@@ -1,127 +1,130 @@
 // Stages for the 2×2. The down-back-left corner never moves (only U, R and F
 // turn), so it fixes which colour belongs on each face.
-import { geometry } from './cube.js';
-import { AUF, byCandidates, cachedTable, candidate, inView, pieceTable, repeat, turnTop } from './search.js';
-import { cornerSlot, cornerTargets, countSolved, locate, piecesSolved } from './pieces.js';
+(function (ns) {
+  'use strict';
+  const { geometry, AUF, byCandidates, cachedTable, candidate, inView, pieceTable, repeat, turnTop, cornerSlot, cornerTargets, countSolved, locate, piecesSolved } = ns;
 
-const N = 2;
-const TURNS = ['U', 'R', 'F'].flatMap((f) => [f, f + "'", f + '2']);
-const slots = (names) => names.map((n) => cornerSlot(N, n));
-const memo = (fn) => {
-  let v;
-  return () => (v ??= fn());
-};
-const LAYER = memo(() => slots(['DFR', 'DFL', 'DBR']));
-const TOP = memo(() => slots(['UFR', 'UBR', 'UBL', 'UFL']));
+  const N = 2;
+  const TURNS = ['U', 'R', 'F'].flatMap((f) => [f, f + "'", f + '2']);
+  const slots = (names) => names.map((n) => cornerSlot(N, n));
+  const memo = (fn) => {
+    let v;
+    return () => (v ??= fn());
+  };
+  const LAYER = memo(() => slots(['DFR', 'DFL', 'DBR']));
+  const TOP = memo(() => slots(['UFR', 'UBR', 'UBL', 'UFL']));
 
-const layerDone = (s, t) => piecesSolved(N, s, t, LAYER());
-const topUp = (s, t) => TOP().filter((c) => s[c[0]] === t[0]).length;
-const topOriented = (s, t) => layerDone(s, t) && topUp(s, t) === 4;
-const wrong = (s, t) => {
-  const g = geometry(N);
-  let n = 0;
-  for (let i = 0; i < s.length; i++) if (s[i] !== t[g.stickers[i].f]) n++;
-  return n;
-};
-const guarded = (ok, f) => (s, t) => (ok(s, t) ? f(s, t) : Infinity);
+  const layerDone = (s, t) => piecesSolved(N, s, t, LAYER());
+  const topUp = (s, t) => TOP().filter((c) => s[c[0]] === t[0]).length;
+  const topOriented = (s, t) => layerDone(s, t) && topUp(s, t) === 4;
+  const wrong = (s, t) => {
+    const g = geometry(N);
+    let n = 0;
+    for (let i = 0; i < s.length; i++) if (s[i] !== t[g.stickers[i].f]) n++;
+    return n;
+  };
+  const guarded = (ok, f) => (s, t) => (ok(s, t) ? f(s, t) : Infinity);
 
-// The corner trigger on each of the three movable bottom slots, using only
-// U, R and F: right-handed on front-right and (seen from the left) on
-// front-left, left-handed on back-right.
-const TRIGGERS = [inView(0, "R U R' U'"), inView(3, "R U R' U'"), inView(2, "L' U' L U")];
+  // The corner trigger on each of the three movable bottom slots, using only
+  // U, R and F: right-handed on front-right and (seen from the left) on
+  // front-left, left-handed on back-right.
+  const TRIGGERS = [inView(0, "R U R' U'"), inView(3, "R U R' U'"), inView(2, "L' U' L U")];
 
-const LAYER_CANDS = memo(() => {
-  const out = [];
-  for (const trig of TRIGGERS)
-    for (let a = 0; a < 4; a++)
-      for (let n = 1; n <= 5; n++)
-        out.push(candidate(turnTop(a), { name: `(${trig.join(' ')}) ×${n}`, moves: repeat(trig, n) }));
-  return out;
-});
+  const LAYER_CANDS = memo(() => {
+    const out = [];
+    for (const trig of TRIGGERS)
+      for (let a = 0; a < 4; a++)
+        for (let n = 1; n <= 5; n++)
+          out.push(candidate(turnTop(a), { name: `(${trig.join(' ')}) ×${n}`, moves: repeat(trig, n) }));
+    return out;
+  });
 
-const withSetups = (algs, post) => {
-  const out = [];
-  for (const [name, moves] of algs)
-    for (let a = 0; a < 4; a++)
-      for (let b = 0; b < (post ? 4 : 1); b++)
-        out.push(candidate(turnTop(a), { name, moves }, { name: 'Align the top', moves: AUF[b] }));
-  if (post) for (let b = 1; b < 4; b++) out.push(candidate({ name: 'Align the top', moves: AUF[b] }));
-  return out;
-};
+  const withSetups = (algs, post) => {
+    const out = [];
+    for (const [name, moves] of algs)
+      for (let a = 0; a < 4; a++)
+        for (let b = 0; b < (post ? 4 : 1); b++)
+          out.push(candidate(turnTop(a), { name, moves }, { name: 'Align the top', moves: AUF[b] }));
+    if (post) for (let b = 1; b < 4; b++) out.push(candidate({ name: 'Align the top', moves: AUF[b] }));
+    return out;
+  };
 
-const SUNE = "R U R' U R U2 R'";
-const ANTISUNE = "R U2 R' U' R U' R'";
-const PLL = [
-  ['Corner swap (T-perm)', "R U R' U' R' F R2 U' R' U' R U R' F'"],
-  ['Diagonal swap (Y-perm)', "F R U' R' U' R U R' F' R U R' U' R' F R F'"],
-];
-const OLL = [
-  ['Sune', SUNE],
-  ['Anti-Sune', ANTISUNE],
-  ['H', "F R U R' U' R U R' U' R U R' U' F'"],
-  ['Pi', "R U2 R2 U' R2 U' R2 U2 R"],
-  ['Headlights', "F R U R' U' F'"],
-  ['T', "R U R' U' R' F R F'"],
-  ['Bowtie', "F R' F' R U R U' R'"],
-];
-const SUNE_CANDS = memo(() => withSetups([['Sune', SUNE], ['Anti-Sune', ANTISUNE]]));
-const OLL_CANDS = memo(() => withSetups(OLL));
-const PLL_CANDS = memo(() => withSetups(PLL, true));
+  const SUNE = "R U R' U R U2 R'";
+  const ANTISUNE = "R U2 R' U' R U' R'";
+  const PLL = [
+    ['Corner swap (T-perm)', "R U R' U' R' F R2 U' R' U' R U R' F'"],
+    ['Diagonal swap (Y-perm)', "F R U' R' U' R U R' F' R U R' U' R' F R F'"],
+  ];
+  const OLL = [
+    ['Sune', SUNE],
+    ['Anti-Sune', ANTISUNE],
+    ['H', "F R U R' U' R U R' U' R U R' U' F'"],
+    ['Pi', "R U2 R2 U' R2 U' R2 U2 R"],
+    ['Headlights', "F R U R' U' F'"],
+    ['T', "R U R' U' R' F R F'"],
+    ['Bowtie', "F R' F' R U R U' R'"],
+  ];
+  const SUNE_CANDS = memo(() => withSetups([['Sune', SUNE], ['Anti-Sune', ANTISUNE]]));
+  const OLL_CANDS = memo(() => withSetups(OLL));
+  const PLL_CANDS = memo(() => withSetups(PLL, true));
 
-function layerInOneGo(s, t) {
-  const layer = LAYER();
-  const places = geometry(N).pieces.corners.flat();
-  const table = cachedTable('layer2', () => pieceTable(N, places, layer.map((c) => c[0]), TURNS));
-  const moves = table.solve(layer.map((slot) => locate(N, s, t, slot, 'corner')));
-  return moves.length ? [{ name: 'First layer, planned in one go', moves }] : [];
-}
+  function layerInOneGo(s, t) {
+    const layer = LAYER();
+    const places = geometry(N).pieces.corners.flat();
+    const table = cachedTable('layer2', () => pieceTable(N, places, layer.map((c) => c[0]), TURNS));
+    const moves = table.solve(layer.map((slot) => locate(N, s, t, slot, 'corner')));
+    return moves.length ? [{ name: 'First layer, planned in one go', moves }] : [];
+  }
 
-function phase(s, t, cands, cost, depth = 2) {
-  return byCandidates(N, s, { candidates: cands(), cost: (x) => cost(x, t), depth }).steps;
-}
+  function phase(s, t, cands, cost, depth = 2) {
+    return byCandidates(N, s, { candidates: cands(), cost: (x) => cost(x, t), depth }).steps;
+  }
 
-const layerCost = (s, t) => 3 - countSolved(N, s, t, LAYER());
+  const layerCost = (s, t) => 3 - countSolved(N, s, t, LAYER());
 
-export const beginner2 = [
-  {
-    name: 'First layer',
-    goal: 'One whole layer is solved: its face one colour and its sides matching.',
-    done: layerDone,
-    steps: (s, t) => phase(s, t, LAYER_CANDS, layerCost),
-  },
-  {
-    name: 'Orient the top',
-    goal: 'The top face is one colour.',
-    done: topOriented,
-    steps: (s, t) => phase(s, t, SUNE_CANDS, guarded(layerDone, (x, tt) => 4 - topUp(x, tt)), 3),
-  },
-  {
-    name: 'Permute the top',
-    goal: 'The cube is solved.',
-    done: (s, t) => wrong(s, t) === 0,
-    steps: (s, t) => phase(s, t, PLL_CANDS, guarded(topOriented, wrong)),
-  },
-];
+  const beginner2 = [
+    {
+      name: 'First layer',
+      goal: 'One whole layer is solved: its face one colour and its sides matching.',
+      done: layerDone,
+      steps: (s, t) => phase(s, t, LAYER_CANDS, layerCost),
+    },
+    {
+      name: 'Orient the top',
+      goal: 'The top face is one colour.',
+      done: topOriented,
+      steps: (s, t) => phase(s, t, SUNE_CANDS, guarded(layerDone, (x, tt) => 4 - topUp(x, tt)), 3),
+    },
+    {
+      name: 'Permute the top',
+      goal: 'The cube is solved.',
+      done: (s, t) => wrong(s, t) === 0,
+      steps: (s, t) => phase(s, t, PLL_CANDS, guarded(topOriented, wrong)),
+    },
+  ];
 
-export const speed2 = [
-  {
-    name: 'First layer',
-    goal: 'One whole layer, planned and solved in one go.',
-    done: layerDone,
-    steps: layerInOneGo,
-  },
-  {
-    name: 'Orient last layer',
-    goal: 'The top face is one colour, in one algorithm.',
-    done: topOriented,
-    steps: (s, t) => phase(s, t, OLL_CANDS, guarded(layerDone, (x, tt) => 4 - topUp(x, tt))),
-  },
-  {
-    name: 'Permute last layer',
-    goal: 'The cube is solved.',
-    done: (s, t) => wrong(s, t) === 0,
-    steps: (s, t) => phase(s, t, PLL_CANDS, guarded(topOriented, wrong)),
-  },
-];
+  const speed2 = [
+    {
+      name: 'First layer',
+      goal: 'One whole layer, planned and solved in one go.',
+      done: layerDone,
+      steps: layerInOneGo,
+    },
+    {
+      name: 'Orient last layer',
+      goal: 'The top face is one colour, in one algorithm.',
+      done: topOriented,
+      steps: (s, t) => phase(s, t, OLL_CANDS, guarded(layerDone, (x, tt) => 4 - topUp(x, tt))),
+    },
+    {
+      name: 'Permute last layer',
+      goal: 'The cube is solved.',
+      done: (s, t) => wrong(s, t) === 0,
+      steps: (s, t) => phase(s, t, PLL_CANDS, guarded(topOriented, wrong)),
+    },
+  ];
 
-export const targets2 = (state) => cornerTargets(N, state);
+  const targets2 = (state) => cornerTargets(N, state);
+
+  Object.assign(ns, { beginner2, speed2, targets2 });
+})((globalThis.QPrism ??= {}));

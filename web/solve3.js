@@ -1,277 +1,280 @@
 // Stages for the 3×3: the layer-by-layer beginner method and a speed method
 // (one-go cross, first two layers, two-look last layer). White is solved on
 // the bottom, so no stage needs to rotate the cube.
-import { COLOR_NAMES, applyMoves, geometry } from './cube.js';
-import { AUF, byCandidates, cachedTable, candidate, inView, pieceTable, repeat, turnTop } from './search.js';
-import { centreTargets, cornerSlot, countSolved, edgeSlot, locate, piecesSolved } from './pieces.js';
+(function (ns) {
+  'use strict';
+  const { COLOR_NAMES, applyMoves, geometry, AUF, byCandidates, cachedTable, candidate, inView, pieceTable, repeat, turnTop, centreTargets, cornerSlot, countSolved, edgeSlot, locate, piecesSolved } = ns;
 
-const N = 3;
-const FACE_TURNS = ['U', 'R', 'F', 'D', 'L', 'B'].flatMap((f) => [f, f + "'", f + '2']);
+  const N = 3;
+  const FACE_TURNS = ['U', 'R', 'F', 'D', 'L', 'B'].flatMap((f) => [f, f + "'", f + '2']);
 
-const slots = (kind, names) => names.map((n) => (kind === 'corner' ? cornerSlot(N, n) : edgeSlot(N, n)));
-const memo = (fn) => {
-  let v;
-  return () => (v ??= fn());
-};
-const CROSS = memo(() => slots('edge', ['DF', 'DR', 'DB', 'DL']));
-const D_CORNERS = memo(() => slots('corner', ['DFR', 'DBR', 'DBL', 'DFL']));
-const MID_EDGES = memo(() => slots('edge', ['FR', 'BR', 'BL', 'FL']));
-const U_EDGES = memo(() => slots('edge', ['UF', 'UR', 'UB', 'UL']));
-const U_CORNERS = memo(() => slots('corner', ['UFR', 'UBR', 'UBL', 'UFL']));
+  const slots = (kind, names) => names.map((n) => (kind === 'corner' ? cornerSlot(N, n) : edgeSlot(N, n)));
+  const memo = (fn) => {
+    let v;
+    return () => (v ??= fn());
+  };
+  const CROSS = memo(() => slots('edge', ['DF', 'DR', 'DB', 'DL']));
+  const D_CORNERS = memo(() => slots('corner', ['DFR', 'DBR', 'DBL', 'DFL']));
+  const MID_EDGES = memo(() => slots('edge', ['FR', 'BR', 'BL', 'FL']));
+  const U_EDGES = memo(() => slots('edge', ['UF', 'UR', 'UB', 'UL']));
+  const U_CORNERS = memo(() => slots('corner', ['UFR', 'UBR', 'UBL', 'UFL']));
 
-const colourName = (targets, i) => COLOR_NAMES[targets[geometry(N).stickers[i].f]];
+  const colourName = (targets, i) => COLOR_NAMES[targets[geometry(N).stickers[i].f]];
 
-// --- Goals -----------------------------------------------------------------
+  // --- Goals -----------------------------------------------------------------
 
-const crossDone = (s, t) => piecesSolved(N, s, t, CROSS());
-const firstLayerDone = (s, t) => crossDone(s, t) && piecesSolved(N, s, t, D_CORNERS());
-const f2lDone = (s, t) => firstLayerDone(s, t) && piecesSolved(N, s, t, MID_EDGES());
+  const crossDone = (s, t) => piecesSolved(N, s, t, CROSS());
+  const firstLayerDone = (s, t) => crossDone(s, t) && piecesSolved(N, s, t, D_CORNERS());
+  const f2lDone = (s, t) => firstLayerDone(s, t) && piecesSolved(N, s, t, MID_EDGES());
 
-// The U-colour sticker of each top-layer piece faces up (first sticker of a
-// U edge or U corner is its U-face sticker).
-const topUp = (s, t, list) => list.filter((st) => s[st[0]] === t[0]).length;
-const inPlace = (s, t, corner) => {
-  const g = geometry(N);
-  const want = corner.map((i) => t[g.stickers[i].f]);
-  return corner.every((i) => want.includes(s[i]));
-};
-const cornersPlaced = (s, t) => U_CORNERS().filter((c) => inPlace(s, t, c)).length;
-const wrongStickers = (s, t) => {
-  const g = geometry(N);
-  let n = 0;
-  for (let i = 0; i < s.length; i++) if (s[i] !== t[g.stickers[i].f]) n++;
-  return n;
-};
-const yellowCrossDone = (s, t) => f2lDone(s, t) && topUp(s, t, U_EDGES()) === 4;
-const topEdgesDone = (s, t) => yellowCrossDone(s, t) && piecesSolved(N, s, t, U_EDGES());
-const topFaceDone = (s, t) => f2lDone(s, t) && topUp(s, t, U_EDGES()) === 4 && topUp(s, t, U_CORNERS()) === 4;
+  // The U-colour sticker of each top-layer piece faces up (first sticker of a
+  // U edge or U corner is its U-face sticker).
+  const topUp = (s, t, list) => list.filter((st) => s[st[0]] === t[0]).length;
+  const inPlace = (s, t, corner) => {
+    const g = geometry(N);
+    const want = corner.map((i) => t[g.stickers[i].f]);
+    return corner.every((i) => want.includes(s[i]));
+  };
+  const cornersPlaced = (s, t) => U_CORNERS().filter((c) => inPlace(s, t, c)).length;
+  const wrongStickers = (s, t) => {
+    const g = geometry(N);
+    let n = 0;
+    for (let i = 0; i < s.length; i++) if (s[i] !== t[g.stickers[i].f]) n++;
+    return n;
+  };
+  const yellowCrossDone = (s, t) => f2lDone(s, t) && topUp(s, t, U_EDGES()) === 4;
+  const topEdgesDone = (s, t) => yellowCrossDone(s, t) && piecesSolved(N, s, t, U_EDGES());
+  const topFaceDone = (s, t) => f2lDone(s, t) && topUp(s, t, U_EDGES()) === 4 && topUp(s, t, U_CORNERS()) === 4;
 
-// --- Stage builders ----------------------------------------------------------
+  // --- Stage builders ----------------------------------------------------------
 
-function crossSteps(state, t, oneGo) {
-  const cross = CROSS();
-  const places = geometry(N).pieces.edges.flatMap((e) => e.stickers);
-  const steps = [];
-  let s = state;
-  const upto = oneGo ? [cross.length] : [1, 2, 3, 4];
-  for (const k of upto) {
-    const goal = cross.slice(0, k).map((slot) => slot[0]);
-    const table = cachedTable(`cross3-${k}`, () => pieceTable(N, places, goal, FACE_TURNS));
-    const moves = table.solve(cross.slice(0, k).map((slot) => locate(N, s, t, slot, 'edge')));
-    if (!moves.length) continue;
-    const slot = cross[k - 1];
-    const name = oneGo
-      ? 'Cross, planned in one go'
-      : `Place the ${colourName(t, slot[0])}–${colourName(t, slot[1])} edge`;
-    steps.push({ name, moves });
-    s = runMoves(s, moves);
-  }
-  return steps;
-}
-
-const runMoves = (s, moves) => applyMoves(N, s, moves);
-
-function cornerCandidates() {
-  const out = [];
-  for (let v = 0; v < 4; v++) {
-    const trig = inView(v, "R U R' U'");
-    for (let a = 0; a < 4; a++)
-      for (let n = 1; n <= 5; n++)
-        out.push(candidate(turnTop(a), { name: `(${trig.join(' ')}) ×${n}`, moves: repeat(trig, n) }));
-  }
-  return out;
-}
-
-function middleCandidates() {
-  const out = [];
-  for (let v = 0; v < 4; v++)
-    for (let a = 0; a < 4; a++) {
-      out.push(candidate(turnTop(a), { name: 'Right insert', moves: inView(v, "U R U' R' U' F' U F") }));
-      out.push(candidate(turnTop(a), { name: 'Left insert', moves: inView(v, "U' L' U L U F U' F'") }));
+  function crossSteps(state, t, oneGo) {
+    const cross = CROSS();
+    const places = geometry(N).pieces.edges.flatMap((e) => e.stickers);
+    const steps = [];
+    let s = state;
+    const upto = oneGo ? [cross.length] : [1, 2, 3, 4];
+    for (const k of upto) {
+      const goal = cross.slice(0, k).map((slot) => slot[0]);
+      const table = cachedTable(`cross3-${k}`, () => pieceTable(N, places, goal, FACE_TURNS));
+      const moves = table.solve(cross.slice(0, k).map((slot) => locate(N, s, t, slot, 'edge')));
+      if (!moves.length) continue;
+      const slot = cross[k - 1];
+      const name = oneGo
+        ? 'Cross, planned in one go'
+        : `Place the ${colourName(t, slot[0])}–${colourName(t, slot[1])} edge`;
+      steps.push({ name, moves });
+      s = runMoves(s, moves);
     }
-  return out;
-}
-
-const withSetups = (algs, { post = false } = {}) => {
-  const out = [];
-  for (const [name, moves] of algs)
-    for (let a = 0; a < 4; a++)
-      for (let b = 0; b < (post ? 4 : 1); b++)
-        out.push(candidate(turnTop(a), { name, moves }, { name: 'Align the top', moves: AUF[b] }));
-  if (post) for (let b = 1; b < 4; b++) out.push(candidate({ name: 'Align the top', moves: AUF[b] }));
-  return out;
-};
-
-function twistCandidates() {
-  const out = [];
-  const twist = "R' D' R D";
-  for (let a = 0; a < 4; a++)
-    for (let k = 1; k < 4; k++)
-      for (const [first, second] of [[2, 4], [4, 2]])
-        out.push(
-          candidate(
-            turnTop(a),
-            { name: `(R' D' R D) ×${first}`, moves: repeat(twist, first) },
-            { name: 'Next corner', moves: AUF[k] },
-            { name: `(R' D' R D) ×${second}`, moves: repeat(twist, second) },
-            { name: 'Back', moves: AUF[(4 - k) % 4] },
-            turnTop(4 - a),
-          ),
-        );
-  return out;
-}
-
-const CORNER_CANDS = memo(cornerCandidates);
-const MIDDLE_CANDS = memo(middleCandidates);
-const TWIST_CANDS = memo(twistCandidates);
-
-const SUNE = "R U R' U R U2 R'";
-const NIKLAS = "U R U' L' U R' U' L";
-
-const OCLL = [
-  ['Sune', SUNE],
-  ['Anti-Sune', "R U2 R' U' R U' R'"],
-  ['H', "F R U R' U' R U R' U' R U R' U' F'"],
-  ['Pi', "R U2 R2 U' R2 U' R2 U2 R"],
-  ['Headlights', "R2 D R' U2 R D' R' U2 R'"],
-  ['T', "Rw U R' U' Rw' F R F'"],
-  ['Bowtie', "F' Rw U R' U' Rw' F R"],
-];
-const EO = [
-  ['Line to cross: F R U R\' U\' F\'', "F R U R' U' F'"],
-  ['L to cross: F U R U\' R\' F\'', "F U R U' R' F'"],
-];
-const CPLL = [
-  ['A-perm', "R' F R' B2 R F' R' B2 R2"],
-  ['Y-perm', "F R U' R' U' R U R' F' R U R' U' R' F R F'"],
-];
-const EPLL = [
-  ['Ua-perm', "R U' R U R U R U' R' U' R2"],
-  ['Ub-perm', "R2 U R U R' U' R' U' R' U R'"],
-  ['H-perm', 'M2 U M2 U2 M2 U M2'],
-  ['Z-perm', "M2 U M2 U M' U2 M2 U2 M' U2"],
-];
-const YCROSS_CANDS = memo(() => withSetups([["F R U R' U' F'", "F R U R' U' F'"]]));
-const YEDGE_CANDS = memo(() => withSetups([['Sune', SUNE]], { post: true }));
-const NIKLAS_CANDS = memo(() => {
-  const out = [];
-  for (let a = 0; a < 4; a++)
-    for (const [name, moves] of [["Corner cycle (U R U' L' U R' U' L)", NIKLAS], ["Corner cycle back (L' U R U' L U R' U')", "L' U R U' L U R' U'"]])
-      out.push(candidate(turnTop(a), { name, moves }, turnTop(4 - a)));
-  return out;
-});
-const EO_CANDS = memo(() => withSetups(EO));
-const OCLL_CANDS = memo(() => withSetups(OCLL));
-const CPLL_CANDS = memo(() => withSetups(CPLL));
-const EPLL_CANDS = memo(() => withSetups(EPLL, { post: true }));
-
-const guarded = (ok, f) => (s, t) => (ok(s, t) ? f(s, t) : Infinity);
-
-function phase(s, t, candidates, cost, depth = 2) {
-  return byCandidates(N, s, { candidates: candidates(), cost: (x) => cost(x, t), depth });
-}
-
-function phases(s, t, list) {
-  const steps = [];
-  for (const [cands, cost, depth] of list) {
-    const r = phase(s, t, cands, cost, depth);
-    steps.push(...r.steps);
-    s = r.state;
+    return steps;
   }
-  return steps;
-}
 
-const firstCornersPhase = [CORNER_CANDS, guarded(crossDone, (s, t) => 4 - countSolved(N, s, t, D_CORNERS()))];
-const middlePhase = [MIDDLE_CANDS, guarded(firstLayerDone, (s, t) => 4 - countSolved(N, s, t, MID_EDGES()))];
+  const runMoves = (s, moves) => applyMoves(N, s, moves);
 
-export const beginner3 = [
-  {
-    name: 'White cross',
-    goal: 'The four white edges sit around the white centre, their side colours matching the side centres.',
-    done: crossDone,
-    steps: (s, t) => crossSteps(s, t, false),
-  },
-  {
-    name: 'White corners',
-    goal: 'The whole white layer is solved.',
-    done: firstLayerDone,
-    steps: (s, t) => phases(s, t, [firstCornersPhase]),
-  },
-  {
-    name: 'Middle layer',
-    goal: 'The four middle-layer edges are in place: two layers are solved.',
-    done: f2lDone,
-    steps: (s, t) => phases(s, t, [middlePhase]),
-  },
-  {
-    name: 'Yellow cross',
-    goal: 'A yellow cross on the top face.',
-    done: yellowCrossDone,
-    steps: (s, t) => phases(s, t, [[YCROSS_CANDS, guarded(f2lDone, (x, tt) => 4 - topUp(x, tt, U_EDGES()))]]),
-  },
-  {
-    name: 'Yellow edges',
-    goal: 'The side colours of the yellow edges match their centres.',
-    done: topEdgesDone,
-    steps: (s, t) =>
-      phases(s, t, [[YEDGE_CANDS, guarded(yellowCrossDone, (x, tt) => 4 - countSolved(N, x, tt, U_EDGES()))]]),
-  },
-  {
-    name: 'Position yellow corners',
-    goal: 'Every yellow corner sits in its own place, maybe twisted.',
-    done: (s, t) => topEdgesDone(s, t) && cornersPlaced(s, t) === 4,
-    steps: (s, t) => phases(s, t, [[NIKLAS_CANDS, guarded(topEdgesDone, (x, tt) => 4 - cornersPlaced(x, tt))]]),
-  },
-  {
-    name: 'Orient yellow corners',
-    goal: 'The cube is solved.',
-    done: (s, t) => wrongStickers(s, t) === 0,
-    steps: (s, t) =>
-      phases(s, t, [
-        [TWIST_CANDS, guarded((x, tt) => topEdgesDone(x, tt) && cornersPlaced(x, tt) === 4, (x, tt) => 4 - topUp(x, tt, U_CORNERS())), 1],
-      ]),
-  },
-];
+  function cornerCandidates() {
+    const out = [];
+    for (let v = 0; v < 4; v++) {
+      const trig = inView(v, "R U R' U'");
+      for (let a = 0; a < 4; a++)
+        for (let n = 1; n <= 5; n++)
+          out.push(candidate(turnTop(a), { name: `(${trig.join(' ')}) ×${n}`, moves: repeat(trig, n) }));
+    }
+    return out;
+  }
 
-const cornersPermuted = (s, t) => {
-  // Some turn of the top puts every top corner in its place.
-  for (let k = 0; k < 4; k++) if (cornersPlaced(runMoves(s, AUF[k] ? [AUF[k]] : []), t) === 4) return true;
-  return false;
-};
+  function middleCandidates() {
+    const out = [];
+    for (let v = 0; v < 4; v++)
+      for (let a = 0; a < 4; a++) {
+        out.push(candidate(turnTop(a), { name: 'Right insert', moves: inView(v, "U R U' R' U' F' U F") }));
+        out.push(candidate(turnTop(a), { name: 'Left insert', moves: inView(v, "U' L' U L U F U' F'") }));
+      }
+    return out;
+  }
 
-export const speed3 = [
-  {
-    name: 'Cross',
-    goal: 'The white cross, planned and solved in one go.',
-    done: crossDone,
-    steps: (s, t) => crossSteps(s, t, true),
-  },
-  {
-    name: 'First two layers',
-    goal: 'The white layer and the middle layer are solved (corners first, then edges).',
-    done: f2lDone,
-    steps: (s, t) => phases(s, t, [firstCornersPhase, middlePhase]),
-  },
-  {
-    name: 'Orient last layer',
-    goal: 'The top face is all yellow (two looks: edges, then corners).',
-    done: topFaceDone,
-    steps: (s, t) =>
-      phases(s, t, [
-        [EO_CANDS, guarded(f2lDone, (x, tt) => 4 - topUp(x, tt, U_EDGES()))],
-        [OCLL_CANDS, guarded(yellowCrossDone, (x, tt) => 4 - topUp(x, tt, U_CORNERS()))],
-      ]),
-  },
-  {
-    name: 'Permute last layer',
-    goal: 'The cube is solved (two looks: corners, then edges).',
-    done: (s, t) => wrongStickers(s, t) === 0,
-    steps: (s, t) =>
-      phases(s, t, [
-        [CPLL_CANDS, guarded(topFaceDone, (x, tt) => (cornersPermuted(x, tt) ? 0 : 1))],
-        [EPLL_CANDS, guarded((x, tt) => topFaceDone(x, tt) && cornersPermuted(x, tt), wrongStickers)],
-      ]),
-  },
-];
+  const withSetups = (algs, { post = false } = {}) => {
+    const out = [];
+    for (const [name, moves] of algs)
+      for (let a = 0; a < 4; a++)
+        for (let b = 0; b < (post ? 4 : 1); b++)
+          out.push(candidate(turnTop(a), { name, moves }, { name: 'Align the top', moves: AUF[b] }));
+    if (post) for (let b = 1; b < 4; b++) out.push(candidate({ name: 'Align the top', moves: AUF[b] }));
+    return out;
+  };
 
-export const targets3 = (state) => centreTargets(N, state);
+  function twistCandidates() {
+    const out = [];
+    const twist = "R' D' R D";
+    for (let a = 0; a < 4; a++)
+      for (let k = 1; k < 4; k++)
+        for (const [first, second] of [[2, 4], [4, 2]])
+          out.push(
+            candidate(
+              turnTop(a),
+              { name: `(R' D' R D) ×${first}`, moves: repeat(twist, first) },
+              { name: 'Next corner', moves: AUF[k] },
+              { name: `(R' D' R D) ×${second}`, moves: repeat(twist, second) },
+              { name: 'Back', moves: AUF[(4 - k) % 4] },
+              turnTop(4 - a),
+            ),
+          );
+    return out;
+  }
+
+  const CORNER_CANDS = memo(cornerCandidates);
+  const MIDDLE_CANDS = memo(middleCandidates);
+  const TWIST_CANDS = memo(twistCandidates);
+
+  const SUNE = "R U R' U R U2 R'";
+  const NIKLAS = "U R U' L' U R' U' L";
+
+  const OCLL = [
+    ['Sune', SUNE],
+    ['Anti-Sune', "R U2 R' U' R U' R'"],
+    ['H', "F R U R' U' R U R' U' R U R' U' F'"],
+    ['Pi', "R U2 R2 U' R2 U' R2 U2 R"],
+    ['Headlights', "R2 D R' U2 R D' R' U2 R'"],
+    ['T', "Rw U R' U' Rw' F R F'"],
+    ['Bowtie', "F' Rw U R' U' Rw' F R"],
+  ];
+  const EO = [
+    ['Line to cross: F R U R\' U\' F\'', "F R U R' U' F'"],
+    ['L to cross: F U R U\' R\' F\'', "F U R U' R' F'"],
+  ];
+  const CPLL = [
+    ['A-perm', "R' F R' B2 R F' R' B2 R2"],
+    ['Y-perm', "F R U' R' U' R U R' F' R U R' U' R' F R F'"],
+  ];
+  const EPLL = [
+    ['Ua-perm', "R U' R U R U R U' R' U' R2"],
+    ['Ub-perm', "R2 U R U R' U' R' U' R' U R'"],
+    ['H-perm', 'M2 U M2 U2 M2 U M2'],
+    ['Z-perm', "M2 U M2 U M' U2 M2 U2 M' U2"],
+  ];
+  const YCROSS_CANDS = memo(() => withSetups([["F R U R' U' F'", "F R U R' U' F'"]]));
+  const YEDGE_CANDS = memo(() => withSetups([['Sune', SUNE]], { post: true }));
+  const NIKLAS_CANDS = memo(() => {
+    const out = [];
+    for (let a = 0; a < 4; a++)
+      for (const [name, moves] of [["Corner cycle (U R U' L' U R' U' L)", NIKLAS], ["Corner cycle back (L' U R U' L U R' U')", "L' U R U' L U R' U'"]])
+        out.push(candidate(turnTop(a), { name, moves }, turnTop(4 - a)));
+    return out;
+  });
+  const EO_CANDS = memo(() => withSetups(EO));
+  const OCLL_CANDS = memo(() => withSetups(OCLL));
+  const CPLL_CANDS = memo(() => withSetups(CPLL));
+  const EPLL_CANDS = memo(() => withSetups(EPLL, { post: true }));
+
+  const guarded = (ok, f) => (s, t) => (ok(s, t) ? f(s, t) : Infinity);
+
+  function phase(s, t, candidates, cost, depth = 2) {
+    return byCandidates(N, s, { candidates: candidates(), cost: (x) => cost(x, t), depth });
+  }
+
+  function phases(s, t, list) {
+    const steps = [];
+    for (const [cands, cost, depth] of list) {
+      const r = phase(s, t, cands, cost, depth);
+      steps.push(...r.steps);
+      s = r.state;
+    }
+    return steps;
+  }
+
+  const firstCornersPhase = [CORNER_CANDS, guarded(crossDone, (s, t) => 4 - countSolved(N, s, t, D_CORNERS()))];
+  const middlePhase = [MIDDLE_CANDS, guarded(firstLayerDone, (s, t) => 4 - countSolved(N, s, t, MID_EDGES()))];
+
+  const beginner3 = [
+    {
+      name: 'White cross',
+      goal: 'The four white edges sit around the white centre, their side colours matching the side centres.',
+      done: crossDone,
+      steps: (s, t) => crossSteps(s, t, false),
+    },
+    {
+      name: 'White corners',
+      goal: 'The whole white layer is solved.',
+      done: firstLayerDone,
+      steps: (s, t) => phases(s, t, [firstCornersPhase]),
+    },
+    {
+      name: 'Middle layer',
+      goal: 'The four middle-layer edges are in place: two layers are solved.',
+      done: f2lDone,
+      steps: (s, t) => phases(s, t, [middlePhase]),
+    },
+    {
+      name: 'Yellow cross',
+      goal: 'A yellow cross on the top face.',
+      done: yellowCrossDone,
+      steps: (s, t) => phases(s, t, [[YCROSS_CANDS, guarded(f2lDone, (x, tt) => 4 - topUp(x, tt, U_EDGES()))]]),
+    },
+    {
+      name: 'Yellow edges',
+      goal: 'The side colours of the yellow edges match their centres.',
+      done: topEdgesDone,
+      steps: (s, t) =>
+        phases(s, t, [[YEDGE_CANDS, guarded(yellowCrossDone, (x, tt) => 4 - countSolved(N, x, tt, U_EDGES()))]]),
+    },
+    {
+      name: 'Position yellow corners',
+      goal: 'Every yellow corner sits in its own place, maybe twisted.',
+      done: (s, t) => topEdgesDone(s, t) && cornersPlaced(s, t) === 4,
+      steps: (s, t) => phases(s, t, [[NIKLAS_CANDS, guarded(topEdgesDone, (x, tt) => 4 - cornersPlaced(x, tt))]]),
+    },
+    {
+      name: 'Orient yellow corners',
+      goal: 'The cube is solved.',
+      done: (s, t) => wrongStickers(s, t) === 0,
+      steps: (s, t) =>
+        phases(s, t, [
+          [TWIST_CANDS, guarded((x, tt) => topEdgesDone(x, tt) && cornersPlaced(x, tt) === 4, (x, tt) => 4 - topUp(x, tt, U_CORNERS())), 1],
+        ]),
+    },
+  ];
+
+  const cornersPermuted = (s, t) => {
+    // Some turn of the top puts every top corner in its place.
+    for (let k = 0; k < 4; k++) if (cornersPlaced(runMoves(s, AUF[k] ? [AUF[k]] : []), t) === 4) return true;
+    return false;
+  };
+
+  const speed3 = [
+    {
+      name: 'Cross',
+      goal: 'The white cross, planned and solved in one go.',
+      done: crossDone,
+      steps: (s, t) => crossSteps(s, t, true),
+    },
+    {
+      name: 'First two layers',
+      goal: 'The white layer and the middle layer are solved (corners first, then edges).',
+      done: f2lDone,
+      steps: (s, t) => phases(s, t, [firstCornersPhase, middlePhase]),
+    },
+    {
+      name: 'Orient last layer',
+      goal: 'The top face is all yellow (two looks: edges, then corners).',
+      done: topFaceDone,
+      steps: (s, t) =>
+        phases(s, t, [
+          [EO_CANDS, guarded(f2lDone, (x, tt) => 4 - topUp(x, tt, U_EDGES()))],
+          [OCLL_CANDS, guarded(yellowCrossDone, (x, tt) => 4 - topUp(x, tt, U_CORNERS()))],
+        ]),
+    },
+    {
+      name: 'Permute last layer',
+      goal: 'The cube is solved (two looks: corners, then edges).',
+      done: (s, t) => wrongStickers(s, t) === 0,
+      steps: (s, t) =>
+        phases(s, t, [
+          [CPLL_CANDS, guarded(topFaceDone, (x, tt) => (cornersPermuted(x, tt) ? 0 : 1))],
+          [EPLL_CANDS, guarded((x, tt) => topFaceDone(x, tt) && cornersPermuted(x, tt), wrongStickers)],
+        ]),
+    },
+  ];
+
+  const targets3 = (state) => centreTargets(N, state);
+
+  Object.assign(ns, { beginner3, speed3, targets3 });
+})((globalThis.QPrism ??= {}));

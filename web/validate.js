@@ -1,134 +1,139 @@
 // Checks that a painted cube is one a real puzzle can reach by turning, and
 // says in plain words what is wrong when it is not.
-import { COLOR_NAMES, FACES, geometry, opposite } from './cube.js';
+(function (ns) {
+  'use strict';
+  const { COLOR_NAMES, FACES, geometry, opposite } = ns;
 
-const PLACE = { U: 'top', D: 'bottom', F: 'front', B: 'back', R: 'right', L: 'left' };
+  const PLACE = { U: 'top', D: 'bottom', F: 'front', B: 'back', R: 'right', L: 'left' };
 
-function placeName(g, stickers) {
-  const order = 'UDFBRL';
-  const letters = stickers.map((i) => FACES[g.stickers[i].f]).sort((a, b) => order.indexOf(a) - order.indexOf(b));
-  return letters.map((l) => PLACE[l]).join('-');
-}
+  function placeName(g, stickers) {
+    const order = 'UDFBRL';
+    const letters = stickers.map((i) => FACES[g.stickers[i].f]).sort((a, b) => order.indexOf(a) - order.indexOf(b));
+    return letters.map((l) => PLACE[l]).join('-');
+  }
 
-const colours = (cols) => cols.map((c) => COLOR_NAMES[c]).join('–');
+  const colours = (cols) => cols.map((c) => COLOR_NAMES[c]).join('–');
 
-function parity(perm) {
-  const seen = new Array(perm.length).fill(false);
-  let p = 0;
-  for (let i = 0; i < perm.length; i++) {
-    if (seen[i]) continue;
-    let len = 0;
-    for (let j = i; !seen[j]; j = perm[j]) {
-      seen[j] = true;
-      len++;
+  function parity(perm) {
+    const seen = new Array(perm.length).fill(false);
+    let p = 0;
+    for (let i = 0; i < perm.length; i++) {
+      if (seen[i]) continue;
+      let len = 0;
+      for (let j = i; !seen[j]; j = perm[j]) {
+        seen[j] = true;
+        len++;
+      }
+      p ^= (len - 1) & 1;
     }
-    p ^= (len - 1) & 1;
-  }
-  return p;
-}
-
-const fail = (message) => ({ ok: false, message });
-
-export function validate(N, state) {
-  const g = geometry(N);
-  const n2 = N * N;
-
-  const counts = new Array(6).fill(0);
-  for (const c of state) counts[c]++;
-  const off = counts.map((n, c) => (n === n2 ? null : `${n} ${COLOR_NAMES[c]}`)).filter(Boolean);
-  if (off.length) {
-    const list = off.length > 1 ? `${off.slice(0, -1).join(', ')} and ${off[off.length - 1]}` : off[0];
-    return fail(`There are ${list} stickers; a ${N}×${N} has exactly ${n2} of each colour.`);
+    return p;
   }
 
-  // The colour that belongs on each face: the centres decide on odd cubes
-  // (any way of holding the cube is fine); elsewhere the home colours do, as
-  // a turned-over cube has the same pieces.
-  let targets = [0, 1, 2, 3, 4, 5];
-  if (N % 2 === 1) {
-    const mid = (n2 - 1) / 2;
-    targets = targets.map((f) => state[f * n2 + mid]);
-    for (let f = 0; f < 3; f++)
-      if (targets[f + 3] !== opposite(targets[f]))
-        return fail(
-          `The ${COLOR_NAMES[targets[f]]} centre must be opposite the ${COLOR_NAMES[opposite(targets[f])]} one, not the ${COLOR_NAMES[targets[f + 3]]} one.`,
-        );
-  }
-  const home = (st) => st.map((i) => targets[g.stickers[i].f]);
+  const fail = (message) => ({ ok: false, message });
 
-  // Corners: each must be a real corner, in its own cyclic colour order, used
-  // once; the twists must add up to a whole turn.
-  const cornerHomes = g.pieces.corners.map(home);
-  const cornerPerm = [];
-  let twist = 0;
-  const usedCorners = new Map();
-  for (const slot of g.pieces.corners) {
-    const cols = slot.map((i) => state[i]);
-    let found = -1;
-    let rot = 0;
-    for (let k = 0; k < cornerHomes.length && found < 0; k++)
-      for (let r = 0; r < 3; r++)
-        if ([0, 1, 2].every((j) => cols[(j + r) % 3] === cornerHomes[k][j])) {
-          found = k;
-          rot = r;
-        }
-    if (found < 0) {
-      const mirror = cornerHomes.some((h) => [0, 1, 2].some((r) => [0, 1, 2].every((j) => cols[(r - j + 3) % 3] === h[j])));
-      return fail(
-        mirror
-          ? `The ${placeName(g, slot)} corner (${colours(cols)}) has its colours in mirror order: no real corner looks like that.`
-          : `The ${placeName(g, slot)} corner (${colours(cols)}) is not a corner of a real cube.`,
-      );
+  function validate(N, state) {
+    const g = geometry(N);
+    const n2 = N * N;
+
+    const counts = new Array(6).fill(0);
+    for (const c of state) counts[c]++;
+    const off = counts.map((n, c) => (n === n2 ? null : `${n} ${COLOR_NAMES[c]}`)).filter(Boolean);
+    if (off.length) {
+      const list = off.length > 1 ? `${off.slice(0, -1).join(', ')} and ${off[off.length - 1]}` : off[0];
+      return fail(`There are ${list} stickers; a ${N}×${N} has exactly ${n2} of each colour.`);
     }
-    if (usedCorners.has(found))
-      return fail(`The ${placeName(g, usedCorners.get(found))} and ${placeName(g, slot)} corners are the same piece (${colours(cornerHomes[found])}).`);
-    usedCorners.set(found, slot);
-    cornerPerm.push(found);
-    twist += rot;
-  }
-  if (twist % 3 !== 0) return fail('One corner is twisted in place: a real cube cannot get like that by turning.');
 
-  if (N === 3) {
-    const edges = g.pieces.edges.map((e) => e.stickers);
-    const edgeHomes = edges.map(home);
-    const edgePerm = [];
-    let flips = 0;
-    const used = new Map();
-    for (const slot of edges) {
+    // The colour that belongs on each face: the centres decide on odd cubes
+    // (any way of holding the cube is fine); elsewhere the home colours do, as
+    // a turned-over cube has the same pieces.
+    let targets = [0, 1, 2, 3, 4, 5];
+    if (N % 2 === 1) {
+      const mid = (n2 - 1) / 2;
+      targets = targets.map((f) => state[f * n2 + mid]);
+      for (let f = 0; f < 3; f++)
+        if (targets[f + 3] !== opposite(targets[f]))
+          return fail(
+            `The ${COLOR_NAMES[targets[f]]} centre must be opposite the ${COLOR_NAMES[opposite(targets[f])]} one, not the ${COLOR_NAMES[targets[f + 3]]} one.`,
+          );
+    }
+    const home = (st) => st.map((i) => targets[g.stickers[i].f]);
+
+    // Corners: each must be a real corner, in its own cyclic colour order, used
+    // once; the twists must add up to a whole turn.
+    const cornerHomes = g.pieces.corners.map(home);
+    const cornerPerm = [];
+    let twist = 0;
+    const usedCorners = new Map();
+    for (const slot of g.pieces.corners) {
       const cols = slot.map((i) => state[i]);
-      const k = edgeHomes.findIndex((h) => (h[0] === cols[0] && h[1] === cols[1]) || (h[0] === cols[1] && h[1] === cols[0]));
-      if (k < 0) return fail(`The ${placeName(g, slot)} edge (${colours(cols)}) is not an edge of a real cube.`);
-      if (used.has(k))
-        return fail(`The ${placeName(g, used.get(k))} and ${placeName(g, slot)} edges are the same piece (${colours(edgeHomes[k])}).`);
-      used.set(k, slot);
-      edgePerm.push(k);
-      if (cols[0] !== edgeHomes[k][0]) flips++;
-    }
-    if (flips % 2) return fail('One edge is flipped in place: a real cube cannot get like that by turning.');
-    if (parity(cornerPerm) !== parity(edgePerm))
-      return fail('Two pieces are swapped: a real cube cannot get like that by turning.');
-  }
-
-  if (N === 4) {
-    // A 4×4 edge piece can move anywhere but can never be flipped in place,
-    // so its colours, in the order the slot reads them, must match a home.
-    const wings = g.pieces.edges.map((e) => e.stickers);
-    const wingHomes = wings.map(home);
-    const used = new Map();
-    for (const slot of wings) {
-      const cols = slot.map((i) => state[i]);
-      const k = wingHomes.findIndex((h) => h[0] === cols[0] && h[1] === cols[1]);
-      if (k < 0) {
-        const flipped = wingHomes.some((h) => h[0] === cols[1] && h[1] === cols[0]);
+      let found = -1;
+      let rot = 0;
+      for (let k = 0; k < cornerHomes.length && found < 0; k++)
+        for (let r = 0; r < 3; r++)
+          if ([0, 1, 2].every((j) => cols[(j + r) % 3] === cornerHomes[k][j])) {
+            found = k;
+            rot = r;
+          }
+      if (found < 0) {
+        const mirror = cornerHomes.some((h) => [0, 1, 2].some((r) => [0, 1, 2].every((j) => cols[(r - j + 3) % 3] === h[j])));
         return fail(
-          flipped
-            ? `The ${placeName(g, slot)} edge piece (${colours(cols)}) is flipped; a 4×4 edge piece cannot flip in place.`
-            : `The ${placeName(g, slot)} edge piece (${colours(cols)}) is not an edge of a real cube.`,
+          mirror
+            ? `The ${placeName(g, slot)} corner (${colours(cols)}) has its colours in mirror order: no real corner looks like that.`
+            : `The ${placeName(g, slot)} corner (${colours(cols)}) is not a corner of a real cube.`,
         );
       }
-      if (used.has(k)) return fail(`Two edge pieces are both ${colours(cols)} the same way round; one of them must be flipped.`);
-      used.set(k, slot);
+      if (usedCorners.has(found))
+        return fail(`The ${placeName(g, usedCorners.get(found))} and ${placeName(g, slot)} corners are the same piece (${colours(cornerHomes[found])}).`);
+      usedCorners.set(found, slot);
+      cornerPerm.push(found);
+      twist += rot;
     }
+    if (twist % 3 !== 0) return fail('One corner is twisted in place: a real cube cannot get like that by turning.');
+
+    if (N === 3) {
+      const edges = g.pieces.edges.map((e) => e.stickers);
+      const edgeHomes = edges.map(home);
+      const edgePerm = [];
+      let flips = 0;
+      const used = new Map();
+      for (const slot of edges) {
+        const cols = slot.map((i) => state[i]);
+        const k = edgeHomes.findIndex((h) => (h[0] === cols[0] && h[1] === cols[1]) || (h[0] === cols[1] && h[1] === cols[0]));
+        if (k < 0) return fail(`The ${placeName(g, slot)} edge (${colours(cols)}) is not an edge of a real cube.`);
+        if (used.has(k))
+          return fail(`The ${placeName(g, used.get(k))} and ${placeName(g, slot)} edges are the same piece (${colours(edgeHomes[k])}).`);
+        used.set(k, slot);
+        edgePerm.push(k);
+        if (cols[0] !== edgeHomes[k][0]) flips++;
+      }
+      if (flips % 2) return fail('One edge is flipped in place: a real cube cannot get like that by turning.');
+      if (parity(cornerPerm) !== parity(edgePerm))
+        return fail('Two pieces are swapped: a real cube cannot get like that by turning.');
+    }
+
+    if (N === 4) {
+      // A 4×4 edge piece can move anywhere but can never be flipped in place,
+      // so its colours, in the order the slot reads them, must match a home.
+      const wings = g.pieces.edges.map((e) => e.stickers);
+      const wingHomes = wings.map(home);
+      const used = new Map();
+      for (const slot of wings) {
+        const cols = slot.map((i) => state[i]);
+        const k = wingHomes.findIndex((h) => h[0] === cols[0] && h[1] === cols[1]);
+        if (k < 0) {
+          const flipped = wingHomes.some((h) => h[0] === cols[1] && h[1] === cols[0]);
+          return fail(
+            flipped
+              ? `The ${placeName(g, slot)} edge piece (${colours(cols)}) is flipped; a 4×4 edge piece cannot flip in place.`
+              : `The ${placeName(g, slot)} edge piece (${colours(cols)}) is not an edge of a real cube.`,
+          );
+        }
+        if (used.has(k)) return fail(`Two edge pieces are both ${colours(cols)} the same way round; one of them must be flipped.`);
+        used.set(k, slot);
+      }
+    }
+    return { ok: true };
   }
-  return { ok: true };
-}
+
+  Object.assign(ns, { validate });
+})((globalThis.QPrism ??= {}));

@@ -1,8 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  applyMoves, invertMoves, isSolved, randomScramble, sameState, seededRandom, simplify, solvedState,
-} from '../../web/cube.js';
+import QPrism from './load.mjs';
+
+const { applyMoves, invertMoves, isSolved, randomScramble, sameState, seededRandom, simplify, solvedState } = QPrism;
 
 const face = (state, N, f) => Array.from(state.slice(f * N * N, (f + 1) * N * N));
 const row = (state, N, f, r) => face(state, N, f).slice(r * N, (r + 1) * N);

@@ -1,9 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { applyMoves, isSolved, randomScramble, seededRandom, solvedState } from '../../web/cube.js';
-import { solve, stagesFor, SolveError } from '../../web/solver.js';
-import { targets2 } from '../../web/solve2.js';
-import { targets3 } from '../../web/solve3.js';
+import QPrism from './load.mjs';
+
+const { applyMoves, isSolved, randomScramble, seededRandom, solvedState, solve, stagesFor, SolveError, targets2, targets3 } = QPrism;
 
 const TARGETS = { 2: targets2, 3: targets3 };
 

@@ -1,8 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { applyMoves, geometry, randomScramble, seededRandom, solvedState } from '../../web/cube.js';
-import { cornerSlot, edgeSlot, edgeSlots } from '../../web/pieces.js';
-import { validate } from '../../web/validate.js';
+import QPrism from './load.mjs';
+
+const { applyMoves, geometry, randomScramble, seededRandom, solvedState, cornerSlot, edgeSlot, edgeSlots, validate } = QPrism;
 
 const scrambled = (N, seed) => applyMoves(N, solvedState(N), randomScramble(N, seededRandom(seed)));
 const edit = (state, fn) => {
