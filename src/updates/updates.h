@@ -1,8 +1,9 @@
 #pragma once
 
-// Contract for the update checker and the documentation commands; the Help menu targets the
-// shared instance. (Implementation in progress.)
+// The update checker and the documentation commands; the Help menu targets the shared instance.
 
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +14,12 @@
 #include "platform/http_client.h"
 #include "platform/main_loop.h"
 #include "platform/settings.h"
+#include "platform/text_normalizer.h"
+#include "updates/feed.h"
 
 namespace qprism {
 
+// All of it outlives the `Updates` instance; everything is used on the main thread.
 struct UpdatesServices {
     MainLoop& loop;
     HttpClient& http;
@@ -23,25 +27,57 @@ struct UpdatesServices {
     Dialogs& dialogs;
     Desktop& desktop;
     Bundle& bundle;
+    TextNormalizer& text;
+    // The maker's web site, as "host" or "host:port".
     std::string siteHost;
 };
+
+inline constexpr const char* kUpdatesGroup = "updates";
+inline constexpr const char* kUpdateOfferedKey = "updateOffered";
 
 class Updates {
 public:
     explicit Updates(UpdatesServices services);
+    ~Updates();
+    Updates(const Updates&) = delete;
+    Updates& operator=(const Updates&) = delete;
 
-    // The one instance the application uses; `install` makes it, once, at start-up.
+    // The one instance the application uses: `install` makes it, once, at start-up (a second call
+    // returns the first instance); `shared` before `install` is a programming error and aborts.
     static Updates& install(UpdatesServices services);
     static Updates& shared();
 
+    // The running program's version as the build carries it, or "0".
     static std::string currentVersion(const Bundle& bundle);
+    std::string currentVersion() const { return currentVersion(services_.bundle); }
     static bool isVersion(std::string_view candidate, std::string_view newerThan);
 
+    const std::string& siteHost() const { return services_.siteHost; }
+    const std::string& pageURL() const { return pageURL_; }
+    const std::string& feedURL() const { return feedURL_; }
+
+    // One check now, then one every 24 hours; later calls do nothing.
     void start();
+    // A check the user asked for: it always ends in a dialog.
     void checkNow();
     void openPage();
+
+    // The documentation file whose name ends with `suffix`, looked up afresh.
+    std::optional<std::filesystem::path> findDocument(std::string_view suffix) const;
     void openManual();
     void revealAIGuide();
+
+private:
+    void check(bool asked);
+    void decide(const FeedReading& feed, bool asked);
+    void offer(const FeedReading& feed);
+
+    UpdatesServices services_;
+    std::string pageURL_;
+    std::string feedURL_;
+    std::optional<MainLoop::TimerId> timer_;
+    // Answers that arrive after this instance is gone are dropped.
+    std::shared_ptr<Updates*> self_;
 };
 
 }  // namespace qprism

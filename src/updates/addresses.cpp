@@ -1,0 +1,125 @@
+#include "updates/addresses.h"
+
+#include <cctype>
+
+namespace qprism {
+namespace {
+
+bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isSubDelim(char c) {
+    switch (c) {
+    case '!': case '$': case '&': case '\'': case '(': case ')':
+    case '*': case '+': case ',': case ';': case '=':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every character is one of `allowed` or a complete percent-encoding.
+template <typename Allowed>
+bool allEncoded(std::string_view s, Allowed allowed) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%') {
+            if (i + 2 >= s.size() || !isHex(s[i + 1]) || !isHex(s[i + 2])) return false;
+            i += 2;
+        } else if (!allowed(s[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isPchar(char c) { return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@'; }
+
+bool isHost(std::string_view host) {
+    if (host.empty()) return false;
+    if (host.front() == '[') {
+        if (host.size() < 3 || host.back() != ']') return false;
+        const std::string_view literal = host.substr(1, host.size() - 2);
+        if (literal.front() == 'v' || literal.front() == 'V') {
+            // IPvFuture: "v" hex+ "." (unreserved / sub-delims / ":")+
+            const std::size_t dot = literal.find('.');
+            if (dot == std::string_view::npos || dot < 2 || dot + 1 == literal.size()) return false;
+            for (std::size_t i = 1; i < dot; ++i)
+                if (!isHex(literal[i])) return false;
+            for (std::size_t i = dot + 1; i < literal.size(); ++i) {
+                const char c = literal[i];
+                if (!isUnreserved(c) && !isSubDelim(c) && c != ':') return false;
+            }
+            return true;
+        }
+        bool colon = false;
+        for (const char c : literal) {
+            if (c == ':') colon = true;
+            else if (!isHex(c) && c != '.') return false;
+        }
+        return colon;
+    }
+    return allEncoded(host, [](char c) { return isUnreserved(c) || isSubDelim(c); });
+}
+
+}  // namespace
+
+bool isWebAddress(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string scheme(text.substr(0, colon));
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https") return false;
+    std::string_view rest = text.substr(colon + 1);
+    if (rest.substr(0, 2) != "//") return false;
+    rest.remove_prefix(2);
+
+    const std::size_t authorityEnd = rest.find_first_of("/?#");
+    std::string_view authority = rest.substr(0, authorityEnd);
+    std::string_view tail = authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
+
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+        const std::string_view userinfo = authority.substr(0, at);
+        if (!allEncoded(userinfo, [](char c) { return isUnreserved(c) || isSubDelim(c) || c == ':'; }))
+            return false;
+        authority.remove_prefix(at + 1);
+    }
+    // The port follows the last colon outside an IP literal.
+    const std::size_t literalEnd = authority.rfind(']');
+    const std::size_t portColon = authority.rfind(':');
+    if (portColon != std::string_view::npos && (literalEnd == std::string_view::npos || portColon > literalEnd)) {
+        for (const char c : authority.substr(portColon + 1))
+            if (!isDigit(c)) return false;
+        authority = authority.substr(0, portColon);
+    }
+    if (!isHost(authority)) return false;
+
+    const std::size_t hash = tail.find('#');
+    const std::string_view fragment = hash == std::string_view::npos ? std::string_view() : tail.substr(hash + 1);
+    tail = tail.substr(0, hash);
+    const std::size_t question = tail.find('?');
+    const std::string_view query = question == std::string_view::npos ? std::string_view() : tail.substr(question + 1);
+    const std::string_view path = tail.substr(0, question);
+
+    const auto queryChar = [](char c) { return isPchar(c) || c == '/' || c == '?'; };
+    return allEncoded(path, [](char c) { return isPchar(c) || c == '/'; }) && allEncoded(query, queryChar) &&
+           allEncoded(fragment, queryChar);
+}
+
+std::string fileUri(const std::filesystem::path& absolutePath) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const char c : absolutePath.native()) {
+        if (isUnreserved(c) || c == '/') {
+            uri += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += hex[byte >> 4];
+            uri += hex[byte & 0x0F];
+        }
+    }
+    return uri;
+}
+
+}  // namespace qprism

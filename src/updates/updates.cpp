@@ -1,0 +1,132 @@
+#include "updates/updates.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "updates/addresses.h"
+#include "updates/docs.h"
+#include "updates/update_decision.h"
+#include "updates/version.h"
+
+namespace qprism {
+namespace {
+
+std::unique_ptr<Updates>& instance() {
+    static std::unique_ptr<Updates> theInstance;
+    return theInstance;
+}
+
+constexpr std::chrono::seconds kCheckInterval{86400};
+
+}  // namespace
+
+UpdateAction decideUpdate(const std::optional<std::string>& feedVersion, bool newer, bool asked,
+                          const std::optional<std::string>& offered) {
+    if (!feedVersion) return asked ? UpdateAction::unreachableDialog : UpdateAction::nothing;
+    if (!newer) return asked ? UpdateAction::latestVersionDialog : UpdateAction::nothing;
+    if (!asked && offered == feedVersion) return UpdateAction::nothing;
+    return UpdateAction::offer;
+}
+
+Updates::Updates(UpdatesServices services)
+    : services_(std::move(services)),
+      pageURL_("https://" + services_.siteHost + "/apps/q-prism/"),
+      feedURL_("https://" + services_.siteHost + "/updates/q-prism.json"),
+      self_(std::make_shared<Updates*>(this)) {}
+
+Updates::~Updates() {
+    *self_ = nullptr;
+    if (timer_) services_.loop.cancel(*timer_);
+}
+
+Updates& Updates::install(UpdatesServices services) {
+    auto& theInstance = instance();
+    if (!theInstance) theInstance = std::make_unique<Updates>(std::move(services));
+    return *theInstance;
+}
+
+Updates& Updates::shared() {
+    auto& theInstance = instance();
+    if (!theInstance) {
+        std::fputs("Q-Prism: Updates::shared() used before Updates::install()\n", stderr);
+        std::abort();
+    }
+    return *theInstance;
+}
+
+std::string Updates::currentVersion(const Bundle& bundle) { return bundle.shortVersion().value_or("0"); }
+
+bool Updates::isVersion(std::string_view candidate, std::string_view newerThan) {
+    return isNewerVersion(candidate, newerThan);
+}
+
+void Updates::start() {
+    if (timer_) return;
+    check(false);
+    timer_ = services_.loop.repeatEvery(kCheckInterval, [this] { check(false); });
+}
+
+void Updates::checkNow() { check(true); }
+
+void Updates::openPage() { services_.desktop.openUri(pageURL_); }
+
+void Updates::check(bool asked) {
+    std::weak_ptr<Updates*> weak = self_;
+    services_.http.get(feedURL_, [weak, asked](std::optional<std::string> body) {
+        const auto self = weak.lock();
+        if (!self || !*self) return;
+        Updates& updates = **self;
+        FeedReading feed = readFeed(body, updates.pageURL_);
+        // Decided on a fresh turn of the loop: a dialog's nested loop must not run inside the
+        // network stack's callback.
+        updates.services_.loop.post([weak, feed = std::move(feed), asked] {
+            const auto alive = weak.lock();
+            if (alive && *alive) (*alive)->decide(feed, asked);
+        });
+    });
+}
+
+void Updates::decide(const FeedReading& feed, bool asked) {
+    const std::string current = currentVersion();
+    const bool newer = feed.version && isVersion(*feed.version, current);
+    const auto offered = services_.settings.getString(kUpdatesGroup, kUpdateOfferedKey);
+    switch (decideUpdate(feed.version, newer, asked, offered)) {
+    case UpdateAction::nothing:
+        return;
+    case UpdateAction::offer:
+        offer(feed);
+        return;
+    case UpdateAction::latestVersionDialog:
+        services_.dialogs.runModal({"You have the latest version", "Q-Prism " + current + " is the newest there is.", {}});
+        return;
+    case UpdateAction::unreachableDialog:
+        services_.dialogs.runModal(
+            {"Could not reach " + services_.siteHost, "Check your internet connection and try again later.", {}});
+        return;
+    }
+}
+
+void Updates::offer(const FeedReading& feed) {
+    const std::string& version = *feed.version;
+    // Recorded before the user answers, whatever the answer.
+    services_.settings.setString(kUpdatesGroup, kUpdateOfferedKey, version);
+    const Alert alert{"Q-Prism " + version + " is available",
+                      "You have " + currentVersion() + ". The new version is a free download from " +
+                          services_.siteHost + ".",
+                      {"Get It", "Later"}};
+    if (services_.dialogs.runModal(alert) == Dialogs::firstButton) services_.desktop.openUri(feed.download);
+}
+
+std::optional<std::filesystem::path> Updates::findDocument(std::string_view suffix) const {
+    return Docs::find(services_.bundle, services_.text, suffix);
+}
+
+void Updates::openManual() {
+    if (const auto manual = findDocument("Manual.html")) services_.desktop.openUri(fileUri(*manual));
+}
+
+void Updates::revealAIGuide() {
+    if (const auto guide = findDocument("AI Guide.md")) services_.desktop.showFileSelected(*guide);
+}
+
+}  // namespace qprism

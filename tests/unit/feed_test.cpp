@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "updates/addresses.h"
+#include "updates/feed.h"
+
+namespace qprism {
+namespace {
+
+const std::string kPage = "https://example.com/apps/q-prism/";
+
+TEST(Feed, ReadsOnlyObjectsOfStrings) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> body;
+        FeedReading expected;
+    };
+    using namespace std::string_literals;
+    const std::vector<Case> cases = {
+        {"usable", R"({"version":"2.1","url":"https://example.com/get"})", {"2.1", "https://example.com/get"}},
+        {"no url", R"({"version":"2.1"})", {"2.1", kPage}},
+        {"extra string key", R"({"version":"2.1","notes":"faster"})", {"2.1", kPage}},
+        {"version kept as it stands", R"({"version":" v2 beta "})", {" v2 beta ", kPage}},
+        {"escapes decoded", R"({"version":"2\u002e1"})", {"2.1", kPage}},
+        {"duplicate key: the last one", R"({"version":"1","version":"2"})", {"2", kPage}},
+        {"BOM skipped", "\xEF\xBB\xBF{\"version\":\"2\"}", {"2", kPage}},
+        {"white space around", " \n{\"version\":\"2\"}\n ", {"2", kPage}},
+        {"a number beside", R"({"version":"2.1","url":"https://example.com/get","size":12})", {std::nullopt, kPage}},
+        {"version a number", R"({"version":2})", {std::nullopt, kPage}},
+        {"url null", R"({"version":"2","url":null})", {std::nullopt, kPage}},
+        {"nested object", R"({"version":"2","extra":{}})", {std::nullopt, kPage}},
+        {"boolean", R"({"version":"2","beta":false})", {std::nullopt, kPage}},
+        {"top-level array", R"([{"version":"2"}])", {std::nullopt, kPage}},
+        {"top-level string", R"("2.0")", {std::nullopt, kPage}},
+        {"top-level number", "3", {std::nullopt, kPage}},
+        {"empty object", "{}", {std::nullopt, kPage}},
+        {"no version", R"({"url":"https://example.com/get"})", {std::nullopt, kPage}},
+        {"version in other case", R"({"Version":"2"})", {std::nullopt, kPage}},
+        {"no body", std::nullopt, {std::nullopt, kPage}},
+        {"empty body", "", {std::nullopt, kPage}},
+        {"HTML error page", "<html>502</html>", {std::nullopt, kPage}},
+        {"trailing garbage", R"({"version":"2"} x)", {std::nullopt, kPage}},
+        {"trailing comma", R"({"version":"2",})", {std::nullopt, kPage}},
+        {"comment", "{\"version\":\"2\" /* c */}", {std::nullopt, kPage}},
+        {"invalid UTF-8", "{\"version\":\"2\xFF\"}", {std::nullopt, kPage}},
+        {"overlong UTF-8", "{\"version\":\"\xC0\xAE\"}", {std::nullopt, kPage}},
+        {"lone surrogate escape", R"({"version":"\ud800"})", {std::nullopt, kPage}},
+        {"embedded NUL", "{\"version\":\"2\"}\0{\"x\":1}"s, {std::nullopt, kPage}},
+        {"trailing NUL", "{\"version\":\"2\"}\0"s, {std::nullopt, kPage}},
+        {"UTF-16", "{\0\"\0v\0\"\0:\0\"\0002\0\"\0}\0"s, {std::nullopt, kPage}},
+        // Addresses: only well-formed web addresses; anything else leads to the product page.
+        {"http url", R"({"version":"2","url":"http://example.com/x"})", {"2", "http://example.com/x"}},
+        {"upper-case scheme", R"({"version":"2","url":"HTTPS://example.com/"})", {"2", "HTTPS://example.com/"}},
+        {"file url", R"({"version":"2","url":"file:///etc/passwd"})", {"2", kPage}},
+        {"javascript url", R"j({"version":"2","url":"javascript:alert(1)"})j", {"2", kPage}},
+        {"custom scheme", R"({"version":"2","url":"smb://host/share"})", {"2", kPage}},
+        {"relative", R"({"version":"2","url":"/downloads/q-prism"})", {"2", kPage}},
+        {"empty url", R"({"version":"2","url":""})", {"2", kPage}},
+        {"space inside", R"({"version":"2","url":"https://example.com/a b"})", {"2", kPage}},
+        {"leading space", R"({"version":"2","url":" https://example.com/"})", {"2", kPage}},
+        {"control character", R"({"version":"2","url":"https://example.com/\n"})", {"2", kPage}},
+        {"NUL escape", R"({"version":"2","url":"https://example.com/\u0000x"})", {"2", kPage}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readFeed(c.body, kPage), c.expected);
+    }
+}
+
+TEST(Feed, BodyLargerThanTheBoundFails) {
+    const std::string head = R"({"version":"2","pad":")";
+    const std::string tail = "\"}";
+    std::string atLimit = head + std::string(kFeedBodyLimit - head.size() - tail.size(), 'x') + tail;
+    ASSERT_EQ(atLimit.size(), kFeedBodyLimit);
+    EXPECT_EQ(readFeed(atLimit, kPage).version, "2");
+    std::string over = head + std::string(kFeedBodyLimit - head.size() - tail.size() + 1, 'x') + tail;
+    EXPECT_EQ(readFeed(over, kPage).version, std::nullopt);
+}
+
+TEST(Feed, DeepNestingIsFailedNotACrash) {
+    const std::string deep = R"({"version":"2","x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    EXPECT_EQ(readFeed(deep, kPage).version, std::nullopt);
+}
+
+TEST(Addresses, WebAddressesAreStrictAbsoluteHttp) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"https://example.com", true},
+        {"https://example.com/", true},
+        {"https://example.com:8443/a/b?x=1&y=%20#top", true},
+        {"http://user:pw@example.com/", true},
+        {"https://[::1]:8080/", true},
+        {"https://[v1.fe]/", true},
+        {"https://127.0.0.1/", true},
+        {"https://ex%41mple.com/", true},
+        {"https://example.com/a?b/c?d#e?f/g", true},
+        {"https:example.com", false},
+        {"https:/example.com", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https://:443/", false},
+        {"https://example.com:44a/", false},
+        {"https://exa mple.com/", false},
+        {"https://example.com/%zz", false},
+        {"https://example.com/%4", false},
+        {"https://example.com/#a#b", false},
+        {"https://[::1/", false},
+        {"https://[]/", false},
+        {"https://ex<ample.com/", false},
+        {"https://example.com/\"", false},
+        {"https://example.com/\xC3\xA9", false},
+        {"ftp://example.com/", false},
+        {"httpx://example.com/", false},
+        {"mailto:someone@example.com", false},
+        {"", false},
+        {":", false},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(isWebAddress(text), expected);
+    }
+}
+
+TEST(Addresses, FileUriPercentEncodesEveryOtherByte) {
+    EXPECT_EQ(fileUri("/opt/q-prism/share/Docs/My AI Guide.md"), "file:///opt/q-prism/share/Docs/My%20AI%20Guide.md");
+    EXPECT_EQ(fileUri("/d/Caf\xC3\xA9 #1?%.html"), "file:///d/Caf%C3%A9%20%231%3F%25.html");
+    EXPECT_EQ(fileUri("/d/\xFF~_-.x"), "file:///d/%FF~_-.x");
+}
+
+}  // namespace
+}  // namespace qprism
