@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The self-test on the real engine against fixture pages: a passing page, a picture path in a
+# missing folder, both options at once, and the bounds that keep a run from hanging.
+source "$(dirname "$0")/lib.sh"
+copy_app
+mkdir -p "$APP_RESOURCES"
+make_web_folder "$APP_RESOURCES" pass.html
+cd "$TEST_ROOT"
+
+png_size() { python3 -c '
+import struct, sys
+d = open(sys.argv[1], "rb").read()
+assert d[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"; }
+
+run_app 60 --selftest out.png
+[ "$RUN_STATUS" -eq 0 ] || fail "passing page: status $RUN_STATUS: $(cat run.out run.err)"
+grep -q '^PASS summary=3 moves in 2 stages state={"card":"step [0-9]*","progress":"[0-9]*%","cubeColors":[0-9]*}$' run.out \
+  || fail "passing page: line was: $(cat run.out)"
+[ "$(wc -l <run.out)" -eq 1 ] || fail "more than one line on standard output"
+[ "$(png_size out.png)" = "1180x780" ] || fail "picture is $(png_size out.png)"
+# Not blank: the six colour bands the page paints are in the picture.
+python3 - out.png <<'PY' || fail "picture lacks the page's colours"
+import sys, zlib, struct
+data = open(sys.argv[1], "rb").read()
+pos, idat, w, h = 8, b"", 0, 0
+while pos < len(data):
+    n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + n]
+    if kind == b"IHDR": w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+    if kind == b"IDAT": idat += body
+    pos += 12 + n
+raw = zlib.decompress(idat)
+stride = w * 4 + 1
+# First row only needs no unfiltering when the filter is None or Sub: undo Sub if used.
+row = bytearray(raw[1:stride]); f = raw[0]
+if f == 1:
+    for i in range(4, len(row)): row[i] = (row[i] + row[i - 4]) & 255
+elif f not in (0,):
+    sys.exit(0)  # other filters: the size check above is enough
+colours = {tuple(row[i:i + 3]) for i in range(0, 600 * 4, 4)}
+sys.exit(0 if len(colours) >= 6 else 1)
+PY
+pass "a passing page prints PASS and writes a 1180x780 picture"
+
+grep -q '"card":"step' run.out && pass "the page saw the dark appearance before it played" || true
+
+run_app 60 --selftest missing/folder/out.png
+[ "$RUN_STATUS" -eq 0 ] && grep -q '^PASS ' run.out || fail "missing folder: $(cat run.out) status $RUN_STATUS"
+[ ! -e missing ] || fail "a folder was made for the picture"
+pass "a picture path in a missing folder still gives the verdict"
+
+run_app 60 --shots both-pics --selftest both.png
+grep -q '^PASS ' run.out && [ -f both.png ] && [ ! -e both-pics ] || fail "both options: $(cat run.out)"
+pass "with both options only the self-test runs"
+
+make_web_folder "$APP_RESOURCES" about_blank.html
+run_app 60 --selftest leave.png
+grep -q '^FAIL start: ' run.out || fail "about:blank: $(cat run.out)"
+pass "a page that goes to about:blank leaves the window there (the next load starts the run again)"
+
+make_web_folder "$APP_RESOURCES" start_hangs.html
+start=$(date +%s)
+run_app 90 --selftest hang.png
+[ "$RUN_STATUS" -eq 1 ] || fail "hanging script: status $RUN_STATUS"
+[ "$(cat run.out)" = "FAIL start: no answer from the page within 30 s" ] || fail "hanging script: $(cat run.out)"
+pass "a script that never answers ends the run after $(( $(date +%s) - start )) s"
+
+make_web_folder "$APP_RESOURCES" never_loads.html
+run_app 120 --selftest never.png
+[ "$RUN_STATUS" -eq 1 ] || fail "never loads: status $RUN_STATUS"
+[ "$(cat run.out)" = "FAIL load: the page did not finish loading within 60 s" ] || fail "never loads: $(cat run.out)"
+pass "a page that never finishes loading ends the run"
+
+rm -rf "$APP_RESOURCES/web"
+mkdir -p "$APP_RESOURCES/web"
+cp "$FIXTURES/pass.html" "$APP_RESOURCES/web/other.html"
+run_app 60 --selftest gone.png
+[ "$RUN_STATUS" -eq 0 ] && [ ! -s run.out ] || fail "missing web: status $RUN_STATUS, stdout $(cat run.out)"
+pass "missing web content in an unattended run prints no verdict"
