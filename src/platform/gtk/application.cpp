@@ -1,17 +1,24 @@
 #include "platform/gtk/application.h"
 
+#include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include <gtk/gtk.h>
 
 #include "app/app_delegate.h"
+#include "menu/main_menu.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_main_loop.h"
+#include "platform/gtk/gtk_menu.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/system.h"
 
 #ifndef QPRISM_APP_ID
 #define QPRISM_APP_ID "com.example.QPrism"
+#endif
+#ifndef QPRISM_SITE_HOST
+#define QPRISM_SITE_HOST "example.com"
 #endif
 
 namespace qprism::gtk {
@@ -27,7 +34,7 @@ struct Application {
     GtkShell shell;
     GtkDialogs dialogs{shell};
     std::unique_ptr<AppDelegate> delegate;
-    GObjectPtr<GMenu> menuBar;
+    std::unique_ptr<GtkMenuBar> menuBar;
 
     explicit Application(GtkApplication* a) : app(a), shell(a, settings, loop) {}
 };
@@ -36,9 +43,20 @@ void onStartup(GtkApplication* app, Application* self) {
     // Every mode, before any window exists: the page then sees prefers-color-scheme: dark.
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
     GtkShell::installStyle();
-    self->menuBar = GObjectPtr<GMenu>::adopt(g_menu_new());
-    self->shell.setMenuBar(G_MENU_MODEL(self->menuBar.get()));
-    (void)app;
+    // Installed in every mode; only the interactive window shows it.
+    // TODO: ask Docs::find once the update checker is wired in; presence alone is the same answer.
+    const auto documentExists = [self](std::string_view suffix) {
+        const auto resources = self->bundle.resourcesFolder();
+        std::error_code error;
+        if (!resources) return false;
+        for (const auto& entry : std::filesystem::directory_iterator(*resources / "Docs", error))
+            if (entry.path().filename().string().ends_with(suffix)) return true;
+        return false;
+    };
+    self->menuBar = std::make_unique<GtkMenuBar>(
+        buildMenu(QPRISM_SITE_HOST, documentExists),
+        MenuServices{app, self->bundle, self->desktop, QPRISM_SITE_HOST, [self] { return self->shell.mainWindow(); }});
+    self->shell.setMenuBar(self->menuBar->model());
 }
 
 void onActivate(GtkApplication*, Application* self) {
