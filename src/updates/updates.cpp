@@ -11,8 +11,9 @@
 namespace qprism {
 namespace {
 
-std::unique_ptr<Updates>& instance() {
-    static std::unique_ptr<Updates> theInstance;
+// Never released: the services it refers to may be gone by the time static objects die.
+Updates*& instance() {
+    static Updates* theInstance = nullptr;
     return theInstance;
 }
 
@@ -41,7 +42,7 @@ Updates::~Updates() {
 
 Updates& Updates::install(UpdatesServices services) {
     auto& theInstance = instance();
-    if (!theInstance) theInstance = std::make_unique<Updates>(std::move(services));
+    if (!theInstance) theInstance = new Updates(std::move(services));
     return *theInstance;
 }
 

@@ -8,11 +8,14 @@
 
 #include "app/app_delegate.h"
 #include "menu/main_menu.h"
+#include "platform/gtk/glib_text_normalizer.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_main_loop.h"
 #include "platform/gtk/gtk_menu.h"
 #include "platform/gtk/gtk_shell.h"
+#include "platform/gtk/soup_http_client.h"
 #include "platform/gtk/system.h"
+#include "updates/updates.h"
 
 #ifndef QPRISM_APP_ID
 #define QPRISM_APP_ID "com.example.QPrism"
@@ -20,9 +23,19 @@
 #ifndef QPRISM_SITE_HOST
 #define QPRISM_SITE_HOST "example.com"
 #endif
+#ifndef QPRISM_TEST_CA_FILE
+#define QPRISM_TEST_CA_FILE ""
+#endif
 
 namespace qprism::gtk {
 namespace {
+
+// Set only in test builds; shipped builds trust the system's authorities alone.
+std::optional<std::filesystem::path> testAuthorities() {
+    const std::string_view file = QPRISM_TEST_CA_FILE;
+    if (file.empty()) return std::nullopt;
+    return std::filesystem::path(file);
+}
 
 struct Application {
     GtkApplication* app;
@@ -33,6 +46,8 @@ struct Application {
     KeyFileSettings settings{KeyFileSettings::defaultFile(QPRISM_APP_ID)};
     GtkShell shell;
     GtkDialogs dialogs{shell};
+    GlibTextNormalizer text;
+    SoupHttpClient http{kFeedBodyLimit, testAuthorities()};
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<GtkMenuBar> menuBar;
 
@@ -44,14 +59,8 @@ void onStartup(GtkApplication* app, Application* self) {
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
     GtkShell::installStyle();
     // Installed in every mode; only the interactive window shows it.
-    // TODO: ask Docs::find once the update checker is wired in; presence alone is the same answer.
-    const auto documentExists = [self](std::string_view suffix) {
-        const auto resources = self->bundle.resourcesFolder();
-        std::error_code error;
-        if (!resources) return false;
-        for (const auto& entry : std::filesystem::directory_iterator(*resources / "Docs", error))
-            if (entry.path().filename().string().ends_with(suffix)) return true;
-        return false;
+    const auto documentExists = [](std::string_view suffix) {
+        return Updates::shared().findDocument(suffix).has_value();
     };
     self->menuBar = std::make_unique<GtkMenuBar>(
         buildMenu(QPRISM_SITE_HOST, documentExists),
@@ -89,9 +98,12 @@ int runApplication(const std::string& programPath, std::optional<std::string> se
     GtkApplication* app = gtk_application_new(
         QPRISM_APP_ID, unattended ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
     auto self = std::make_unique<Application>(app);
+    Updates::install(UpdatesServices{self->loop, self->http, self->settings, self->dialogs, self->desktop,
+                                     self->bundle, self->text, QPRISM_SITE_HOST});
     self->delegate = std::make_unique<AppDelegate>(
         std::move(selfTest), std::move(shots),
-        AppServices{self->shell, self->bundle, self->process, self->desktop, self->loop, {}});
+        AppServices{self->shell, self->bundle, self->process, self->desktop, self->loop,
+                    [] { Updates::shared().start(); }});
     g_signal_connect(app, "startup", G_CALLBACK(onStartup), self.get());
     g_signal_connect(app, "activate", G_CALLBACK(onActivate), self.get());
 

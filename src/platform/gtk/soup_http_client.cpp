@@ -1,0 +1,103 @@
+#include "platform/gtk/soup_http_client.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace qprism::gtk {
+namespace {
+
+constexpr gsize kChunk = 64 * 1024;
+
+struct Request {
+    GObjectPtr<SoupMessage> message;
+    GObjectPtr<GCancellable> cancellable;
+    GObjectPtr<GInputStream> stream;
+    std::size_t limit;
+    std::string body;
+    std::function<void(std::optional<std::string>)> done;
+};
+
+// Ends a request: answers unless the client is gone, and lets go of the stream without waiting.
+void finish(std::unique_ptr<Request> request, std::optional<std::string> body) {
+    if (request->stream) g_input_stream_close_async(request->stream.get(), G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
+    if (g_cancellable_is_cancelled(request->cancellable.get())) return;
+    auto done = std::move(request->done);
+    request.reset();
+    done(std::move(body));
+}
+
+void readMore(std::unique_ptr<Request> request);
+
+void onRead(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Request> request(static_cast<Request*>(data));
+    GError* raw = nullptr;
+    GBytesPtr bytes(g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &raw));
+    GErrorPtr error(raw);
+    if (!bytes) return finish(std::move(request), std::nullopt);
+    gsize size = 0;
+    const auto* chunk = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+    if (size == 0) {
+        std::string body = std::move(request->body);
+        return finish(std::move(request), std::move(body));
+    }
+    if (size > request->limit - request->body.size()) return finish(std::move(request), std::nullopt);
+    request->body.append(chunk, size);
+    readMore(std::move(request));
+}
+
+void readMore(std::unique_ptr<Request> request) {
+    GInputStream* stream = request->stream.get();
+    GCancellable* cancellable = request->cancellable.get();
+    g_input_stream_read_bytes_async(stream, kChunk, G_PRIORITY_DEFAULT, cancellable, onRead, request.release());
+}
+
+void onSent(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Request> request(static_cast<Request*>(data));
+    GError* raw = nullptr;
+    // The status is not looked at: an error page's body is a body like any other.
+    request->stream = GObjectPtr<GInputStream>::adopt(soup_session_send_finish(SOUP_SESSION(source), result, &raw));
+    GErrorPtr error(raw);
+    if (!request->stream) return finish(std::move(request), std::nullopt);
+    readMore(std::move(request));
+}
+
+}  // namespace
+
+SoupHttpClient::SoupHttpClient(std::size_t bodyLimit, std::optional<std::filesystem::path> trustedAuthorities)
+    : session_(GObjectPtr<SoupSession>::adopt(soup_session_new_with_options("timeout", kTimeoutSeconds, nullptr))),
+      cancellable_(GObjectPtr<GCancellable>::adopt(g_cancellable_new())),
+      bodyLimit_(bodyLimit) {
+    if (!trustedAuthorities) return;
+    GError* raw = nullptr;
+    auto database = GObjectPtr<GTlsDatabase>::adopt(g_tls_file_database_new(trustedAuthorities->c_str(), &raw));
+    GErrorPtr error(raw);
+    if (!database) {
+        g_critical("Could not read the trusted authorities %s: %s", trustedAuthorities->c_str(),
+                   error ? error->message : "unknown error");
+        trustsNothing_ = true;
+        return;
+    }
+    soup_session_set_tls_database(session_.get(), database.get());
+}
+
+SoupHttpClient::~SoupHttpClient() {
+    g_cancellable_cancel(cancellable_.get());
+    soup_session_abort(session_.get());
+}
+
+void SoupHttpClient::get(const std::string& url, std::function<void(std::optional<std::string>)> done) {
+    auto request = std::make_unique<Request>(Request{{}, cancellable_, {}, bodyLimit_, {}, std::move(done)});
+    SoupMessage* message = trustsNothing_ ? nullptr : soup_message_new("GET", url.c_str());
+    if (!message) {
+        // Answered later, never inside the call.
+        g_idle_add_once([](gpointer data) { finish(std::unique_ptr<Request>(static_cast<Request*>(data)), std::nullopt); },
+                        request.release());
+        return;
+    }
+    request->message = GObjectPtr<SoupMessage>::adopt(message);
+    soup_session_send_async(session_.get(), message, G_PRIORITY_DEFAULT, cancellable_.get(), onSent,
+                            request.release());
+}
+
+}  // namespace qprism::gtk
