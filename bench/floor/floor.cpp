@@ -1,0 +1,228 @@
+// The least a program can do on this stack to run the self-test flow or the screenshot tour:
+// raw WebKitGTK, no application object, no abstractions. q-prism is measured against it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gdk/x11/gdkx.h>
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include "automation/page_scripts.h"
+
+namespace {
+
+namespace s = qprism::scripts;
+
+struct Scene {
+    const char* file;
+    std::string body;
+};
+
+struct Run {
+    WebKitWebView* view = nullptr;
+    std::string out;  // picture for the self-test, folder for the tour
+    bool tour = false;
+    std::string summary = "nil";
+    std::string state;
+    std::vector<Scene> scenes;
+    std::size_t scene = 0;
+    // Time spent inside the scene scripts, which wait on the page's own timers; the benchmark
+    // takes it out to compare what is left.
+    gint64 sceneStart = 0;
+    gint64 inScenes = 0;
+};
+
+[[noreturn]] void finish(const std::string& line, int status) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    std::exit(status);
+}
+
+std::string valueText(JSCValue* value) {
+    if (!value || jsc_value_is_undefined(value)) return "nil";
+    char* text = jsc_value_to_string(value);
+    std::string s = text ? text : "";
+    g_free(text);
+    return s;
+}
+
+void moveOffscreen(GtkWindow* window) {
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
+    if (surface && GDK_IS_X11_SURFACE(surface))
+        XMoveWindow(GDK_SURFACE_XDISPLAY(surface), gdk_x11_surface_get_xid(GDK_X11_SURFACE(surface)), -6000, -6000);
+}
+
+void snapshot(Run* run, void (*then)(Run*, GBytes*));
+
+void writePng(const std::string& path, GBytes* png) {
+    gsize size = 0;
+    const void* data = g_bytes_get_data(png, &size);
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+}
+
+void runScene(Run* run);
+
+void sceneShot(Run* run, GBytes* png) {
+    const Scene& scene = run->scenes[run->scene];
+    if (!png) finish(std::string("FAIL ") + scene.file + ": no picture", 1);
+    writePng(run->out + "/" + scene.file, png);
+    g_bytes_unref(png);
+    ++run->scene;
+    runScene(run);
+}
+
+void runScene(Run* run) {
+    if (run->scene == run->scenes.size())
+        finish("Wrote " + std::to_string(run->scenes.size()) + " pictures to " + run->out + "; scenes took " +
+                   std::to_string(run->inScenes / 1000) + " ms",
+               0);
+    run->sceneStart = g_get_monotonic_time();
+    const std::string& body = run->scenes[run->scene].body;
+    webkit_web_view_call_async_javascript_function(
+        run->view, body.c_str(), static_cast<gssize>(body.size()), nullptr, nullptr, "floor", nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* run = static_cast<Run*>(data);
+            run->inScenes += g_get_monotonic_time() - run->sceneStart;
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            if (error) finish(std::string("FAIL ") + run->scenes[run->scene].file + ": " + error->message, 1);
+            g_clear_object(&value);
+            g_timeout_add(400, [](gpointer data) -> gboolean {
+                snapshot(static_cast<Run*>(data), sceneShot);
+                return G_SOURCE_REMOVE;
+            }, run);
+        },
+        run);
+}
+
+void snapshot(Run* run, void (*then)(Run*, GBytes*)) {
+    struct Call {
+        Run* run;
+        void (*then)(Run*, GBytes*);
+    };
+    webkit_web_view_get_snapshot(
+        run->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            Call call = *static_cast<Call*>(data);
+            delete static_cast<Call*>(data);
+            GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+            GBytes* png = texture ? gdk_texture_save_to_png_bytes(texture) : nullptr;
+            g_clear_object(&texture);
+            call.then(call.run, png);
+        },
+        new Call{run, then});
+}
+
+void evaluate(Run* run, const std::string& script, void (*then)(Run*, JSCValue*, GError*)) {
+    struct Call {
+        Run* run;
+        void (*then)(Run*, JSCValue*, GError*);
+    };
+    webkit_web_view_evaluate_javascript(
+        run->view, script.c_str(), static_cast<gssize>(script.size()), nullptr, "floor", nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            Call call = *static_cast<Call*>(data);
+            delete static_cast<Call*>(data);
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            call.then(call.run, value, error);
+        },
+        new Call{run, then});
+}
+
+void startSelfTest(Run* run) {
+    evaluate(run, s::startScript, [](Run* run, JSCValue* value, GError* error) {
+        if (error) finish(std::string("FAIL start: ") + error->message, 1);
+        run->summary = valueText(value);
+        g_timeout_add(4000, [](gpointer data) -> gboolean {
+            evaluate(static_cast<Run*>(data), s::readScript, [](Run* run, JSCValue* value, GError* error) {
+                if (error) finish(std::string("FAIL read: ") + error->message, 1);
+                if (value && jsc_value_is_string(value)) run->state = valueText(value);
+                snapshot(run, [](Run* run, GBytes* png) {
+                    if (png) writePng(run->out, png);
+                    finish("DONE summary=" + run->summary + " state=" + run->state, png ? 0 : 1);
+                });
+            });
+            return G_SOURCE_REMOVE;
+        }, run);
+    });
+}
+
+std::vector<Scene> tourScenes() {
+    auto stage = [](const std::string& opener, const char* name) {
+        return opener + s::stagePickerFirstHalf + name + s::stagePickerSecondHalf + s::stepWalk;
+    };
+    return {
+        {"01-paint.png", s::paintPiece},
+        {"02-solve.png", stage(s::solveOpener, "Middle layer")},
+        {"03-big.png", stage(s::bigPuzzleOpener, "Pair the edges")},
+        {"05-timer.png", s::timerPiece},
+        {"04-practice.png", s::practicePiece},
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4 || (std::strcmp(argv[1], "--selftest") != 0 && std::strcmp(argv[1], "--shots") != 0)) {
+        std::fprintf(stderr, "usage: %s --selftest <picture.png> | --shots <folder>  <index.html>\n", argv[0]);
+        return 2;
+    }
+    static Run run;
+    run.tour = std::strcmp(argv[1], "--shots") == 0;
+    run.out = argv[2];
+    if (run.tour) {
+        run.scenes = tourScenes();
+        g_mkdir_with_parents(run.out.c_str(), 0755);
+    }
+
+    gdk_set_allowed_backends("x11,*");
+    if (!gtk_init_check()) finish("FAIL display", 1);
+    // Same page rendering as q-prism: it asks for the dark variant, which the page sees.
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+
+    WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
+    run.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr));
+    WebKitSettings* settings = webkit_web_view_get_settings(run.view);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(run.view, &clear);
+
+    g_signal_connect(run.view, "load-failed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char*, GError* error, gpointer) -> gboolean {
+        finish(std::string("FAIL load: ") + error->message, 1);
+    }), nullptr);
+    g_signal_connect(run.view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+        if (event != WEBKIT_LOAD_FINISHED) return;
+        if (run.tour)
+            runScene(&run);
+        else
+            startSelfTest(&run);
+    }), nullptr);
+
+    GtkWindow* window = GTK_WINDOW(gtk_window_new());
+    gtk_window_set_decorated(window, FALSE);
+    gtk_window_set_default_size(window, 1180, 780);
+    gtk_window_set_child(window, GTK_WIDGET(run.view));
+
+    char* uri = g_filename_to_uri(argv[3], nullptr, nullptr);
+    if (!uri) finish("FAIL load: no address for the page", 1);
+    webkit_web_view_load_uri(run.view, uri);
+    g_free(uri);
+
+    gtk_widget_realize(GTK_WIDGET(window));
+    moveOffscreen(window);
+    gtk_window_present(window);
+    moveOffscreen(window);
+
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    g_main_loop_run(loop);
+    return 1;
+}

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds q-prism and the floor program if needed, then times both alternately under one Xvfb.
+# Usage: bench/run.sh [-n ROUNDS] [--modes selftest,tour] [--web FOLDER] [--keep]
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+build=${BENCH_BUILD:-$root/build-bench}
+rounds=7
+modes=selftest,tour
+web=
+keep=
+
+while [ $# -gt 0 ]; do
+    case $1 in
+        -n|--rounds) rounds=$2; shift 2 ;;
+        --modes) modes=$2; shift 2 ;;
+        --web) web=$(cd "$2" && pwd); shift 2 ;;
+        --keep) keep=1; shift ;;
+        -h|--help) sed -n '2,3p' "$0"; exit 0 ;;
+        *) echo "unknown option: $1" >&2; exit 2 ;;
+    esac
+done
+
+# Builds go to stderr so that stdout is the report alone.
+{
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
+    # Always run: it is incremental, and it copies the current web content into the build tree.
+    cmake --build "$build" --target q-prism qprism_resources -j2
+    if [ ! -f "$build/floor/CMakeCache.txt" ]; then
+        cmake -S "$here" -B "$build/floor" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
+    cmake --build "$build/floor" -j2
+} >&2
+
+work=$(mktemp -d /tmp/q-prism-bench.XXXXXX)
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    if [ -n "$keep" ]; then echo "kept: $work" >&2; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+qprism=$build/bin/q-prism
+page=$build/share/q-prism/web/index.html
+if [ -n "$web" ]; then
+    # q-prism finds its page beside its own executable, so another page needs another tree.
+    mkdir -p "$work/app/bin" "$work/app/share/q-prism"
+    cp "$qprism" "$work/app/bin/q-prism"
+    ln -s "$web" "$work/app/share/q-prism/web"
+    qprism=$work/app/bin/q-prism
+    page=$web/index.html
+fi
+
+# One server for every run of both programs: the same display state, and no per-run start-up cost.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start; see $work/xvfb.log" >&2; keep=1; exit 1; }
+display=:$(head -n1 "$work/display")
+
+echo "q-prism: $qprism"
+echo "floor:   $build/floor/floor"
+echo "page:    $page"
+echo "display: $display, rounds: $rounds, load now: $(cut -d' ' -f1-3 /proc/loadavg)"
+python3 "$here/measure.py" --qprism "$qprism" --floor "$build/floor/floor" --page "$page" \
+    --display "$display" --rounds "$rounds" --modes "$modes" --workdir "$work" --json "$work/results.json"
+[ -n "$keep" ] && echo "raw results: $work/results.json"
+exit 0
