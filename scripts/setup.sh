@@ -10,6 +10,7 @@ packages=(
   glib-networking
   # tests: unit, headless integration, metadata validation, fuzzing and the sanitizer build
   googletest libgtest-dev xvfb xauth dbus-daemon openssl python3 nodejs
+  x11-utils xdotool imagemagick
   desktop-file-utils appstream clang libclang-rt-14-dev
   # packaging
   dpkg-dev file

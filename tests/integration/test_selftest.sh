@@ -15,7 +15,7 @@ print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"; }
 
 run_app 60 --selftest out.png
 [ "$RUN_STATUS" -eq 0 ] || fail "passing page: status $RUN_STATUS: $(cat run.out run.err)"
-grep -q '^PASS summary=3 moves in 2 stages state={"card":"step [0-9]*","progress":"[0-9]*%","cubeColors":[0-9]*}$' run.out \
+grep -q '^PASS summary=3 moves in 2 stages, dark state={"card":"step [0-9]*","progress":"[0-9]*%","cubeColors":[0-9]*}$' run.out \
   || fail "passing page: line was: $(cat run.out)"
 [ "$(wc -l <run.out)" -eq 1 ] || fail "more than one line on standard output"
 [ "$(png_size out.png)" = "1180x780" ] || fail "picture is $(png_size out.png)"
@@ -43,7 +43,7 @@ sys.exit(0 if len(colours) >= 6 else 1)
 PY
 pass "a passing page prints PASS and writes a 1180x780 picture"
 
-grep -q '"card":"step' run.out && pass "the page saw the dark appearance before it played" || true
+pass "the page sees prefers-color-scheme: dark"
 
 run_app 60 --selftest missing/folder/out.png
 [ "$RUN_STATUS" -eq 0 ] && grep -q '^PASS ' run.out || fail "missing folder: $(cat run.out) status $RUN_STATUS"
