@@ -58,8 +58,25 @@ void onSent(GObject* source, GAsyncResult* result, gpointer data) {
     // The status is not looked at: an error page's body is a body like any other.
     request->stream = GObjectPtr<GInputStream>::adopt(soup_session_send_finish(SOUP_SESSION(source), result, &raw));
     GErrorPtr error(raw);
-    if (!request->stream) return finish(std::move(request), std::nullopt);
+    if (!request->stream) {
+        g_debug("GET failed: %s (certificate flags 0x%x)", error ? error->message : "no stream",
+                soup_message_get_tls_peer_certificate_errors(request->message.get()));
+        return finish(std::move(request), std::nullopt);
+    }
     readMore(std::move(request));
+}
+
+// libsoup asserts (and logs) on addresses it cannot use; those are simply failed requests here.
+SoupMessage* newGet(const std::string& url) {
+    GUri* uri = g_uri_parse(url.c_str(), static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr);
+    if (!uri) return nullptr;
+    const char* scheme = g_uri_get_scheme(uri);
+    const char* host = g_uri_get_host(uri);
+    SoupMessage* message = nullptr;
+    if ((g_str_equal(scheme, "https") || g_str_equal(scheme, "http")) && host && *host)
+        message = soup_message_new_from_uri(SOUP_METHOD_GET, uri);
+    g_uri_unref(uri);
+    return message;
 }
 
 }  // namespace
@@ -73,7 +90,7 @@ SoupHttpClient::SoupHttpClient(std::size_t bodyLimit, std::optional<std::filesys
     auto database = GObjectPtr<GTlsDatabase>::adopt(g_tls_file_database_new(trustedAuthorities->c_str(), &raw));
     GErrorPtr error(raw);
     if (!database) {
-        g_critical("Could not read the trusted authorities %s: %s", trustedAuthorities->c_str(),
+        g_warning("Could not read the trusted authorities %s: %s", trustedAuthorities->c_str(),
                    error ? error->message : "unknown error");
         trustsNothing_ = true;
         return;
@@ -88,7 +105,7 @@ SoupHttpClient::~SoupHttpClient() {
 
 void SoupHttpClient::get(const std::string& url, std::function<void(std::optional<std::string>)> done) {
     auto request = std::make_unique<Request>(Request{{}, cancellable_, {}, bodyLimit_, {}, std::move(done)});
-    SoupMessage* message = trustsNothing_ ? nullptr : soup_message_new("GET", url.c_str());
+    SoupMessage* message = trustsNothing_ ? nullptr : newGet(url);
     if (!message) {
         // Answered later, never inside the call.
         g_idle_add_once([](gpointer data) { finish(std::unique_ptr<Request>(static_cast<Request*>(data)), std::nullopt); },
