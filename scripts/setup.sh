@@ -12,6 +12,8 @@ packages=(
   googletest libgtest-dev xvfb xauth dbus-daemon openssl python3 nodejs
   x11-utils xdotool imagemagick
   desktop-file-utils appstream clang libclang-rt-14-dev
+  # tests: the clipboard read-back and a stand-in file manager on the session bus
+  xclip python3-dbus python3-gi
   # packaging
   dpkg-dev file
 )
