@@ -98,7 +98,8 @@ void Updates::decide(const FeedReading& feed, bool asked) {
         offer(feed);
         return;
     case UpdateAction::latestVersionDialog:
-        services_.dialogs.runModal({"You have the latest version", "Q-Prism " + current + " is the newest there is.", {}});
+        services_.dialogs.runModal(
+            {"You have the latest version", "Q-Prism " + current + " is the newest there is.", {}});
         return;
     case UpdateAction::unreachableDialog:
         services_.dialogs.runModal(

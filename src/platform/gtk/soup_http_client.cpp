@@ -20,7 +20,8 @@ struct Request {
 
 // Ends a request: answers unless the client is gone, and lets go of the stream without waiting.
 void finish(std::unique_ptr<Request> request, std::optional<std::string> body) {
-    if (request->stream) g_input_stream_close_async(request->stream.get(), G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
+    if (request->stream)
+        g_input_stream_close_async(request->stream.get(), G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
     if (g_cancellable_is_cancelled(request->cancellable.get())) return;
     auto done = std::move(request->done);
     request.reset();
@@ -108,8 +109,9 @@ void SoupHttpClient::get(const std::string& url, std::function<void(std::optiona
     SoupMessage* message = trustsNothing_ ? nullptr : newGet(url);
     if (!message) {
         // Answered later, never inside the call.
-        g_idle_add_once([](gpointer data) { finish(std::unique_ptr<Request>(static_cast<Request*>(data)), std::nullopt); },
-                        request.release());
+        g_idle_add_once(
+            [](gpointer data) { finish(std::unique_ptr<Request>(static_cast<Request*>(data)), std::nullopt); },
+            request.release());
         return;
     }
     request->message = GObjectPtr<SoupMessage>::adopt(message);
