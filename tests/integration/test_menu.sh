@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The interactive window's menu bar, driven like a user would: the Help menu sits in the bar and
 # its items reach the desktop (the manual to the HTML handler, the guide to the file manager, the
-# product page to the browser); the editing keys reach the page; Ctrl+Q quits keeping the frame.
+# product page to the browser); editing keys and the Edit menu reach the page; Ctrl+Q quits keeping
+# the frame.
 # Set QPRISM_TEST_ARTIFACTS to a folder to keep the screenshots.
 source "$(dirname "$0")/lib.sh"
 for tool in xdotool xclip import; do
@@ -35,6 +36,14 @@ for _ in \$(seq 30); do
   sleep 0.5
 done
 import -window root window.png
+
+# The same through the menu, which holds the focus while it is open: Edit > Copy.
+echo -n cleared | xclip -selection clipboard
+xdotool mousemove 90 12 click 1
+sleep 1
+xdotool key Down Down Down Return
+sleep 0.5
+xclip -o -selection clipboard >menu-clip.txt 2>/dev/null
 
 # "Help" is the fourth title of the bar; its menu opens with the first item chosen.
 xdotool mousemove 201 12 click 1
@@ -75,6 +84,8 @@ if [ -n "${QPRISM_TEST_ARTIFACTS:-}" ]; then mkdir -p "$QPRISM_TEST_ARTIFACTS" &
 
 grep -qx 'menu-copy-probe' clip.txt || fail "Ctrl+A, Ctrl+C did not copy the page's text: '$(cat clip.txt)'"
 pass "Ctrl+A then Ctrl+C copy the page's text to the clipboard"
+grep -qx 'menu-copy-probe' menu-clip.txt || fail "Edit > Copy did not copy the page's selection: '$(cat menu-clip.txt)'"
+pass "Edit > Copy, chosen in the bar, copies the page's selection"
 
 manual="$APP_RESOURCES/Docs/Q-Prism Manual.html"
 wait_for_line "$HANDOFF_LOG" 5 "$manual" || fail "Help > Q-Prism Manual: $(cat "$HANDOFF_LOG")"

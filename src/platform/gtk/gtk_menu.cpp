@@ -37,19 +37,51 @@ struct EditingCommand {
     const char* widget;
 };
 
+constexpr const char* kEditingFocus = "qprism-editing-focus";
+
+bool isInMenu(GtkWidget* widget) {
+    return gtk_widget_get_ancestor(widget, GTK_TYPE_POPOVER) ||
+           gtk_widget_get_ancestor(widget, GTK_TYPE_POPOVER_MENU_BAR);
+}
+
+// An open menu holds the focus; an editing command chosen in it is meant for what had the focus
+// before, so each window remembers that.
+void rememberEditingFocus(GtkWindow* window, GParamSpec*, gpointer) {
+    GtkWidget* focus = gtk_window_get_focus(window);
+    if (!focus || isInMenu(focus)) return;
+    auto* ref = static_cast<GWeakRef*>(g_object_get_data(G_OBJECT(window), kEditingFocus));
+    if (!ref) {
+        ref = g_new0(GWeakRef, 1);
+        g_weak_ref_init(ref, nullptr);
+        g_object_set_data_full(G_OBJECT(window), kEditingFocus, ref, [](gpointer data) {
+            g_weak_ref_clear(static_cast<GWeakRef*>(data));
+            g_free(data);
+        });
+    }
+    g_weak_ref_set(ref, focus);
+}
+
+GObjectPtr<GtkWidget> editingFocus(GtkWindow* window) {
+    GtkWidget* focus = gtk_window_get_focus(window);
+    if (focus && !isInMenu(focus)) return GObjectPtr<GtkWidget>::retain(focus);
+    auto* ref = static_cast<GWeakRef*>(g_object_get_data(G_OBJECT(window), kEditingFocus));
+    return GObjectPtr<GtkWidget>::adopt(ref ? static_cast<GtkWidget*>(g_weak_ref_get(ref)) : nullptr);
+}
+
 // The application's accelerators see the keys before the page does, so the command has to be
 // taken to the focused widget by hand: WebKit's editing command inside the page, the widget's own
 // action anywhere else.
 void forwardEditing(GtkApplication* app, const EditingCommand& command) {
     GtkWindow* window = gtk_application_get_active_window(app);
-    GtkWidget* focus = window ? gtk_window_get_focus(window) : nullptr;
-    for (GtkWidget* w = focus; w; w = gtk_widget_get_parent(w)) {
+    if (!window) return;
+    const GObjectPtr<GtkWidget> focus = editingFocus(window);
+    for (GtkWidget* w = focus.get(); w; w = gtk_widget_get_parent(w)) {
         if (WEBKIT_IS_WEB_VIEW(w)) {
             webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(w), command.webkit);
             return;
         }
     }
-    if (focus) gtk_widget_activate_action(focus, command.widget, nullptr);
+    if (focus) gtk_widget_activate_action(focus.get(), command.widget, nullptr);
 }
 
 }  // namespace
@@ -69,6 +101,11 @@ GtkMenuBar::GtkMenuBar(const MainMenu& model, MenuServices services)
         g_action_map_add_action(G_ACTION_MAP(services_.app), G_ACTION(binding->action.get()));
         bindings_.push_back(std::move(binding));
     }
+
+    g_signal_connect(services_.app, "window-added", G_CALLBACK(+[](GtkApplication*, GtkWindow* window, gpointer) {
+                         g_signal_connect(window, "notify::focus-widget", G_CALLBACK(rememberEditingFocus), nullptr);
+                     }),
+                     this);
 
     for (const Menu& menu : model.menus) {
         GObjectPtr<GMenu> submenu = GObjectPtr<GMenu>::adopt(g_menu_new());
@@ -99,6 +136,7 @@ GtkMenuBar::GtkMenuBar(const MainMenu& model, MenuServices services)
 }
 
 GtkMenuBar::~GtkMenuBar() {
+    g_signal_handlers_disconnect_by_data(services_.app, this);
     for (const auto& binding : bindings_) {
         g_signal_handlers_disconnect_by_data(binding->action.get(), binding.get());
         g_action_map_remove_action(G_ACTION_MAP(services_.app),
