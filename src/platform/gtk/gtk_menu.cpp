@@ -195,9 +195,12 @@ void GtkMenuBar::showAbout() {
         gtk_about_dialog_set_program_name(about, "Q-Prism");
         gtk_about_dialog_set_version(about, Updates::currentVersion(services_.bundle).c_str());
         gtk_about_dialog_set_website(about, ("https://" + services_.siteHost + "/apps/q-prism/").c_str());
-        // A build tree has no installed icon; the dialog would show a broken image instead.
-        if (gtk_icon_theme_has_icon(gtk_icon_theme_get_for_display(gdk_display_get_default()), QPRISM_APP_ID))
-            gtk_about_dialog_set_logo_icon_name(about, QPRISM_APP_ID);
+        GtkIconTheme* icons = gtk_icon_theme_get_for_display(gdk_display_get_default());
+        // A relocated install keeps its icon in share/icons beside share/q-prism.
+        if (const auto resources = services_.bundle.resourcesFolder())
+            gtk_icon_theme_add_search_path(icons, (resources->parent_path() / "icons").c_str());
+        // Without an icon the dialog would show a broken image instead.
+        if (gtk_icon_theme_has_icon(icons, QPRISM_APP_ID)) gtk_about_dialog_set_logo_icon_name(about, QPRISM_APP_ID);
         // The dialog's own link handling pops up an error dialog when no browser is set.
         g_signal_connect(about, "activate-link", G_CALLBACK(+[](GtkAboutDialog*, const char* uri, gpointer data) -> gboolean {
                              static_cast<Desktop*>(data)->openUri(uri);
