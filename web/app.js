@@ -3,7 +3,7 @@
 // their click handlers, so the page state is always what it shows.
 (function (ns) {
   'use strict';
-  const { COLOR_HEX, COLOR_NAMES, applyMoves, geometry, isSolved, randomScramble, solvedState, splitMoves, drawCube, stickerAt, solve, stagesFor, SolveError, validate, describeMove } = ns;
+  const { COLOR_HEX, COLOR_NAMES, applyMoves, geometry, isSolved, randomScramble, solvedState, splitMoves, drawCube, stickerAt, solve, stagesFor, validate, describeMove } = ns;
 
   const $ = (id) => document.getElementById(id);
   const el = (tag, props = {}, ...children) => {
@@ -16,7 +16,6 @@
     N: 3,
     method: 'beginner',
     state: solvedState(3),
-    history: [], // turns from solved to `state`, or null once painted by hand
     scramble: null,
     paintColour: 2,
     rects: [],
@@ -41,7 +40,6 @@
     stopPlay();
     app.N = N;
     app.state = solvedState(N);
-    app.history = [];
     app.scramble = null;
     app.highlight = null;
     player.solution = null;
@@ -120,7 +118,6 @@
     if (app.state[i] === app.paintColour) return;
     app.state = Uint8Array.from(app.state);
     app.state[i] = app.paintColour;
-    app.history = null;
     app.scramble = null;
     $('scrambleText').textContent = 'Painted by hand';
     showMessage('');
@@ -133,7 +130,6 @@
     stopPlay();
     const moves = randomScramble(app.N);
     app.state = applyMoves(app.N, solvedState(app.N), moves);
-    app.history = moves.slice();
     app.scramble = moves;
     app.highlight = null;
     $('scrambleText').textContent = moves.join(' ');
@@ -147,7 +143,6 @@
     try {
       const next = applyMoves(app.N, app.state, moves);
       app.state = next;
-      if (app.history) app.history.push(...moves);
       $('turnInput').value = '';
       showMessage('');
     } catch (e) {
@@ -165,12 +160,12 @@
     }
     let solution;
     try {
-      solution = solve(app.N, app.state, app.method, app.history);
+      solution = solve(app.N, app.state, app.method);
     } catch (e) {
-      showMessage(e instanceof SolveError ? e.message : `Sorry, the solver failed: ${e.message}`);
+      showMessage(`Sorry, the solver failed: ${e.message}`);
       return;
     }
-    const methodName = app.N === 4 ? '4×4' : `${app.N}×${app.N} ${app.method === 'speed' ? 'speed method' : 'beginner method'}`;
+    const methodName = `${app.N}×${app.N} ${app.method === 'speed' ? 'speed method' : 'beginner method'}${app.N === 4 ? ', by reduction' : ''}`;
     load(solution, { title: `Solution · ${methodName}` });
   }
 
@@ -369,12 +364,9 @@
     if (!box) return;
     box.replaceChildren();
     const sizeName = `${app.N}×${app.N}`;
-    $('drawerTitle').textContent = `Practice · ${sizeName}${app.N === 4 ? '' : app.method === 'speed' ? ' speed' : ' beginner'}`;
-    $('drawerIntro').textContent =
-      app.N === 4
-        ? 'Scramble your 4×4 with the moves shown, then solve it against the clock.'
-        : 'Drill one stage on a cube set up just before it, or do a full timed solve.';
-    const stages = app.N === 4 ? [] : stagesFor(app.N, app.method);
+    $('drawerTitle').textContent = `Practice · ${sizeName}${app.method === 'speed' ? ' speed' : ' beginner'}`;
+    $('drawerIntro').textContent = 'Drill one stage on a cube set up just before it, or do a full timed solve.';
+    const stages = stagesFor(app.N, app.method);
     stages.forEach((stage, si) => {
       const b = el(
         'button',
@@ -415,12 +407,11 @@
     for (;;) {
       const moves = randomScramble(app.N);
       const start = applyMoves(app.N, solvedState(app.N), moves);
-      const full = solve(app.N, start, app.method, moves);
+      const full = solve(app.N, start, app.method);
       const before = full.stages.slice(0, si).flatMap((st) => st.steps.flatMap((step) => step.moves));
       const stage = full.stages[si];
       if (!stage.steps.length) continue; // already done by luck: pick another cube
       app.state = applyMoves(app.N, start, before);
-      app.history = [...moves, ...before];
       app.scramble = null;
       const n = stage.steps.reduce((a, s) => a + s.moves.length, 0);
       load(
@@ -436,7 +427,6 @@
     stopTimer();
     const moves = randomScramble(app.N);
     app.state = solvedState(app.N);
-    app.history = [];
     app.scramble = moves;
     load(
       {
@@ -447,10 +437,7 @@
       },
       {
         title: `Practice · Full solve ${app.N}×${app.N}`,
-        onEnd: () => {
-          app.history = moves.slice();
-          showTimer();
-        },
+        onEnd: showTimer,
       },
     );
   }

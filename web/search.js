@@ -10,7 +10,8 @@
 
   function composePerms(N, moves) {
     const g = geometry(N);
-    const total = Int16Array.from({ length: g.size }, (_, i) => i);
+    const total = new Int16Array(g.size);
+    for (let i = 0; i < total.length; i++) total[i] = i;
     for (const mv of moves) {
       const to = movePerm(N, mv);
       for (let i = 0; i < total.length; i++) total[i] = to[total[i]];
@@ -123,12 +124,19 @@
     const start = encode(goal.map((p) => where.get(p)));
     dist[start] = 0;
     let frontier = [start];
+    // The breadth-first walk reuses one buffer: these tables run to a few
+    // hundred thousand arrangements and are built inside a click.
+    const pos = new Int32Array(k);
     for (let d = 0; frontier.length; d++) {
       const next = [];
-      for (const code of frontier) {
-        const pos = decode(code);
+      for (let code of frontier) {
+        for (let j = k - 1; j >= 0; j--) {
+          pos[j] = code % P;
+          code = (code - pos[j]) / P;
+        }
         for (const t of trans) {
-          const n = encode(pos.map((v) => t[v]));
+          let n = 0;
+          for (let j = 0; j < k; j++) n = n * P + t[pos[j]];
           if (dist[n] < 0) {
             dist[n] = d + 1;
             next.push(n);

@@ -3,6 +3,6 @@
 import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
-for (const f of ['cube', 'search', 'pieces', 'validate', 'solve2', 'solve3', 'solver']) require(`../../web/${f}.js`);
+for (const f of ['cube', 'search', 'pieces', 'validate', 'solve2', 'solve3', 'solve4', 'solver']) require(`../../web/${f}.js`);
 
 export default globalThis.QPrism;

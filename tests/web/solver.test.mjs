@@ -2,9 +2,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import QPrism from './load.mjs';
 
-const { applyMoves, isSolved, randomScramble, seededRandom, solvedState, solve, stagesFor, SolveError, targets2, targets3 } = QPrism;
+const { applyMoves, isSolved, randomScramble, seededRandom, solvedState, solve, stagesFor, targets2, targets3, targets4 } = QPrism;
 
-const TARGETS = { 2: targets2, 3: targets3 };
+const TARGETS = { 2: targets2, 3: targets3, 4: targets4 };
 
 // Plays a solution stage by stage, checking each stage's own goal at its end
 // and that the whole solves the cube.
@@ -53,16 +53,19 @@ test('a cube held any way round, turned with any face, is still solved', () => {
   }
 });
 
-test('edge cases: a solved cube, a single turn, and a hand-painted 4×4', () => {
+test('edge cases: a solved cube and a single turn', () => {
   for (const N of [2, 3, 4]) {
-    const r = solve(N, solvedState(N), 'beginner', []);
+    const r = solve(N, solvedState(N), 'beginner');
     assert.equal(r.moveCount, 0);
     assert.match(r.summary, /^0 moves in 0 stages$/);
-    const one = applyMoves(N, solvedState(N), ['R']);
-    assert.ok(isSolved(applyMoves(N, one, solve(N, one, 'speed', ['R']).stages.flatMap((s) => s.steps.flatMap((st) => st.moves))), N));
+    for (const method of ['beginner', 'speed']) {
+      const one = applyMoves(N, solvedState(N), ['R']);
+      check(N, method, one, solve(N, one, method), `${N}×${N} ${method}: R`);
+    }
   }
-  const painted = applyMoves(4, solvedState(4), ['r']);
-  assert.throws(() => solve(4, painted, 'beginner', null), SolveError);
-  // A history that does not lead to this state is a bug, not a solution.
-  assert.throws(() => solve(4, painted, 'beginner', ['R']), /do not match/);
+  // A lone inner slice on the 4×4: centres and edges both broken, corners not.
+  for (const method of ['beginner', 'speed']) {
+    const r = applyMoves(4, solvedState(4), ['r']);
+    check(4, method, r, solve(4, r, method), `4×4 ${method}: r`);
+  }
 });

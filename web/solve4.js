@@ -1,0 +1,507 @@
+// The 4×4 by reduction: build the six centres, pair the edges, then solve it
+// as a 3×3 with the 3×3 stages, adding the two parity fixes a 4×4 can need.
+//
+// White always ends on the bottom, so the 3×3 stage names stay true; which of
+// the four side colours faces front is chosen from the scrambled cube.
+(function (ns) {
+  'use strict';
+  const { COLOR_NAMES, applyMoves, geometry, composePerms, invertMove, simplify, splitMoves, beginner3, speed3 } = ns;
+
+  const N = 4;
+  const memo = (fn) => {
+    let v;
+    return () => (v ??= fn());
+  };
+
+  const OUTER = ['U', 'R', 'F', 'D', 'L', 'B'].flatMap((f) => [f, f + "'", f + '2']);
+  const INNER = ['u', 'r', 'f', 'd', 'l', 'b'].flatMap((f) => [f, f + "'", f + '2']);
+  const [U, R, F, D, L, B] = [0, 1, 2, 3, 4, 5];
+
+  const centreOf = memo(() => {
+    const g = geometry(N);
+    return [0, 1, 2, 3, 4, 5].map((f) => g.pieces.centres.filter((i) => g.stickers[i].f === f));
+  });
+
+  // --- Which colour goes where ---------------------------------------------------
+
+  // The colour schemes a real cube can show with white down: the home scheme
+  // turned about the vertical axis.
+  const SCHEMES = memo(() =>
+    ['', 'y', 'y2', "y'"].map((turn) => {
+      const s = applyMoves(N, Uint8Array.from(geometry(N).stickers, (st) => st.f), turn);
+      return centreOf().map((c) => s[c[0]]);
+    }),
+  );
+
+  // Of those, the one with the most centre stickers already on their face.
+  function targets4(state) {
+    let best = null;
+    for (const t of SCHEMES()) {
+      let score = 0;
+      centreOf().forEach((c, f) => c.forEach((i) => (score += state[i] === t[f])));
+      if (!best || score > best.score) best = { t, score };
+    }
+    return best.t.slice();
+  }
+
+  // --- Centres -----------------------------------------------------------------
+
+  // The order centres are built in; the last one is done when the others are.
+  const CENTRE_ORDER = [D, U, F, R, B];
+
+  const BINOM = (() => {
+    const b = [];
+    for (let n = 0; n <= 24; n++) {
+      b[n] = [1];
+      for (let k = 1; k <= 4; k++) b[n][k] = n === 0 ? 0 : b[n - 1][k - 1] + b[n - 1][k];
+    }
+    return b;
+  })();
+
+  // Four identical stickers among P places, as one number (sorted places
+  // p0 < p1 < p2 < p3 give C(p0,1) + C(p1,2) + C(p2,3) + C(p3,4)).
+  function rank4(a, b, c, d) {
+    let t;
+    if (a > b) (t = a), (a = b), (b = t);
+    if (c > d) (t = c), (c = d), (d = t);
+    if (a > c) (t = a), (a = c), (c = t);
+    if (b > d) (t = b), (b = d), (d = t);
+    if (b > c) (t = b), (b = c), (c = t);
+    return BINOM[a][1] + BINOM[b][2] + BINOM[c][3] + BINOM[d][4];
+  }
+  const encode = (pos) => rank4(pos[0], pos[1], pos[2], pos[3]);
+
+  // Short sequences that move centre stickers: single turns, a slice that
+  // carries pieces over and back ("r U r'"), and that followed by undoing the
+  // middle turn ("r U r' U'").
+  const CENTRE_POOL = memo(() => {
+    const pool = OUTER.concat(INNER).map((m) => [m]);
+    const axisOf = (m) => 'udrlfb'.indexOf(m[0].toLowerCase()) >> 1;
+    for (const a of INNER)
+      for (const x of OUTER.concat(INNER)) if (axisOf(a) !== axisOf(x)) pool.push([a, x, invertMove(a)]);
+    for (const a of INNER)
+      for (const x of OUTER) if (axisOf(a) !== axisOf(x)) pool.push([a, x, invertMove(a), invertMove(x)]);
+    return pool.map((moves) => ({ moves, to: composePerms(N, moves) }));
+  });
+
+  // The distance table for building centre k once the centres before it are
+  // done: the places are the centre stickers not yet fixed, the moves every
+  // pool sequence that leaves the built centres in place (the first centre
+  // uses single turns only). Every arrangement can reach the goal.
+  const centreTables = [];
+  function centreTable(k) {
+    if (centreTables[k]) return centreTables[k];
+    const g = geometry(N);
+    const built = CENTRE_ORDER.slice(0, k);
+    const fixed = new Set(built.flatMap((f) => centreOf()[f]));
+    const free = g.pieces.centres.filter((i) => !fixed.has(i));
+    const where = new Map(free.map((p, j) => [p, j]));
+    const seen = new Map();
+    const pool = k === 0 ? CENTRE_POOL().filter((m) => m.moves.length === 1) : CENTRE_POOL();
+    for (const { moves, to } of pool) {
+      if (!built.every((f) => centreOf()[f].every((i) => g.stickers[to[i]].f === f))) continue;
+      const trans = free.map((p) => where.get(to[p]));
+      if (trans.every((v, j) => v === j)) continue;
+      const key = trans.join(',');
+      if (!seen.has(key) || seen.get(key).moves.length > moves.length) seen.set(key, { moves, trans });
+    }
+    const macros = [...seen.values()].sort((a, b) => a.moves.length - b.moves.length);
+    const P = free.length;
+    const size = BINOM[P][4];
+    // The places of every arrangement, by its number, for the search below.
+    const places = new Int8Array(size * 4);
+    for (let a = 0; a < P; a++)
+      for (let b = a + 1; b < P; b++)
+        for (let c = b + 1; c < P; c++)
+          for (let d = c + 1; d < P; d++) places.set([a, b, c, d], rank4(a, b, c, d) * 4);
+    const inverse = macros.map((m) => {
+      const r = new Int8Array(P);
+      m.trans.forEach((v, j) => (r[v] = j));
+      return r;
+    });
+    const dist = new Int8Array(size).fill(-1);
+    const goal = encode(centreOf()[CENTRE_ORDER[k]].map((p) => where.get(p)));
+    dist[goal] = 0;
+    let frontier = [goal];
+    for (let d = 1; frontier.length; d++) {
+      const next = [];
+      for (const code of frontier) {
+        const o = code * 4;
+        const a = places[o];
+        const b = places[o + 1];
+        const c = places[o + 2];
+        const e = places[o + 3];
+        for (let m = 0; m < inverse.length; m++) {
+          const inv = inverse[m];
+          const n = rank4(inv[a], inv[b], inv[c], inv[e]);
+          if (dist[n] < 0) {
+            dist[n] = d;
+            next.push(n);
+          }
+        }
+      }
+      frontier = next;
+    }
+    if (dist.includes(-1)) throw new Error('centre table does not cover every arrangement');
+    return (centreTables[k] = { free, where, macros, dist });
+  }
+
+  const colourName = (t, f) => COLOR_NAMES[t[f]];
+  const cap = (w) => w[0].toUpperCase() + w.slice(1);
+
+  function centreSteps(state, t) {
+    const steps = [];
+    let s = state;
+    CENTRE_ORDER.forEach((face, k) => {
+      const { free, where, macros, dist } = centreTable(k);
+      let pos = free.filter((p) => s[p] === t[face]).map((p) => where.get(p));
+      const used = [];
+      for (let d = dist[encode(pos)]; d > 0; d--) {
+        const m = macros.find(({ trans: tr }) => dist[rank4(tr[pos[0]], tr[pos[1]], tr[pos[2]], tr[pos[3]])] === d - 1);
+        pos = pos.map((v) => m.trans[v]);
+        used.push(m.moves);
+      }
+      const colour = colourName(t, face);
+      const last = k === CENTRE_ORDER.length - 1;
+      const what = last ? `last two centres (${colour} and ${colourName(t, L)})` : `${colour} centre`;
+      if (k === 0 && used.length) {
+        steps.push({ name: `${cap(what)}, planned in one go`, moves: simplify(used.flat()) });
+      } else {
+        // Single turns that line pieces up are grouped; each slice sequence is
+        // its own step, named for what it does.
+        let lineUp = [];
+        const flush = () => {
+          const mv = simplify(lineUp);
+          if (mv.length) steps.push({ name: `Line up the ${what}`, moves: mv });
+          lineUp = [];
+        };
+        for (const moves of used) {
+          if (moves.length === 1) {
+            lineUp.push(moves[0]);
+            continue;
+          }
+          flush();
+          const text = moves.join(' ');
+          steps.push({
+            name: moves.length === 3 ? `Slice pieces into the ${what} (${text})` : `Swap pieces into the ${what} (${text})`,
+            moves,
+          });
+        }
+        flush();
+      }
+      s = applyMoves(N, s, used.flat());
+    });
+    return steps;
+  }
+
+  const centresDone = (s, t) => centreOf().every((c, f) => c.every((i) => s[i] === t[f]));
+
+  // --- Edges -----------------------------------------------------------------
+
+  // A 4×4 edge is two wings. A wing can never flip in place, so when both wings
+  // of one colour pair share a slot they show matching colours: paired.
+  const WINGS = memo(() => {
+    const g = geometry(N);
+    const wings = g.pieces.edges.map((e) => e.stickers);
+    const first = wings.map((w) => w[0]);
+    const where = new Map(first.map((p, j) => [p, j]));
+    const slotKey = (w) => w.map((i) => g.stickers[i].f).sort().join('');
+    const keys = [...new Set(wings.map(slotKey))];
+    const slotOf = wings.map((w) => keys.indexOf(slotKey(w)));
+    const slots = keys.map((_, k) => slotOf.flatMap((s, j) => (s === k ? [j] : [])));
+    const perm = (moves) => {
+      const to = composePerms(N, moves);
+      return Int8Array.from(first, (p) => where.get(to[p]));
+    };
+    return { wings, slotOf, slots, perm, outer: OUTER.map((m) => perm([m])) };
+  });
+
+  // Slice, store, slice back: an inner slice joins two wings into one slot, a
+  // few outer turns take the new pair out of the slice's way and bring an
+  // unpaired edge in, and the slice turns back to restore the centres.
+  const STORE = [
+    ["R U R'", 'store it'],
+    ["R U' R'", 'store it'],
+    ["R U2 R'", 'store it'],
+    ["F' U F", 'store it'],
+    ["F' U' F", 'store it'],
+    ["F' U2 F", 'store it'],
+    ["R U R' F R' F' R", 'flip it out'],
+    ["R F' U R' F", 'swap it out'],
+  ];
+  const SLICES = ['u', "u'", 'd', "d'"];
+
+  const CORES = memo(() => {
+    const { slotOf, perm, outer } = WINGS();
+    const g = geometry(N);
+    const out = [];
+    for (const sl of SLICES)
+      for (const [alg, verb] of STORE) {
+        const moves = [sl, ...splitMoves(alg), invertMove(sl)];
+        const to = composePerms(N, moves);
+        // Each must leave every centre on its own face.
+        if (!centreOf().every((c, f) => c.every((i) => g.stickers[to[i]].f === f))) continue;
+        const w = perm(moves);
+        // dist[p*24+q]: outer turns that bring wings at p and q where this
+        // sequence joins them.
+        const dist = new Int8Array(576).fill(-1);
+        let frontier = [];
+        for (let p = 0; p < 24; p++)
+          for (let q = 0; q < 24; q++)
+            if (slotOf[p] !== slotOf[q] && slotOf[w[p]] === slotOf[w[q]]) {
+              dist[p * 24 + q] = 0;
+              frontier.push(p * 24 + q);
+            }
+        for (let d = 1; frontier.length; d++) {
+          const next = [];
+          for (const code of frontier) {
+            const p = (code / 24) | 0;
+            const q = code % 24;
+            for (const o of outer) {
+              const n = o[p] * 24 + o[q];
+              if (dist[n] < 0) {
+                dist[n] = d;
+                next.push(n);
+              }
+            }
+          }
+          frontier = next;
+        }
+        out.push({ moves, w, dist, name: `Join with ${sl}, ${verb} with ${alg}, slice back with ${invertMove(sl)}` });
+      }
+    return out;
+  });
+
+  // Wing contents as colour-pair numbers (0..11), so the search below moves 24
+  // numbers instead of 96 stickers.
+  function wingKinds(state) {
+    const { wings } = WINGS();
+    const ids = new Map();
+    return Int8Array.from(wings, (w) => {
+      const k = [state[w[0]], state[w[1]]].sort().join();
+      if (!ids.has(k)) ids.set(k, ids.size);
+      return ids.get(k);
+    });
+  }
+
+  const permute = (kinds, w) => {
+    const out = new Int8Array(24);
+    for (let j = 0; j < 24; j++) out[w[j]] = kinds[j];
+    return out;
+  };
+
+  function pairedCount(kinds) {
+    let n = 0;
+    for (const [a, b] of WINGS().slots) if (kinds[a] === kinds[b]) n++;
+    return n;
+  }
+
+  const edgesDone = (s) => pairedCount(wingKinds(s)) === 12;
+
+  function setupPath(core, p, q) {
+    const { outer } = WINGS();
+    const path = [];
+    for (let d = core.dist[p * 24 + q]; d > 0; d--) {
+      const i = outer.findIndex((o) => core.dist[o[p] * 24 + o[q]] === d - 1);
+      path.push(i);
+      p = outer[i][p];
+      q = outer[i][q];
+    }
+    return path;
+  }
+
+  // The shortest setup and slice sequence that pairs one more edge without
+  // losing more pairs than it makes; `pre` outer turns are tried first when
+  // no direct choice helps (they change which edge the slice brings in).
+  function bestPairing(kinds) {
+    const { slotOf, outer } = WINGS();
+    const now = pairedCount(kinds);
+    const tryFrom = (start, pre) => {
+      const at = new Map();
+      start.forEach((k, j) => at.set(k, [...(at.get(k) || []), j]));
+      const options = [];
+      for (const [p, q] of at.values()) {
+        if (slotOf[p] === slotOf[q]) continue;
+        for (const core of CORES()) {
+          const d = core.dist[p * 24 + q];
+          if (d >= 0) options.push({ core, p, q, len: d + core.moves.length });
+        }
+      }
+      options.sort((a, b) => a.len - b.len);
+      let best = null;
+      for (const o of options) {
+        if (best && o.len > best.len + 2) break;
+        const path = setupPath(o.core, o.p, o.q);
+        let k = start;
+        for (const i of path) k = permute(k, outer[i]);
+        k = permute(k, o.core.w);
+        const gain = pairedCount(k) - now;
+        if (gain > 0 && (!best || gain > best.gain || (gain === best.gain && o.len < best.len)))
+          best = { gain, len: o.len + pre.length, kinds: k, setup: [...pre, ...path.map((i) => OUTER[i])], core: o.core };
+      }
+      return best;
+    };
+    const direct = tryFrom(kinds, []);
+    if (direct) return direct;
+    let best = null;
+    outer.forEach((o, i) => {
+      const b = tryFrom(permute(kinds, o), [OUTER[i]]);
+      if (b && (!best || b.gain > best.gain || (b.gain === best.gain && b.len < best.len))) best = b;
+    });
+    if (!best) throw new Error('no edge pairing sequence makes progress');
+    return best;
+  }
+
+  function edgeSteps(state) {
+    const steps = [];
+    let kinds = wingKinds(state);
+    for (let guard = 0; pairedCount(kinds) < 12; guard++) {
+      if (guard > 24) throw new Error('edge pairing did not converge');
+      const lastTwo = pairedCount(kinds) === 10;
+      const b = bestPairing(kinds);
+      const setup = simplify(b.setup);
+      if (setup.length) steps.push({ name: 'Line up two matching edge pieces', moves: setup });
+      steps.push({ name: lastTwo ? `Last two edges: ${b.core.name[0].toLowerCase()}${b.core.name.slice(1)}` : b.core.name, moves: b.core.moves.slice() });
+      kinds = b.kinds;
+    }
+    return steps;
+  }
+
+  // --- The reduced cube as a 3×3 ----------------------------------------------
+
+  // The 3×3 sticker that each 4×4 sticker stands for once centres and edges
+  // are reduced: outer rows and columns map to outer ones, the middle to row
+  // or column 1 (either inner one would do, as they now match).
+  const PROJECT = memo(() => {
+    const idx = [0, 1, 3];
+    const out = new Int16Array(54);
+    for (let f = 0; f < 6; f++)
+      for (let r = 0; r < 3; r++) for (let c = 0; c < 3; c++) out[f * 9 + r * 3 + c] = f * 16 + idx[r] * 4 + idx[c];
+    return out;
+  });
+  const project = (s) => Uint8Array.from(PROJECT(), (i) => s[i]);
+
+  // 3×3 notation in 4×4 turns: a three-layer wide turn is the opposite face
+  // held while the cube turns, and the middle slice is both inner slices.
+  const WIDE = {
+    Rw: ['L', 'x'], Lw: ['R', "x'"], Uw: ['D', 'y'], Dw: ['U', "y'"], Fw: ['B', 'z'], Bw: ['F', "z'"],
+  };
+  const MIDDLE = { M: ['l', "r'"], E: ['d', "u'"], S: ['f', "b'"] };
+  function translate(moves) {
+    return splitMoves(moves).flatMap((m) => {
+      const base = m.replace(/2'|2|'/, '');
+      const suffix = m.slice(base.length);
+      const parts = WIDE[base] || MIDDLE[base];
+      if (!parts) return [m];
+      const times = suffix.startsWith('2') ? 2 : suffix === "'" ? 3 : 1;
+      return parts.map((p) => {
+        const pt = p.endsWith("'") ? 3 : 1;
+        return p.replace("'", '') + ['', '', '2', "'"][(pt * times) % 4];
+      });
+    });
+  }
+
+  const reduced = (s, t) => centresDone(s, t) && edgesDone(s);
+
+  // The parity of the reduced cube's edge and corner permutation, read from
+  // the 3×3 it stands for: odd means two edges must be swapped.
+  function permutationParity(s3, t) {
+    const g = geometry(3);
+    const homeOf = (list) => {
+      const homes = list.map((st) => st.map((i) => t[g.stickers[i].f]).sort().join());
+      return list.map((st) => homes.indexOf(st.map((i) => s3[i]).sort().join()));
+    };
+    const parity = (perm) => {
+      const seen = new Array(perm.length).fill(false);
+      let p = 0;
+      for (let i = 0; i < perm.length; i++) {
+        if (seen[i]) continue;
+        let len = 0;
+        for (let j = i; !seen[j]; j = perm[j]) {
+          seen[j] = true;
+          len++;
+        }
+        p ^= (len - 1) & 1;
+      }
+      return p;
+    };
+    return parity(homeOf(g.pieces.corners)) ^ parity(homeOf(g.pieces.edges.map((e) => e.stickers)));
+  }
+
+  const U_EDGES = memo(() => ['UF', 'UR', 'UB', 'UL'].map((n) => ns.edgeSlot(3, n)));
+  const flippedTopEdges = (s3, t) => U_EDGES().filter((st) => s3[st[0]] !== t[U]).length;
+
+  const OLL_PARITY = "r2 B2 U2 l U2 r' U2 r U2 F2 r F2 l' B2 r2";
+  const PLL_PARITY = "r2 U2 r2 Uw2 r2 u2";
+
+  const ollParity = (s3, t) =>
+    flippedTopEdges(s3, t) % 2 ? { name: 'OLL parity: flip the front edge alone', moves: splitMoves(OLL_PARITY) } : null;
+  const pllParity = (s3, t) =>
+    permutationParity(s3, t) ? { name: 'PLL parity: swap the front and back top edges', moves: splitMoves(PLL_PARITY) } : null;
+
+  const OLL_NOTE = ' On a 4×4, an odd number of flipped top edges is OLL parity, fixed first with its own algorithm.';
+  const PLL_NOTE = ' On a 4×4, two top edges swapped on their own is PLL parity, fixed first with its own algorithm.';
+
+  // A 3×3 stage played on the reduced 4×4, with its parity fix first when the
+  // cube needs one.
+  function asReduced(stage, fix = null, note = '') {
+    return {
+      name: stage.name,
+      goal: stage.goal + note,
+      done: (s, t) => reduced(s, t) && stage.done(project(s), t),
+      steps(s, t) {
+        const steps = [];
+        const pre = fix && fix(project(s), t);
+        if (pre) {
+          steps.push(pre);
+          s = applyMoves(N, s, pre.moves);
+        }
+        for (const step of stage.steps(project(s), t)) steps.push({ name: step.name, moves: translate(step.moves) });
+        return steps;
+      },
+    };
+  }
+
+  const CENTRES_STAGE = {
+    name: 'Centres',
+    goal: 'Each face has its four centre pieces of one colour: white at the bottom, yellow on top, the sides in their order.',
+    done: centresDone,
+    steps: centreSteps,
+  };
+  const EDGES_STAGE = {
+    name: 'Pair the edges',
+    goal: 'Every edge is two matching pieces side by side; the centres stay solved. From here it turns like a 3×3.',
+    done: reduced,
+    steps: (s) => edgeSteps(s),
+  };
+
+  const byName = (list, name) => list.find((st) => st.name === name);
+
+  const beginner4 = [
+    CENTRES_STAGE,
+    EDGES_STAGE,
+    ...beginner3.map((stage) =>
+      stage.name === 'Yellow cross'
+        ? asReduced(stage, ollParity, OLL_NOTE)
+        : stage.name === 'Yellow edges'
+          ? asReduced(stage, pllParity, PLL_NOTE)
+          : asReduced(stage),
+    ),
+  ];
+
+  const speed4 = [
+    CENTRES_STAGE,
+    EDGES_STAGE,
+    ...speed3.map((stage) =>
+      stage.name === 'Orient last layer'
+        ? asReduced(stage, ollParity, OLL_NOTE)
+        : stage.name === 'Permute last layer'
+          ? asReduced(stage, pllParity, PLL_NOTE)
+          : asReduced(stage),
+    ),
+  ];
+
+  if (!byName(beginner4, 'Yellow cross') || !byName(speed4, 'Permute last layer')) throw new Error('3×3 stages renamed');
+
+  Object.assign(ns, { beginner4, speed4, targets4, translate4: translate, project4: project, centresDone4: centresDone, edgesPaired4: edgesDone, permutationParity3: permutationParity, OLL_PARITY, PLL_PARITY });
+})((globalThis.QPrism ??= {}));
