@@ -11,3 +11,6 @@ node --test "$root/tests/web/"
 echo "== build and tests"
 "$root/scripts/build.sh" -DQPRISM_WERROR=ON
 ctest --test-dir "${QPRISM_BUILD_DIR:-$root/build}" --output-on-failure -j1
+
+echo "== sanitizer configuration"
+"$root/scripts/ci-sanitizers.sh"

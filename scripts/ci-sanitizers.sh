@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The second CI configuration: builds with AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer into build-asan/ (or $QPRISM_ASAN_BUILD_DIR), then runs the unit tests
+# and one real self-test against the shipped web content under Xvfb. Any sanitizer report fails it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QPRISM_ASAN_BUILD_DIR:-$root/build-asan}
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQPRISM_SANITIZE=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target qprism_unit_tests q-prism
+
+# A distinct exit status per sanitizer, so a report cannot pass for the app's own FAIL (1).
+export ASAN_OPTIONS="detect_leaks=1:exitcode=86:check_initialization_order=1:strict_init_order=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0:exitcode=87"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=88"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qprism-asan.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+# A private home, as in the integration tests; no session bus, so GTK's accessibility is off.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime" GTK_A11Y=none
+unset DBUS_SESSION_BUS_ADDRESS
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+sanitizer_report() { grep -E "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|UndefinedBehavior)Sanitizer" "$1"; }
+
+echo "== sanitizers: unit tests"
+status=0
+"$build/bin/qprism_unit_tests" --gtest_brief=1 >"$work/unit.out" 2>"$work/unit.err" || status=$?
+if ((status)) || sanitizer_report "$work/unit.err" >/dev/null; then
+  cat "$work/unit.out" "$work/unit.err"
+  echo "FAILED: unit tests under the sanitizers (status $status)" >&2
+  exit 1
+fi
+tail -n 1 "$work/unit.out"
+
+echo "== sanitizers: self-test"
+status=0
+(cd "$work" && timeout -k 5 180 xvfb-run -a "$build/bin/q-prism" --selftest "$work/selftest.png") \
+  >"$work/selftest.out" 2>"$work/selftest.err" || status=$?
+lines=$(wc -l <"$work/selftest.out")
+if ((status)) || ((lines != 1)) || ! grep -q '^PASS' "$work/selftest.out" || sanitizer_report "$work/selftest.err" >/dev/null; then
+  cat "$work/selftest.out" "$work/selftest.err"
+  echo "FAILED: self-test under the sanitizers (status $status, $lines line(s) on stdout; expected one PASS line)" >&2
+  exit 1
+fi
+cut -c1-80 "$work/selftest.out"
