@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The interactive window when the page's content process is killed: the page loads again by
+# itself once; a second end soon after shows a message instead, whose "Reload" loads it again.
+# Every load of the probe page leaves one line in the hand-off log.
+source "$(dirname "$0")/lib.sh"
+copy_app
+mkdir -p "$APP_RESOURCES"
+make_web_folder "$APP_RESOURCES" reload_probe.html
+register_handoff_handler x-scheme-handler/https
+cd "$TEST_ROOT"
+
+cat >"$TEST_ROOT/scenario.sh" <<'SH'
+set -u
+loads() { wc -l <"$HANDOFF_LOG"; }
+wait_loads() {
+  for _ in $(seq $(($2 * 10))); do
+    [ "$(loads)" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+descendants() {
+  local child
+  for child in $(ps -o pid= --ppid "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+# WebKit starts its web processes inside bwrap, a few levels below the app.
+kill_web_process() {
+  local pid victims=""
+  for pid in $(descendants "$app"); do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = WebKitWebProces ] && victims="$victims $pid"
+  done
+  [ -n "$victims" ] || { echo "no web process under the app"; return 1; }
+  kill -9 $victims
+}
+stop() { kill "$app" 2>/dev/null; wait "$app" 2>/dev/null || true; }
+
+"$APP" & app=$!
+wait_loads 1 60 || { echo "first load: $(loads) line(s)"; stop; exit 1; }
+kill_web_process || { stop; exit 1; }
+wait_loads 2 30 || { echo "after the first end: $(loads) line(s)"; stop; exit 1; }
+echo "reloaded"
+
+main=$(xdotool search --onlyvisible --name '^Q-Prism$' | head -n1)
+kill_web_process || { stop; exit 1; }
+dialog=""
+for _ in $(seq 100); do
+  dialog=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$main" | head -n1)
+  [ -n "$dialog" ] && break
+  sleep 0.1
+done
+[ -n "$dialog" ] || { echo "no message after the second end"; stop; exit 1; }
+sleep 2
+echo "after the second end: $(loads) line(s)"
+xdotool windowfocus --sync "$dialog" key Return
+wait_loads 3 30 || { echo "after Reload: $(loads) line(s)"; stop; exit 1; }
+echo "reload chosen"
+kill -0 "$app" || { echo "the app is gone"; exit 1; }
+stop
+SH
+
+set +e
+timeout -k 5 150 xvfb-run -a env APP="$APP" bash "$TEST_ROOT/scenario.sh" >"$TEST_ROOT/scenario.out" 2>"$TEST_ROOT/scenario.err"
+status=$?
+set -e
+report="$(cat scenario.out) / hand-offs: $(cat "$HANDOFF_LOG") / $(tail -n 5 scenario.err)"
+[ "$status" -eq 0 ] || fail "scenario (status $status): $report"
+grep -vxF https://reload.invalid/page-loaded "$HANDOFF_LOG" && fail "unexpected hand-offs: $report"
+
+grep -qx reloaded scenario.out || fail "$report"
+pass "the page loads again after its content process is killed"
+grep -qx "after the second end: 2 line(s)" scenario.out || fail "a second end soon after reloaded by itself: $report"
+pass "a second end soon after shows a message instead of reloading"
+grep -qx "reload chosen" scenario.out || fail "$report"
+pass "the message's Reload loads the page again"
