@@ -3,7 +3,7 @@
 // the bottom, so no stage needs to rotate the cube.
 (function (ns) {
   'use strict';
-  const { COLOR_NAMES, applyMoves, geometry, AUF, byCandidates, cachedTable, candidate, inView, pieceTable, repeat, turnTop, centreTargets, cornerSlot, countSolved, edgeSlot, locate, piecesSolved } = ns;
+  const { COLOR_NAMES, applyMoves, composePerms, geometry, simplify: simplifyMoves, AUF, byCandidates, cachedTable, candidate, inView, pieceTable, repeat, turnTop, centreTargets, cornerSlot, countSolved, edgeSlot, locate, piecesSolved } = ns;
 
   const N = 3;
   const FACE_TURNS = ['U', 'R', 'F', 'D', 'L', 'B'].flatMap((f) => [f, f + "'", f + '2']);
@@ -233,6 +233,101 @@
     },
   ];
 
+  // --- First two layers, pair by pair --------------------------------------------
+
+  // With the cross solved, the moves that keep it and every finished slot:
+  // turns of the top, and a slot's side turned out, the top turned, and the
+  // side turned back. Each slot is worked through only its own sequences, so
+  // a finished pair is never touched again.
+  const SLOT_WORDS = ['front-right', 'back-right', 'back-left', 'front-left'];
+  const SLOT_SEQUENCES = ["R U R'", "R U' R'", "R U2 R'", "F' U F", "F' U' F", "F' U2 F"];
+
+  // Exact distances for one corner and its edge to reach slot `target`, using
+  // the top and the sequences of the `open` slots.
+  function pairTable(target, open) {
+    return cachedTable(`f2l-${target}-${open.join('')}`, () => {
+      const g = geometry(N);
+      const cornerPlaces = g.pieces.corners.flat();
+      const edgePlaces = g.pieces.edges.flatMap((e) => e.stickers);
+      const cw = new Map(cornerPlaces.map((p, i) => [p, i]));
+      const ew = new Map(edgePlaces.map((p, i) => [p, i]));
+      const macros = [
+        ...['U', "U'", 'U2'].map((m) => ({ moves: [m], slot: -1 })),
+        ...[target, ...open.filter((v) => v !== target)].flatMap((v) => SLOT_SEQUENCES.map((m) => ({ moves: inView(v, m), slot: v }))),
+      ].map((m) => {
+        const to = composePerms(N, m.moves);
+        return { ...m, c: Int8Array.from(cornerPlaces, (p) => cw.get(to[p])), e: Int8Array.from(edgePlaces, (p) => ew.get(to[p])) };
+      });
+      const P = 24;
+      const dist = new Int8Array(P * P).fill(-1);
+      const goal = cw.get(D_CORNERS()[target][0]) * P + ew.get(MID_EDGES()[target][0]);
+      dist[goal] = 0;
+      let frontier = [goal];
+      for (let d = 1; frontier.length; d++) {
+        const next = [];
+        for (const code of frontier) {
+          const c = (code / P) | 0;
+          const e = code % P;
+          for (const m of macros) {
+            // Every sequence here has its inverse in the list, so walking
+            // forwards from the goal gives the distance back to it.
+            const n = m.c[c] * P + m.e[e];
+            if (dist[n] < 0) {
+              dist[n] = d;
+              next.push(n);
+            }
+          }
+        }
+        frontier = next;
+      }
+      const at = (s, t) =>
+        cw.get(locate(N, s, t, D_CORNERS()[target], 'corner')) * P + ew.get(locate(N, s, t, MID_EDGES()[target], 'edge'));
+      return { dist, macros, at, P };
+    });
+  }
+
+  function pairSteps(state, t) {
+    const steps = [];
+    let s = state;
+    for (;;) {
+      const open = [0, 1, 2, 3].filter((v) => !piecesSolved(N, s, t, [D_CORNERS()[v], MID_EDGES()[v]]));
+      if (!open.length) return steps;
+      // The pair that is quickest to finish goes first.
+      let best = null;
+      for (const v of open) {
+        const table = pairTable(v, open);
+        const d = table.dist[table.at(s, t)];
+        if (d >= 0 && (!best || d < best.d)) best = { v, d, table };
+      }
+      if (!best) throw new Error('no corner and edge pair can reach its slot');
+      const { v, table } = best;
+      const edge = MID_EDGES()[v];
+      const pair = `${colourName(t, edge[0])}–${colourName(t, edge[1])}`;
+      let code = table.at(s, t);
+      let top = [];
+      for (let d = best.d; d > 0; d--) {
+        const m = table.macros.find((mc) => table.dist[mc.c[(code / table.P) | 0] * table.P + mc.e[code % table.P]] === d - 1);
+        code = m.c[(code / table.P) | 0] * table.P + m.e[code % table.P];
+        if (m.slot < 0) {
+          top.push(...m.moves);
+          continue;
+        }
+        if (top.length) steps.push({ name: 'Turn the top', moves: simplifyMoves(top) });
+        top = [];
+        const alg = m.moves.join(' ');
+        const name =
+          d === 1
+            ? `Insert the ${pair} pair (${alg})`
+            : m.slot === v
+              ? `Set up the ${pair} pair (${alg})`
+              : `Set up the ${pair} pair through the ${SLOT_WORDS[m.slot]} slot (${alg})`;
+        steps.push({ name, moves: m.moves });
+      }
+      if (top.length) steps.push({ name: 'Turn the top', moves: simplifyMoves(top) });
+      s = runMoves(state, steps.flatMap((st) => st.moves));
+    }
+  }
+
   const cornersPermuted = (s, t) => {
     // Some turn of the top puts every top corner in its place.
     for (let k = 0; k < 4; k++) if (cornersPlaced(runMoves(s, AUF[k] ? [AUF[k]] : []), t) === 4) return true;
@@ -248,9 +343,9 @@
     },
     {
       name: 'First two layers',
-      goal: 'The white layer and the middle layer are solved (corners first, then edges).',
+      goal: 'The white layer and the middle layer, one corner and edge pair at a time: pair them in the top layer, then insert them into their slot.',
       done: f2lDone,
-      steps: (s, t) => phases(s, t, [firstCornersPhase, middlePhase]),
+      steps: (s, t) => pairSteps(s, t),
     },
     {
       name: 'Orient last layer',

@@ -181,9 +181,11 @@
             continue;
           }
           flush();
-          const text = moves.join(' ');
           steps.push({
-            name: moves.length === 3 ? `Slice pieces into the ${what} (${text})` : `Swap pieces into the ${what} (${text})`,
+            name:
+              moves.length === 3
+                ? `Bring pieces into the ${what}: slice, turn, slice back`
+                : `Bring pieces into the ${what}: slice, turn, slice back, turn back`,
             moves,
           });
         }

@@ -69,3 +69,33 @@ test('edge cases: a solved cube and a single turn', () => {
     check(4, method, r, solve(4, r, method), `4×4 ${method}: r`);
   }
 });
+
+test('3×3 speed first two layers go pair by pair: each insert finishes one more slot, and nothing finished comes undone', () => {
+  const { cornerSlot, edgeSlot, piecesSolved } = QPrism;
+  const slots = [['DFR', 'FR'], ['DBR', 'BR'], ['DBL', 'BL'], ['DFL', 'FL']].map(([c, e]) => [cornerSlot(3, c), edgeSlot(3, e)]);
+  const cross = ['DF', 'DR', 'DB', 'DL'].map((e) => edgeSlot(3, e));
+  const rnd = seededRandom(2024);
+  for (let i = 0; i < 300; i++) {
+    const scramble = randomScramble(3, rnd);
+    const start = applyMoves(3, solvedState(3), scramble);
+    const t = targets3(start);
+    const sol = solve(3, start, 'speed');
+    let s = start;
+    for (const step of sol.stages[0].steps) s = applyMoves(3, s, step.moves);
+    let done = new Set(slots.flatMap((slot, k) => (piecesSolved(3, s, t, slot) ? [k] : [])));
+    let inserts = 0;
+    for (const step of sol.stages[1].steps) {
+      s = applyMoves(3, s, step.moves);
+      assert.ok(piecesSolved(3, s, t, cross), `#${i}: "${step.name}" keeps the cross`);
+      const now = new Set(slots.flatMap((slot, k) => (piecesSolved(3, s, t, slot) ? [k] : [])));
+      for (const k of done) assert.ok(now.has(k), `#${i}: "${step.name}" keeps finished slots`);
+      if (/^Insert the/.test(step.name)) {
+        inserts++;
+        assert.equal(now.size, done.size + 1, `#${i}: "${step.name}" finishes one slot`);
+      }
+      done = now;
+    }
+    assert.equal(done.size, 4, `#${i} ${scramble.join(' ')}`);
+    assert.ok(inserts >= 1, `#${i}: the slots are filled by inserting pairs`);
+  }
+});
