@@ -339,31 +339,36 @@
         k = permute(k, o.core.w);
         const gain = pairedCount(k) - now;
         if (gain > 0 && (!best || gain > best.gain || (gain === best.gain && o.len < best.len)))
-          best = { gain, len: o.len + pre.length, kinds: k, setup: [...pre, ...path.map((i) => OUTER[i])], core: o.core };
+          best = { gain, len: o.len + pre.length, kinds: k, setup: [...pre, ...path.map((i) => OUTER[i])], core: o.core, at: o.p };
       }
       return best;
     };
     const direct = tryFrom(kinds, []);
-    if (direct) return direct;
+    if (direct) return { ...direct, wing: direct.at };
     let best = null;
     outer.forEach((o, i) => {
       const b = tryFrom(permute(kinds, o), [OUTER[i]]);
-      if (b && (!best || b.gain > best.gain || (b.gain === best.gain && b.len < best.len))) best = b;
+      if (b && (!best || b.gain > best.gain || (b.gain === best.gain && b.len < best.len))) best = { ...b, wing: o.indexOf(b.at) };
     });
     if (!best) throw new Error('no edge pairing sequence makes progress');
     return best;
   }
 
   function edgeSteps(state) {
+    const { wings } = WINGS();
     const steps = [];
+    let s = state;
     let kinds = wingKinds(state);
     for (let guard = 0; pairedCount(kinds) < 12; guard++) {
       if (guard > 24) throw new Error('edge pairing did not converge');
       const lastTwo = pairedCount(kinds) === 10;
       const b = bestPairing(kinds);
+      const colours = wings[b.wing].map((i) => COLOR_NAMES[s[i]]).sort().join('–');
       const setup = simplify(b.setup);
-      if (setup.length) steps.push({ name: 'Line up two matching edge pieces', moves: setup });
-      steps.push({ name: lastTwo ? `Last two edges: ${b.core.name[0].toLowerCase()}${b.core.name.slice(1)}` : b.core.name, moves: b.core.moves.slice() });
+      if (setup.length) steps.push({ name: `Line up the two ${colours} edge pieces`, moves: setup });
+      const core = b.core.name[0].toLowerCase() + b.core.name.slice(1);
+      steps.push({ name: lastTwo ? `Last two edges: ${core}` : `Pair ${colours}: ${core}`, moves: b.core.moves.slice() });
+      s = applyMoves(N, s, [...setup, ...b.core.moves]);
       kinds = b.kinds;
     }
     return steps;

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import QPrism from './load.mjs';
 
-const { applyMoves, geometry, isSolved, randomScramble, seededRandom, solvedState, solve, stagesFor, targets4, validate, translate4, OLL_PARITY, PLL_PARITY } = QPrism;
+const { COLOR_NAMES, applyMoves, geometry, isSolved, randomScramble, seededRandom, solvedState, solve, stagesFor, targets4, validate, translate4, OLL_PARITY, PLL_PARITY } = QPrism;
 
 const N = 4;
 const WHITE = 3;
@@ -27,6 +27,11 @@ const edgesPaired = (s) =>
     const y = onFace(b);
     return Object.keys(x).every((f) => x[f] === y[f]);
   });
+// Both pieces of the edge with these two colours sit together in one slot.
+const pairedColours = (s, a, b) => {
+  const want = [a, b].map((n) => COLOR_NAMES.indexOf(n)).sort().join();
+  return edgeSlots.some((slot) => slot.every((w) => w.map((i) => s[i]).sort().join() === want));
+};
 // The 3×3 that a reduced 4×4 stands for: rows and columns 0, 1, 3.
 const asThree = (s) => {
   const idx = [0, 1, 3];
@@ -65,6 +70,8 @@ function checkReduction(method, start, solution, label) {
       if (/^OLL parity/.test(step.name)) parityStages.oll.push(stage.name);
       if (/^PLL parity/.test(step.name)) parityStages.pll.push(stage.name);
       s = applyMoves(N, s, step.moves);
+      const named = /^Pair (\w+)–(\w+):/.exec(step.name);
+      if (named) assert.ok(pairedColours(s, named[1], named[2]), `${label}: "${step.name}" pairs that edge`);
     }
     assert.ok(defs[i].done(s, t), `${label}: "${stage.name}" reaches its goal`);
     assert.ok(centresSolved(s), `${label}: centres solved after "${stage.name}"`);
