@@ -35,7 +35,19 @@ kill_web_process() {
   [ -n "$victims" ] || { echo "no web process under the app"; return 1; }
   kill -9 $victims
 }
-stop() { kill "$app" 2>/dev/null; wait "$app" 2>/dev/null || true; }
+# WebKit's helpers end on their own once the app is gone; wait for them so none still writes
+# into the test's folder while it is removed.
+stop() {
+  local helpers pid
+  helpers=$(descendants "$app")
+  kill "$app" 2>/dev/null
+  wait "$app" 2>/dev/null || true
+  for _ in $(seq 100); do
+    for pid in $helpers; do kill -0 "$pid" 2>/dev/null && break; pid=""; done
+    [ -z "${pid:-}" ] && return 0
+    sleep 0.1
+  done
+}
 
 "$APP" & app=$!
 wait_loads 1 60 || { echo "first load: $(loads) line(s)"; stop; exit 1; }
