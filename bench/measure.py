@@ -23,7 +23,7 @@ TARGET_MEMORY = 1.1
 
 
 def process_table():
-    """pid -> parent pid, for every process visible now."""
+    """pid -> (parent pid, CPU clock ticks used so far, name), for every process visible now."""
     table = {}
     for name in os.listdir('/proc'):
         if not name.isdigit():
@@ -35,13 +35,14 @@ def process_table():
             continue
         # The command name may hold spaces and parentheses; the fields after the last ')' do not.
         fields = stat[stat.rfind(b')') + 2:].split()
-        table[int(name)] = int(fields[1])
+        comm_ = stat[stat.find(b'(') + 1:stat.rfind(b')')].decode(errors='replace')
+        table[int(name)] = (int(fields[1]), int(fields[11]) + int(fields[12]), comm_)
     return table
 
 
 def descendants(root, table):
     children = {}
-    for pid, ppid in table.items():
+    for pid, (ppid, _, _) in table.items():
         children.setdefault(ppid, []).append(pid)
     found, stack = [], [root]
     while stack:
@@ -51,15 +52,19 @@ def descendants(root, table):
     return found
 
 
-def pss_kib(pid):
+def memory_kib(pid):
+    """(PSS, USS) of one process."""
+    pss = uss = 0
     try:
         with open(f'/proc/{pid}/smaps_rollup', 'rb') as f:
             for line in f:
                 if line.startswith(b'Pss:'):
-                    return int(line.split()[1])
+                    pss = int(line.split()[1])
+                elif line.startswith((b'Private_Clean:', b'Private_Dirty:')):
+                    uss += int(line.split()[1])
     except OSError:
         pass
-    return 0
+    return pss, uss
 
 
 def comm(pid):
@@ -89,7 +94,7 @@ def run_once(argv, display, workdir, interval):
     err = open(os.path.join(workdir, 'stderr'), 'ab')
     ended = {}
 
-    start = time.monotonic()
+    start, start_real = time.monotonic(), time.time()
     proc = subprocess.Popen(argv, env=env, stdout=out, stderr=err, stdin=subprocess.DEVNULL)
 
     def wait():
@@ -98,10 +103,19 @@ def run_once(argv, display, workdir, interval):
 
     waiter = threading.Thread(target=wait)
     waiter.start()
-    peak, peak_parts, tree = 0, {}, set()
+    peak, peak_parts, tree, first_seen, ticks, peak_uss, foreign = 0, {}, set(), {}, {}, 0, set()
     while 't' not in ended:
-        pids = descendants(proc.pid, process_table())
-        parts = {pid: pss_kib(pid) for pid in pids}
+        table = process_table()
+        pids = descendants(proc.pid, table)
+        ticks.update((pid, table[pid][1]) for pid in pids if pid in table)
+        # PSS splits shared pages among every process that maps them, here or not: someone else's
+        # WebKit running meanwhile lowers ours. Such runs are counted and reported.
+        foreign.update(pid for pid, (_, _, name) in table.items() if name.startswith('WebKit') and pid not in pids)
+        mem = {pid: memory_kib(pid) for pid in pids}
+        parts = {pid: m[0] for pid, m in mem.items()}
+        peak_uss = max(peak_uss, sum(m[1] for m in mem.values()))
+        for pid in set(pids) - tree:
+            first_seen.setdefault(comm(pid), time.monotonic() - start)
         tree.update(pids)
         total = sum(parts.values())
         if total > peak:
@@ -120,7 +134,9 @@ def run_once(argv, display, workdir, interval):
     out.close()
     err.close()
     return {'wall': wall, 'peak_kib': peak, 'peak_parts': peak_parts, 'status': proc.returncode,
-            'line': line[0] if line else ''}
+            'cpu': sum(ticks.values()) / os.sysconf('SC_CLK_TCK'), 'peak_uss_kib': peak_uss,
+            'foreign_webkit': len(foreign),
+            'line': line[0] if line else '', 'first_seen': first_seen, 'start_real': start_real}
 
 
 def digest(path):
@@ -151,12 +167,32 @@ def report(mode, results, fixed):
     med = lambda runs, key: statistics.median(r[key] for r in runs)
     print(f'\n== {mode}: {len(ours)} rounds, medians ==')
     for name, runs in results.items():
-        for line in sorted({re.sub(r'-\d+(\.png)?\b|; scenes took \d+ ms', '', r['line'][:120]) for r in runs}):
-            print(f'  {name:5} said: {line}')
+        kinds = {}
+        for r in runs:
+            kinds.setdefault(r['line'].split(' ', 1)[0] or '(nothing)', []).append(r['line'])
+        for kind, lines in sorted(kinds.items()):
+            example = re.sub(r'-\d+(\.png)?\b|; scenes took \d+ ms', '', lines[0])
+            print(f'  {name:5} said {kind} {len(lines)}x, e.g. {example[:100]!r}')
     wall_o, wall_f = med(ours, 'wall'), med(floor, 'wall')
     mem_o, mem_f = med(ours, 'peak_kib') / 1024, med(floor, 'peak_kib') / 1024
+    cpu_o, cpu_f = med(ours, 'cpu'), med(floor, 'cpu')
     over_f = wall_f - fixed
     scenes = [scene_seconds(r['line']) for r in floor]
+    if mode == 'selftest':
+        # Where the time goes, seen from outside: when WebKit's helpers first showed up (to the
+        # sampling period), when the picture was written (its mtime), and the exit after it.
+        for name, runs in results.items():
+            web = [r['first_seen'].get('WebKitWebProces') for r in runs]
+            shot = [r['picture_mtime'] - r['start_real'] for r in runs if r.get('picture_mtime')]
+            tail = [r['wall'] - (r['picture_mtime'] - r['start_real']) for r in runs if r.get('picture_mtime')]
+            parts = []
+            if None not in web:
+                parts.append(f'web process seen at {statistics.median(web):.3f} s')
+            if shot:
+                parts.append(f'picture written at {statistics.median(shot):.3f} s'
+                             f' (so {statistics.median(shot) - fixed:.3f} s besides the wait)')
+                parts.append(f'exit {statistics.median(tail):.3f} s after it')
+            print(f'  {name:5} phases (medians): ' + ', '.join(parts))
     if mode == 'tour' and None not in scenes:
         # The scene scripts wait on the page, and the page scrambles at random, so their time
         # differs run to run. Only the floor can time them; what it spends besides them and the
@@ -166,16 +202,23 @@ def report(mode, results, fixed):
               f' (from {min(scenes):.3f} to {max(scenes):.3f} s)')
     over_o = over_f + (wall_o - wall_f)
     label = 'overhead s'
-    print(f'  {"":8}{"wall s":>9}{label:>12}{"peak PSS MiB":>15}')
-    print(f'  {"q-prism":8}{wall_o:9.3f}{over_o:12.3f}{mem_o:15.1f}')
-    print(f'  {"floor":8}{wall_f:9.3f}{over_f:12.3f}{mem_f:15.1f}')
+    print(f'  {"":8}{"wall s":>9}{label:>12}{"peak PSS MiB":>15}{"tree CPU s":>12}')
+    print(f'  {"q-prism":8}{wall_o:9.3f}{over_o:12.3f}{mem_o:15.1f}{cpu_o:12.2f}')
+    print(f'  {"floor":8}{wall_f:9.3f}{over_f:12.3f}{mem_f:15.1f}{cpu_f:12.2f}')
     time_ratio = over_o / over_f if over_f > 0 else float('inf')
     mem_ratio = mem_o / mem_f
     print(f'  overhead ratio {time_ratio:.3f} (target <= {TARGET_TIME}): {verdict(time_ratio, TARGET_TIME)}'
           f'   [difference {over_o - over_f:+.3f} s; totals {wall_o / wall_f:.3f}x]')
     print(f'  memory ratio   {mem_ratio:.3f} (target <= {TARGET_MEMORY}): {verdict(mem_ratio, TARGET_MEMORY)}'
           f'   [difference {mem_o - mem_f:+.1f} MiB]')
-    return {'wall_ours': wall_o, 'wall_floor': wall_f, 'overhead_ours': over_o, 'overhead_floor': over_f,
+    print(f'  tree CPU ratio {cpu_o / cpu_f:.3f} (for information: less noisy than wall time on a busy machine)')
+    uss_o, uss_f = med(ours, 'peak_uss_kib') / 1024, med(floor, 'peak_uss_kib') / 1024
+    print(f'  private memory (USS) {uss_o:.1f} vs {uss_f:.1f} MiB, ratio {uss_o / uss_f:.3f} (for information)')
+    shared = {name: sum(1 for r in runs if r['foreign_webkit']) for name, runs in results.items()}
+    if any(shared.values()):
+        print(f'  note: other WebKit processes ran during {shared["ours"]} of our and {shared["floor"]} of the'
+              ' floor\'s runs; they lower PSS by sharing its libraries, so the memory figures are less exact.')
+    return {'cpu_ours': cpu_o, 'cpu_floor': cpu_f, 'wall_ours': wall_o, 'wall_floor': wall_f, 'overhead_ours': over_o, 'overhead_floor': over_f,
             'overhead_ratio': time_ratio, 'mem_ours_mib': mem_o, 'mem_floor_mib': mem_f, 'mem_ratio': mem_ratio}
 
 
@@ -206,8 +249,11 @@ def main():
                     argv.append(args.page)
                 r = run_once(argv, args.display, args.workdir, args.interval)
                 r['picture'] = digest(target) if mode == 'selftest' else tour_digest(target)
+                if mode == 'selftest' and os.path.exists(target):
+                    r['picture_mtime'] = os.stat(target).st_mtime
                 tag = 'warm-up' if rnd == 0 else f'round {rnd}'
-                print(f'{mode:8} {tag:8} {who:5} wall {r["wall"]:6.3f} s  peak {r["peak_kib"] / 1024:6.1f} MiB'
+                print(f'{mode:8} {tag:8} {who:5} wall {r["wall"]:6.3f} s  cpu {r["cpu"]:5.2f} s'
+                      f'  peak {r["peak_kib"] / 1024:6.1f} MiB{"*" if r["foreign_webkit"] else " "}'
                       f'  status {r["status"]}  {r["line"][:60]}', flush=True)
                 if rnd:
                     results[who].append(r)
