@@ -6,7 +6,14 @@ QPRISM=${1:?path of the q-prism binary}
 FIXTURES=${2:?fixtures folder}
 
 TEST_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/qprism-test.XXXXXX")
-trap 'rm -rf "$TEST_ROOT"' EXIT
+# WebKit's helpers may still be writing caches for a moment after the app ends; cleaning up must
+# neither fail the test nor hide its status.
+cleanup() {
+  local status=$?
+  for _ in 1 2 3 4 5; do rm -rf "$TEST_ROOT" 2>/dev/null && break; sleep 1; done
+  return $status
+}
+trap cleanup EXIT
 export HOME="$TEST_ROOT/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 export XDG_RUNTIME_DIR="$TEST_ROOT/runtime"

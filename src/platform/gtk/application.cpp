@@ -58,6 +58,8 @@ void onStartup(GtkApplication* app, Application* self) {
     // Every mode, before any window exists: the page then sees prefers-color-scheme: dark.
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
     GtkShell::installStyle();
+    // Window managers that draw a window's own icon show ours rather than a generic one.
+    gtk_window_set_default_icon_name(QPRISM_APP_ID);
     // Installed in every mode; only the interactive window shows it.
     const auto documentExists = [](std::string_view suffix) {
         return Updates::shared().findDocument(suffix).has_value();
