@@ -278,6 +278,7 @@
   function markStages() {
     const cur = player.timeline[player.pos]?.stage ?? -1;
     [...$('stages').children].forEach((row, si) => {
+      if (si === cur && !row.classList.contains('current')) row.scrollIntoView({ block: 'nearest' });
       row.classList.toggle('current', si === cur);
       const start = stageStart(si);
       row.classList.toggle('past', start >= 0 && (cur === -1 || si < cur) && player.pos > start);

@@ -111,6 +111,10 @@
     });
     const k = goal.length;
     const size = P ** k;
+    // A full table for four edges is a third of a million entries, too slow
+    // to build inside a click on a cold page; past that size the pieces are
+    // searched instead, just as exactly.
+    if (size > 50000) return pieceSearch(P, where, goal, moves, trans);
     const dist = new Int8Array(size).fill(-1);
     const encode = (pos) => pos.reduce((acc, v) => acc * P + v, 0);
     const decode = (code) => {
@@ -165,6 +169,77 @@
           }
         }
         return simplify(out);
+      },
+    };
+  }
+
+  // Iterative deepening over the same moves, bounded below by exact tables
+  // for every two of the pieces: the first solution found is a shortest one.
+  function pieceSearch(P, where, goal, moves, trans) {
+    const k = goal.length;
+    const home = goal.map((p) => where.get(p));
+    const pairs = [];
+    for (let a = 0; a < k; a++)
+      for (let b = a + 1; b < k; b++) {
+        const dist = new Int8Array(P * P).fill(-1);
+        const start = home[a] * P + home[b];
+        dist[start] = 0;
+        let frontier = [start];
+        for (let d = 1; frontier.length; d++) {
+          const next = [];
+          for (const code of frontier) {
+            const x = (code / P) | 0;
+            const y = code % P;
+            for (const t of trans) {
+              const n = t[x] * P + t[y];
+              if (dist[n] < 0) {
+                dist[n] = d;
+                next.push(n);
+              }
+            }
+          }
+          frontier = next;
+        }
+        pairs.push({ a, b, dist });
+      }
+    // Turns of one face in a row, or of opposite faces in the wrong order,
+    // only repeat shorter or equal sequences.
+    const order = 'UDRLFB';
+    const faceOf = moves.map((m) => order.indexOf(m[0]));
+    const redundant = (i, last) =>
+      last >= 0 && (faceOf[i] === faceOf[last] || (faceOf[i] >> 1 === faceOf[last] >> 1 && faceOf[i] < faceOf[last]));
+    const bound = (pos) => {
+      let h = 0;
+      for (const { a, b, dist } of pairs) {
+        const d = dist[pos[a] * P + pos[b]];
+        if (d < 0) return Infinity;
+        if (d > h) h = d;
+      }
+      return h;
+    };
+    const path = [];
+    const dfs = (pos, g, limit, last) => {
+      const h = bound(pos);
+      if (h === 0) return true;
+      if (g + h > limit) return false;
+      for (let i = 0; i < trans.length; i++) {
+        if (redundant(i, last)) continue;
+        const t = trans[i];
+        path.push(i);
+        if (dfs(pos.map((v) => t[v]), g + 1, limit, i)) return true;
+        path.pop();
+      }
+      return false;
+    };
+    return {
+      solve(from) {
+        const pos = from.map((p) => where.get(p));
+        const h = bound(pos);
+        if (h === Infinity) throw new Error('pieces cannot reach their goal with these moves');
+        for (let limit = h; ; limit++) {
+          path.length = 0;
+          if (dfs(pos, 0, limit, -1)) return simplify(path.map((i) => moves[i]));
+        }
       },
     };
   }

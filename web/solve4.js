@@ -49,11 +49,12 @@
   // The order centres are built in; the last one is done when the others are.
   const CENTRE_ORDER = [D, U, F, R, B];
 
+  // C(n, k) for n ≤ 24, k ≤ 4, flat: BINOM[n * 5 + k].
   const BINOM = (() => {
-    const b = [];
+    const b = new Int32Array(25 * 5);
     for (let n = 0; n <= 24; n++) {
-      b[n] = [1];
-      for (let k = 1; k <= 4; k++) b[n][k] = n === 0 ? 0 : b[n - 1][k - 1] + b[n - 1][k];
+      b[n * 5] = 1;
+      for (let k = 1; k <= 4; k++) b[n * 5 + k] = n === 0 ? 0 : b[(n - 1) * 5 + k - 1] + b[(n - 1) * 5 + k];
     }
     return b;
   })();
@@ -67,20 +68,16 @@
     if (a > c) (t = a), (a = c), (c = t);
     if (b > d) (t = b), (b = d), (d = t);
     if (b > c) (t = b), (b = c), (c = t);
-    return BINOM[a][1] + BINOM[b][2] + BINOM[c][3] + BINOM[d][4];
+    return BINOM[a * 5 + 1] + BINOM[b * 5 + 2] + BINOM[c * 5 + 3] + BINOM[d * 5 + 4];
   }
   const encode = (pos) => rank4(pos[0], pos[1], pos[2], pos[3]);
 
-  // Short sequences that move centre stickers: single turns, a slice that
-  // carries pieces over and back ("r U r'"), and that followed by undoing the
-  // middle turn ("r U r' U'").
+  // Short sequences that move centre stickers: single turns, and a slice
+  // that carries pieces across, a face turn, and the slice back ("r U r'").
   const CENTRE_POOL = memo(() => {
     const pool = OUTER.concat(INNER).map((m) => [m]);
     const axisOf = (m) => 'udrlfb'.indexOf(m[0].toLowerCase()) >> 1;
-    for (const a of INNER)
-      for (const x of OUTER.concat(INNER)) if (axisOf(a) !== axisOf(x)) pool.push([a, x, invertMove(a)]);
-    for (const a of INNER)
-      for (const x of OUTER) if (axisOf(a) !== axisOf(x)) pool.push([a, x, invertMove(a), invertMove(x)]);
+    for (const a of INNER) for (const x of OUTER) if (axisOf(a) !== axisOf(x)) pool.push([a, x, invertMove(a)]);
     return pool.map((moves) => ({ moves, to: composePerms(N, moves) }));
   });
 
@@ -107,7 +104,7 @@
     }
     const macros = [...seen.values()].sort((a, b) => a.moves.length - b.moves.length);
     const P = free.length;
-    const size = BINOM[P][4];
+    const size = BINOM[P * 5 + 4];
     // The places of every arrangement, by its number, for the search below.
     const places = new Int8Array(size * 4);
     for (let a = 0; a < P; a++)
@@ -181,13 +178,7 @@
             continue;
           }
           flush();
-          steps.push({
-            name:
-              moves.length === 3
-                ? `Bring pieces into the ${what}: slice, turn, slice back`
-                : `Bring pieces into the ${what}: slice, turn, slice back, turn back`,
-            moves,
-          });
+          steps.push({ name: `Bring pieces into the ${what}: slice, turn, slice back`, moves });
         }
         flush();
       }
@@ -222,14 +213,14 @@
   // few outer turns take the new pair out of the slice's way and bring an
   // unpaired edge in, and the slice turns back to restore the centres.
   const STORE = [
-    ["R U R'", 'store it'],
-    ["R U' R'", 'store it'],
-    ["R U2 R'", 'store it'],
-    ["F' U F", 'store it'],
-    ["F' U' F", 'store it'],
-    ["F' U2 F", 'store it'],
-    ["R U R' F R' F' R", 'flip it out'],
-    ["R F' U R' F", 'swap it out'],
+    ["R U R'", 'store'],
+    ["R U' R'", 'store'],
+    ["R U2 R'", 'store'],
+    ["F' U F", 'store'],
+    ["F' U' F", 'store'],
+    ["F' U2 F", 'store'],
+    ["R U R' F R' F' R", 'flip out'],
+    ["R F' U R' F", 'swap out'],
   ];
   const SLICES = ['u', "u'", 'd', "d'"];
 
@@ -269,7 +260,7 @@
           }
           frontier = next;
         }
-        out.push({ moves, w, dist, name: `Join with ${sl}, ${verb} with ${alg}, slice back with ${invertMove(sl)}` });
+        out.push({ moves, w, dist, name: `slice ${sl}, ${verb} (${alg}), slice back` });
       }
     return out;
   });
@@ -366,8 +357,7 @@
       const colours = wings[b.wing].map((i) => COLOR_NAMES[s[i]]).sort().join('–');
       const setup = simplify(b.setup);
       if (setup.length) steps.push({ name: `Line up the two ${colours} edge pieces`, moves: setup });
-      const core = b.core.name[0].toLowerCase() + b.core.name.slice(1);
-      steps.push({ name: lastTwo ? `Last two edges: ${core}` : `Pair ${colours}: ${core}`, moves: b.core.moves.slice() });
+      steps.push({ name: `${lastTwo ? 'Last two edges' : `Pair ${colours}`}: ${b.core.name}`, moves: b.core.moves.slice() });
       s = applyMoves(N, s, [...setup, ...b.core.moves]);
       kinds = b.kinds;
     }
