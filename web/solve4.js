@@ -472,33 +472,22 @@
     steps: (s) => edgeSteps(s),
   };
 
-  const byName = (list, name) => list.find((st) => st.name === name);
+  // Where each parity shows up in each method: OLL parity when the top is
+  // being oriented, PLL parity when it is being permuted.
+  const PARITY_AT = {
+    beginner: { 'Yellow cross': [ollParity, OLL_NOTE], 'Yellow edges': [pllParity, PLL_NOTE] },
+    speed: { 'Orient last layer': [ollParity, OLL_NOTE], 'Permute last layer': [pllParity, PLL_NOTE] },
+  };
 
-  const beginner4 = [
-    CENTRES_STAGE,
-    EDGES_STAGE,
-    ...beginner3.map((stage) =>
-      stage.name === 'Yellow cross'
-        ? asReduced(stage, ollParity, OLL_NOTE)
-        : stage.name === 'Yellow edges'
-          ? asReduced(stage, pllParity, PLL_NOTE)
-          : asReduced(stage),
-    ),
-  ];
+  function reductionStages(method, stages3) {
+    const at = PARITY_AT[method];
+    for (const name of Object.keys(at))
+      if (!stages3.some((st) => st.name === name)) throw new Error(`no 3×3 stage "${name}" for a parity fix`);
+    return [CENTRES_STAGE, EDGES_STAGE, ...stages3.map((stage) => asReduced(stage, ...(at[stage.name] || [])))];
+  }
 
-  const speed4 = [
-    CENTRES_STAGE,
-    EDGES_STAGE,
-    ...speed3.map((stage) =>
-      stage.name === 'Orient last layer'
-        ? asReduced(stage, ollParity, OLL_NOTE)
-        : stage.name === 'Permute last layer'
-          ? asReduced(stage, pllParity, PLL_NOTE)
-          : asReduced(stage),
-    ),
-  ];
+  const beginner4 = reductionStages('beginner', beginner3);
+  const speed4 = reductionStages('speed', speed3);
 
-  if (!byName(beginner4, 'Yellow cross') || !byName(speed4, 'Permute last layer')) throw new Error('3×3 stages renamed');
-
-  Object.assign(ns, { beginner4, speed4, targets4, translate4: translate, project4: project, centresDone4: centresDone, edgesPaired4: edgesDone, permutationParity3: permutationParity, OLL_PARITY, PLL_PARITY });
+  Object.assign(ns, { beginner4, speed4, targets4, translate4: translate, OLL_PARITY, PLL_PARITY });
 })((globalThis.QPrism ??= {}));
