@@ -250,5 +250,17 @@
     return tableCache.get(key);
   }
 
-  Object.assign(ns, { composePerms, applyPerm, candidate, AUF, turnTop, inView, repeat, byCandidates, pieceTable, cachedTable });
+  // Each algorithm after every turn of the top; with `post`, also followed by every turn of the
+  // top, and the top turns alone.
+  const withSetups = (algs, { post = false } = {}) => {
+    const out = [];
+    for (const [name, moves] of algs)
+      for (let a = 0; a < 4; a++)
+        for (let b = 0; b < (post ? 4 : 1); b++)
+          out.push(candidate(turnTop(a), { name, moves }, { name: 'Align the top', moves: AUF[b] }));
+    if (post) for (let b = 1; b < 4; b++) out.push(candidate({ name: 'Align the top', moves: AUF[b] }));
+    return out;
+  };
+
+  Object.assign(ns, { composePerms, applyPerm, candidate, AUF, turnTop, withSetups, inView, repeat, byCandidates, pieceTable, cachedTable });
 })((globalThis.QPrism ??= {}));

@@ -2,7 +2,7 @@
 // turn), so it fixes which colour belongs on each face.
 (function (ns) {
   'use strict';
-  const { geometry, AUF, byCandidates, cachedTable, candidate, inView, pieceTable, repeat, turnTop, cornerSlot, cornerTargets, countSolved, locate, piecesSolved } = ns;
+  const { geometry, AUF, byCandidates, withSetups, cachedTable, candidate, inView, pieceTable, repeat, turnTop, cornerSlot, cornerTargets, countSolved, locate, piecesSolved } = ns;
 
   const N = 2;
   const TURNS = ['U', 'R', 'F'].flatMap((f) => [f, f + "'", f + '2']);
@@ -39,15 +39,6 @@
     return out;
   });
 
-  const withSetups = (algs, post) => {
-    const out = [];
-    for (const [name, moves] of algs)
-      for (let a = 0; a < 4; a++)
-        for (let b = 0; b < (post ? 4 : 1); b++)
-          out.push(candidate(turnTop(a), { name, moves }, { name: 'Align the top', moves: AUF[b] }));
-    if (post) for (let b = 1; b < 4; b++) out.push(candidate({ name: 'Align the top', moves: AUF[b] }));
-    return out;
-  };
 
   const SUNE = "R U R' U R U2 R'";
   const ANTISUNE = "R U2 R' U' R U' R'";
@@ -66,7 +57,7 @@
   ];
   const SUNE_CANDS = memo(() => withSetups([['Sune', SUNE], ['Anti-Sune', ANTISUNE]]));
   const OLL_CANDS = memo(() => withSetups(OLL));
-  const PLL_CANDS = memo(() => withSetups(PLL, true));
+  const PLL_CANDS = memo(() => withSetups(PLL, { post: true }));
 
   function layerInOneGo(s, t) {
     const layer = LAYER();

@@ -3,7 +3,7 @@
 // the bottom, so no stage needs to rotate the cube.
 (function (ns) {
   'use strict';
-  const { COLOR_NAMES, applyMoves, composePerms, geometry, simplify: simplifyMoves, AUF, byCandidates, cachedTable, candidate, inView, pieceTable, repeat, turnTop, centreTargets, cornerSlot, countSolved, edgeSlot, locate, piecesSolved } = ns;
+  const { withSetups, COLOR_NAMES, applyMoves, composePerms, geometry, simplify: simplifyMoves, AUF, byCandidates, cachedTable, candidate, inView, pieceTable, repeat, turnTop, centreTargets, cornerSlot, countSolved, edgeSlot, locate, piecesSolved } = ns;
 
   const N = 3;
   const FACE_TURNS = ['U', 'R', 'F', 'D', 'L', 'B'].flatMap((f) => [f, f + "'", f + '2']);
@@ -92,15 +92,6 @@
     return out;
   }
 
-  const withSetups = (algs, { post = false } = {}) => {
-    const out = [];
-    for (const [name, moves] of algs)
-      for (let a = 0; a < 4; a++)
-        for (let b = 0; b < (post ? 4 : 1); b++)
-          out.push(candidate(turnTop(a), { name, moves }, { name: 'Align the top', moves: AUF[b] }));
-    if (post) for (let b = 1; b < 4; b++) out.push(candidate({ name: 'Align the top', moves: AUF[b] }));
-    return out;
-  };
 
   function twistCandidates() {
     const out = [];

@@ -408,20 +408,7 @@
       const homes = list.map((st) => st.map((i) => t[g.stickers[i].f]).sort().join());
       return list.map((st) => homes.indexOf(st.map((i) => s3[i]).sort().join()));
     };
-    const parity = (perm) => {
-      const seen = new Array(perm.length).fill(false);
-      let p = 0;
-      for (let i = 0; i < perm.length; i++) {
-        if (seen[i]) continue;
-        let len = 0;
-        for (let j = i; !seen[j]; j = perm[j]) {
-          seen[j] = true;
-          len++;
-        }
-        p ^= (len - 1) & 1;
-      }
-      return p;
-    };
+    const parity = ns.permutationParityOf;
     return parity(homeOf(g.pieces.corners)) ^ parity(homeOf(g.pieces.edges.map((e) => e.stickers)));
   }
 

@@ -135,5 +135,5 @@
     return { ok: true };
   }
 
-  Object.assign(ns, { validate });
+  Object.assign(ns, { validate, permutationParityOf: parity });
 })((globalThis.QPrism ??= {}));
