@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: unit, web content, integration under
-# Xvfb, metadata validation, and the sanitizer configuration.
+# Xvfb, metadata validation, the update offer against a local HTTPS site, and the sanitizer
+# configuration.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -11,6 +12,9 @@ node --test "$root/tests/web/"
 echo "== build and tests"
 "$root/scripts/build.sh" -DQPRISM_WERROR=ON
 ctest --test-dir "${QPRISM_BUILD_DIR:-$root/build}" --output-on-failure -j1
+
+echo "== update offer against a local HTTPS site (its own build)"
+"$root/tests/acceptance/update_offer.sh" "$root/build-acceptance"
 
 echo "== sanitizer configuration"
 "$root/scripts/ci-sanitizers.sh"
