@@ -228,9 +228,12 @@
   }
 
   const speed = () => Math.max(10, Number($('speed').value) || 90);
+  // A script may set the slider's value without an input event; the label follows at each step.
+  const showSpeed = () => ($('speedLabel').textContent = `${speed()} moves/min`);
 
   function tick() {
     if (player.pos >= player.timeline.length) return stopPlay();
+    showSpeed();
     seek(player.pos + 1);
     if (player.timer) player.timer = setTimeout(tick, 60000 / speed());
   }
@@ -504,7 +507,7 @@
     stopPlay();
     if (player.solution) seek(player.pos - 1);
   });
-  $('speed').addEventListener('input', () => ($('speedLabel').textContent = `${speed()} moves/min`));
+  $('speed').addEventListener('input', showSpeed);
   $('practiceBtn').addEventListener('click', openDrawer);
   $('drawerClose').addEventListener('click', closeDrawer);
   $('drawer').addEventListener('click', (ev) => ev.target === $('drawer') && closeDrawer());
@@ -519,6 +522,6 @@
   });
 
   buildPalette();
-  $('speedLabel').textContent = `${speed()} moves/min`;
+  showSpeed();
   setSize(3);
 })((globalThis.QPrism ??= {}));

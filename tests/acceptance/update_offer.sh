@@ -87,11 +87,14 @@ quit() { kill \$app; wait \$app 2>/dev/null; }
 server
 launch
 if await_dialog 150; then echo "launch1=dialog"; else echo "launch1=none"; fi
+# A window found mapped may not be painted yet; the picture is for people to look at.
+sleep 1
 import -window root "$screens/1-offer-at-launch.png"
 answer Return
 echo "after-get-it=\$(dialogs)"
 check_now
 if await_dialog 150; then echo "asked=dialog"; else echo "asked=none"; fi
+sleep 1
 import -window root "$screens/2-offer-asked.png"
 answer Escape
 echo "after-escape=\$(dialogs)"
