@@ -37,23 +37,34 @@ for _ in \$(seq 30); do
 done
 import -window root window.png
 
-# The same through the menu, which holds the focus while it is open: Edit > Copy.
-echo -n cleared | xclip -selection clipboard
-xdotool mousemove 90 12 click 1
-sleep 1
-xdotool key Down Down Down Return
-sleep 0.5
-xclip -o -selection clipboard >menu-clip.txt 2>/dev/null
+# The same through the menu, which holds the focus while it is open: Edit > Copy. A busy machine
+# may open the menu late, so try again from a fresh selection.
+for attempt in 1 2 3 4 5; do
+  xdotool key Escape
+  xdotool mousemove 600 400 click 1 key ctrl+a
+  echo -n cleared | xclip -selection clipboard
+  xdotool mousemove 90 12 click 1
+  sleep \$attempt
+  xdotool key Down Down Down Return
+  sleep 0.5
+  xclip -o -selection clipboard >menu-clip.txt 2>/dev/null
+  grep -qx 'menu-copy-probe' menu-clip.txt && break
+done
 
-# "Help" is the fourth title of the bar; its menu opens with the first item chosen.
-xdotool mousemove 201 12 click 1
-sleep 1
-import -window root help-menu.png
-xdotool key Return
-sleep 1
-xdotool mousemove 201 12 click 1
-sleep 1
-xdotool key Down Return
+# "Help" is the fourth title of the bar; its menu opens with the first item chosen. Chooses the
+# item reached with the keys \$1 and waits for \$2 to name \$3; tries again if the menu opened late.
+choose_help() {
+  for attempt in 1 2 3; do
+    xdotool key Escape
+    xdotool mousemove 201 12 click 1
+    sleep \$attempt
+    [ -e help-menu.png ] || import -window root help-menu.png
+    xdotool key \$1
+    for _ in \$(seq 30); do grep -qF "\$3" "\$2" 2>/dev/null && return 0; sleep 0.1; done
+  done
+}
+choose_help Return "$HANDOFF_LOG" "Q-Prism Manual.html"
+choose_help "Down Return" "$SHOWN_LOG" "Q-Prism%20AI%20Guide.md"
 
 name=\$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
           --method org.freedesktop.DBus.ListNames | tr -d "[]()'," | tr ' ' '\n' |
