@@ -14,6 +14,8 @@ packages=(
   desktop-file-utils appstream clang libclang-rt-14-dev
   # tests: the clipboard read-back and a stand-in file manager on the session bus
   xclip python3-dbus python3-gi
+  # tests: the page in a second browser engine (driven by playwright-core from npm)
+  chromium npm
   # packaging
   dpkg-dev file
 )
@@ -26,6 +28,9 @@ done
 if command -v node >/dev/null 2>&1; then
   missing=("${missing[@]/nodejs}")
 fi
+if command -v npm >/dev/null 2>&1; then
+  missing=("${missing[@]/npm}")
+fi
 missing=($(printf '%s\n' "${missing[@]}" | grep -v '^$' || true))
 
 if ((${#missing[@]})); then
@@ -34,4 +39,10 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Test tools from the npm registry, at the versions package-lock.json pins. Nothing from npm ships.
+root=$(cd "$(dirname "$0")/.." && pwd)
+if ! (cd "$root" && npm ls --depth=0 >/dev/null 2>&1); then
+  (cd "$root" && npm ci --no-audit --no-fund)
 fi

@@ -9,6 +9,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 echo "== web content tests"
 node --test "$root/tests/web/"
 
+echo "== page tests in a real browser engine"
+node --test --test-concurrency=1 "$root/tests/page/"
+
 echo "== build and tests"
 "$root/scripts/build.sh" -DQPRISM_WERROR=ON
 ctest --test-dir "${QPRISM_BUILD_DIR:-$root/build}" --output-on-failure -j1

@@ -1,9 +1,13 @@
 // The page: paint or scramble a cube, solve it stage by stage, play the
 // solution back, and practise. Everything the buttons do happens at once in
 // their click handlers, so the page state is always what it shows.
-(function (ns) {
+QPrism.define('app', ['cube', 'validate', 'solver', 'words', 'render'], function (cube, validation, solver, words, render) {
   'use strict';
-  const { COLOR_HEX, COLOR_NAMES, applyMoves, geometry, isSolved, randomScramble, solvedState, splitMoves, drawCube, stickerAt, solve, stagesFor, validate, describeMove } = ns;
+  const { COLOR_HEX, COLOR_NAMES, applyMoves, geometry, isSolved, randomScramble, solvedState, splitMoves } = cube;
+  const { validate } = validation;
+  const { solve, stagesFor } = solver;
+  const { describeMove } = words;
+  const { drawCube, stickerAt } = render;
 
   const $ = (id) => document.getElementById(id);
   const el = (tag, props = {}, ...children) => {
@@ -524,4 +528,4 @@
   buildPalette();
   showSpeed();
   setSize(3);
-})((globalThis.QPrism ??= {}));
+});

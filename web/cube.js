@@ -7,7 +7,7 @@
 //   F: top row first, left to right       B: top row first, right to left
 //   R: top row first, front to back       L: top row first, back to front
 // Colour c is the colour of face c in the solved, home-oriented cube.
-(function (ns) {
+QPrism.define('cube', [], function () {
   'use strict';
 
   const FACES = ['U', 'R', 'F', 'D', 'L', 'B'];
@@ -268,5 +268,5 @@
     return out;
   }
 
-  Object.assign(ns, { FACES, COLOR_NAMES, COLOR_HEX, opposite, geometry, solvedState, parseMove, movePerm, applyMove, splitMoves, applyMoves, invertMove, invertMoves, isSolved, sameState, randomScramble, seededRandom, simplify });
-})((globalThis.QPrism ??= {}));
+  return { FACES, COLOR_NAMES, COLOR_HEX, opposite, geometry, solvedState, parseMove, movePerm, applyMove, splitMoves, applyMoves, invertMove, invertMoves, isSolved, sameState, randomScramble, seededRandom, simplify };
+});

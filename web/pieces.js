@@ -1,8 +1,8 @@
 // Finding pieces by name ("DFR", "UF") and by colour, and the colour each
 // face should end up with.
-(function (ns) {
+QPrism.define('pieces', ['cube'], function (cube) {
   'use strict';
-  const { geometry, FACES, opposite } = ns;
+  const { geometry, FACES, opposite } = cube;
 
   const facesOf = (g, stickers) => stickers.map((i) => FACES[g.stickers[i].f]).join('');
   const sameLetters = (a, b) => a.length === b.length && [...a].every((ch) => b.includes(ch));
@@ -68,5 +68,5 @@
     throw new Error('piece not found');
   }
 
-  Object.assign(ns, { cornerSlot, edgeSlots, edgeSlot, centreTargets, cornerTargets, stickerFace, piecesSolved, countSolved, locate });
-})((globalThis.QPrism ??= {}));
+  return { cornerSlot, edgeSlots, edgeSlot, centreTargets, cornerTargets, stickerFace, piecesSolved, countSolved, locate };
+});

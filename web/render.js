@@ -1,9 +1,9 @@
 // Draws the cube on a canvas: the unfolded net (where painting happens) and
 // a small three-quarter view of the top, front and right faces. Every fill is
 // opaque, so what is read back from the canvas is exactly the sticker colours.
-(function (ns) {
+QPrism.define('render', ['cube'], function (cube) {
   'use strict';
-  const { COLOR_HEX } = ns;
+  const { COLOR_HEX } = cube;
 
   const BG = '#14161c';
   const GAP = '#05060a';
@@ -115,5 +115,5 @@
     return hit ? hit.i : -1;
   }
 
-  Object.assign(ns, { drawCube, stickerAt });
-})((globalThis.QPrism ??= {}));
+  return { drawCube, stickerAt };
+});

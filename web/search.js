@@ -4,9 +4,9 @@
 //  - `byCandidates`: a step-by-step choice among named algorithms (with the
 //    top-layer turns that set them up), for the stages a person does by
 //    recognising a case and applying a known sequence.
-(function (ns) {
+QPrism.define('search', ['cube'], function (cube) {
   'use strict';
-  const { geometry, movePerm, splitMoves, simplify } = ns;
+  const { geometry, movePerm, splitMoves, simplify } = cube;
 
   function composePerms(N, moves) {
     const g = geometry(N);
@@ -262,5 +262,5 @@
     return out;
   };
 
-  Object.assign(ns, { composePerms, applyPerm, candidate, AUF, turnTop, withSetups, inView, repeat, byCandidates, pieceTable, cachedTable });
-})((globalThis.QPrism ??= {}));
+  return { composePerms, applyPerm, candidate, AUF, turnTop, withSetups, inView, repeat, byCandidates, pieceTable, cachedTable };
+});

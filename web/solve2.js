@@ -1,8 +1,10 @@
 // Stages for the 2×2. The down-back-left corner never moves (only U, R and F
 // turn), so it fixes which colour belongs on each face.
-(function (ns) {
+QPrism.define('solve2', ['cube', 'search', 'pieces'], function (cube, search, pieces) {
   'use strict';
-  const { geometry, AUF, byCandidates, withSetups, cachedTable, candidate, inView, pieceTable, repeat, turnTop, cornerSlot, cornerTargets, countSolved, locate, piecesSolved } = ns;
+  const { geometry } = cube;
+  const { AUF, byCandidates, withSetups, cachedTable, candidate, inView, pieceTable, repeat, turnTop } = search;
+  const { cornerSlot, cornerTargets, countSolved, locate, piecesSolved } = pieces;
 
   const N = 2;
   const TURNS = ['U', 'R', 'F'].flatMap((f) => [f, f + "'", f + '2']);
@@ -117,5 +119,5 @@
 
   const targets2 = (state) => cornerTargets(N, state);
 
-  Object.assign(ns, { beginner2, speed2, targets2 });
-})((globalThis.QPrism ??= {}));
+  return { beginner2, speed2, targets2 };
+});

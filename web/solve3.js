@@ -1,9 +1,11 @@
 // Stages for the 3×3: the layer-by-layer beginner method and a speed method
 // (one-go cross, first two layers, two-look last layer). White is solved on
 // the bottom, so no stage needs to rotate the cube.
-(function (ns) {
+QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pieces) {
   'use strict';
-  const { withSetups, COLOR_NAMES, applyMoves, composePerms, geometry, simplify: simplifyMoves, AUF, byCandidates, cachedTable, candidate, inView, pieceTable, repeat, turnTop, centreTargets, cornerSlot, countSolved, edgeSlot, locate, piecesSolved } = ns;
+  const { COLOR_NAMES, applyMoves, geometry, simplify: simplifyMoves } = cube;
+  const { withSetups, composePerms, AUF, byCandidates, cachedTable, candidate, inView, pieceTable, repeat, turnTop } = search;
+  const { centreTargets, cornerSlot, countSolved, edgeSlot, locate, piecesSolved } = pieces;
 
   const N = 3;
   const FACE_TURNS = ['U', 'R', 'F', 'D', 'L', 'B'].flatMap((f) => [f, f + "'", f + '2']);
@@ -362,5 +364,5 @@
 
   const targets3 = (state) => centreTargets(N, state);
 
-  Object.assign(ns, { beginner3, speed3, targets3 });
-})((globalThis.QPrism ??= {}));
+  return { beginner3, speed3, targets3 };
+});

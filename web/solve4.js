@@ -3,9 +3,13 @@
 //
 // White always ends on the bottom, so the 3×3 stage names stay true; which of
 // the four side colours faces front is chosen from the scrambled cube.
-(function (ns) {
+QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], function (cube, search, pieces, validation, solve3) {
   'use strict';
-  const { COLOR_NAMES, applyMoves, geometry, composePerms, invertMove, simplify, splitMoves, beginner3, speed3 } = ns;
+  const { COLOR_NAMES, applyMoves, geometry, invertMove, simplify, splitMoves } = cube;
+  const { composePerms } = search;
+  const { edgeSlot } = pieces;
+  const { permutationParityOf } = validation;
+  const { beginner3, speed3 } = solve3;
 
   const N = 4;
   const memo = (fn) => {
@@ -408,11 +412,11 @@
       const homes = list.map((st) => st.map((i) => t[g.stickers[i].f]).sort().join());
       return list.map((st) => homes.indexOf(st.map((i) => s3[i]).sort().join()));
     };
-    const parity = ns.permutationParityOf;
+    const parity = permutationParityOf;
     return parity(homeOf(g.pieces.corners)) ^ parity(homeOf(g.pieces.edges.map((e) => e.stickers)));
   }
 
-  const U_EDGES = memo(() => ['UF', 'UR', 'UB', 'UL'].map((n) => ns.edgeSlot(3, n)));
+  const U_EDGES = memo(() => ['UF', 'UR', 'UB', 'UL'].map((n) => edgeSlot(3, n)));
   const flippedTopEdges = (s3, t) => U_EDGES().filter((st) => s3[st[0]] !== t[U]).length;
 
   const OLL_PARITY = "r2 B2 U2 l U2 r' U2 r U2 F2 r F2 l' B2 r2";
@@ -476,5 +480,5 @@
   const beginner4 = reductionStages('beginner', beginner3);
   const speed4 = reductionStages('speed', speed3);
 
-  Object.assign(ns, { beginner4, speed4, targets4, translate4: translate, OLL_PARITY, PLL_PARITY });
-})((globalThis.QPrism ??= {}));
+  return { beginner4, speed4, targets4, translate4: translate, OLL_PARITY, PLL_PARITY };
+});

@@ -1,9 +1,12 @@
 // Turns a puzzle state into a staged solution: every stage lists named steps
 // and is checked to end with its goal reached, and the whole solution is
 // checked to solve the puzzle before anyone sees it.
-(function (ns) {
+QPrism.define('solver', ['cube', 'solve2', 'solve3', 'solve4'], function (cube, solve2, solve3, solve4) {
   'use strict';
-  const { applyMoves, isSolved, beginner2, speed2, targets2, beginner3, speed3, targets3, beginner4, speed4, targets4 } = ns;
+  const { applyMoves, isSolved } = cube;
+  const { beginner2, speed2, targets2 } = solve2;
+  const { beginner3, speed3, targets3 } = solve3;
+  const { beginner4, speed4, targets4 } = solve4;
 
   const METHODS = {
     2: { beginner: beginner2, speed: speed2, targets: targets2 },
@@ -37,5 +40,5 @@
     return { N, stages, moveCount, summary };
   }
 
-  Object.assign(ns, { stagesFor, solve });
-})((globalThis.QPrism ??= {}));
+  return { stagesFor, solve };
+});

@@ -1,8 +1,8 @@
 // Checks that a painted cube is one a real puzzle can reach by turning, and
 // says in plain words what is wrong when it is not.
-(function (ns) {
+QPrism.define('validate', ['cube'], function (cube) {
   'use strict';
-  const { COLOR_NAMES, FACES, geometry, opposite } = ns;
+  const { COLOR_NAMES, FACES, geometry, opposite } = cube;
 
   const PLACE = { U: 'top', D: 'bottom', F: 'front', B: 'back', R: 'right', L: 'left' };
 
@@ -135,5 +135,5 @@
     return { ok: true };
   }
 
-  Object.assign(ns, { validate, permutationParityOf: parity });
-})((globalThis.QPrism ??= {}));
+  return { validate, permutationParityOf: parity };
+});

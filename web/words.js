@@ -1,5 +1,5 @@
 // Plain-language descriptions of moves for the step card.
-(function (ns) {
+QPrism.define('words', [], function () {
   'use strict';
 
   const FACE_WORDS = { U: 'top', D: 'bottom', R: 'right', L: 'left', F: 'front', B: 'back' };
@@ -20,5 +20,5 @@
     return `${mv}: turn ${what} ${how}, as seen looking at that side.`;
   }
 
-  Object.assign(ns, { describeMove });
-})((globalThis.QPrism ??= {}));
+  return { describeMove };
+});

@@ -1,8 +1,16 @@
-// Loads the page's scripts in the order the page does and hands back the
-// namespace they fill.
+// Loads the page's scripts in the order index.html gives (the one place it is
+// written) and hands back every module's exports, merged, for the tests.
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
-for (const f of ['cube', 'search', 'pieces', 'validate', 'solve2', 'solve3', 'solve4', 'solver']) require(`../../web/${f}.js`);
+const html = readFileSync(new URL('../../web/index.html', import.meta.url), 'utf8');
+const scripts = [...html.matchAll(/<script src="([\w-]+)\.js"><\/script>/g)].map((m) => m[1]);
+// The page's own glue needs a document; everything before it is plain logic.
+export const engineScripts = scripts.filter((f) => !['render', 'app'].includes(f));
+for (const f of engineScripts) require(`../../web/${f}.js`);
 
-export default globalThis.QPrism;
+const merged = {};
+for (const f of engineScripts) if (f !== 'modules') Object.assign(merged, globalThis.QPrism.use(f));
+export const { use } = globalThis.QPrism;
+export default merged;

@@ -1,0 +1,54 @@
+// Opens the trainer page in a real browser engine (Debian's Chromium, driven by
+// playwright-core) for page-level tests. Each page gets a fresh profile unless a
+// test hands in its own folder to see what survives a restart.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const webDir = fileURLToPath(new URL('../../web/', import.meta.url));
+export const pageURL = pathToFileURL(join(webDir, 'index.html')).href;
+const axePath = fileURLToPath(new URL('../../node_modules/axe-core/axe.min.js', import.meta.url));
+
+const chromiumArgs = [
+  '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--allow-file-access-from-files',
+];
+
+// Opens the page at 1180×780 (the window's page size) and waits until it is
+// wired. Returns { page, errors, close, profile }; `errors` collects uncaught
+// page errors and console errors, which most tests expect to stay empty.
+export async function openPage({ profile, width = 1180, height = 780, reducedMotion = 'no-preference' } = {}) {
+  const own = !profile;
+  const dir = profile ?? mkdtempSync(join(tmpdir(), 'qprism-page-'));
+  const context = await chromium.launchPersistentContext(dir, {
+    executablePath: process.env.QPRISM_CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: chromiumArgs,
+    viewport: { width, height },
+    reducedMotion,
+    colorScheme: 'dark',
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.goto(pageURL);
+  await page.waitForFunction(() => document.getElementById('solveBtn') !== null);
+  return {
+    page,
+    errors,
+    profile: dir,
+    async close() {
+      await context.close();
+      if (own) rmSync(dir, { recursive: true, force: true });
+    },
+  };
+}
+
+// Runs axe-core on the page as it stands and returns its violations.
+export async function axeViolations(page, options = {}) {
+  await page.addScriptTag({ path: axePath });
+  return page.evaluate(async (opts) => (await globalThis.axe.run(document, opts)).violations, options);
+}
