@@ -12,8 +12,6 @@
 QPrism.define('cubies', [], function () {
   'use strict';
 
-  const FACE_NAMES = 'URFDLB';
-
   // One clockwise quarter turn of each face.
   const BASE = [
     { cp: [3, 0, 1, 2, 4, 5, 6, 7], co: [0, 0, 0, 0, 0, 0, 0, 0], ep: [3, 0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11], eo: [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0] },
@@ -53,7 +51,7 @@ QPrism.define('cubies', [], function () {
     }
   }
   const MOVE_NAMES = [];
-  for (const f of FACE_NAMES) MOVE_NAMES.push(f, f + '2', f + "'");
+  for (const f of 'URFDLB') MOVE_NAMES.push(f, f + '2', f + "'");
 
   const applyMove = (c, m) => multiply(c, MOVES[m]);
   const inverseMove = (m) => m - (m % 3) + (2 - (m % 3));
@@ -114,5 +112,9 @@ QPrism.define('cubies', [], function () {
 
   const sameCube = (a, b) => ['cp', 'co', 'ep', 'eo'].every((k) => a[k].every((v, i) => v === b[k][i]));
 
-  return { FACE_NAMES, MOVES, MOVE_NAMES, solved, multiply, applyMove, inverseMove, permRank, permUnrank, parity, shuffle, randomCube, sameCube };
+  // Names other modules do not use: the tests see every module's exports at once.
+  return {
+    MOVES, MOVE_NAMES, solved, multiply, turnCubies: applyMove, inverseMove,
+    permRank, permUnrank, permParity: parity, randomCube, sameCube,
+  };
 });

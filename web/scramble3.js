@@ -10,7 +10,7 @@
 // where nothing is drawn (tests, the benchmark).
 QPrism.define('scramble3', ['cubies'], function (cubies) {
   'use strict';
-  const { MOVES, MOVE_NAMES, multiply, applyMove, permRank, permUnrank } = cubies;
+  const { MOVES, MOVE_NAMES, multiply, turnCubies: applyMove, permRank, permUnrank } = cubies;
 
   const N_TWIST = 2187;
   const N_FLIP = 2048;

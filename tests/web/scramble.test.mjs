@@ -5,7 +5,7 @@ import QPrism from './load.mjs';
 const {
   applyMoves, geometry, isSolved, seededRandom, simplify, solvedState, validate,
   randomCube, scramble2, distanceTable2, indexOf2, scramble3, solve3TwoPhase,
-  randomMoves, nextScramble, startScrambler, stopScrambler, describeScramble, MOVE_NAMES, applyMove, solved,
+  randomMoves, nextScramble, startScrambler, stopScrambler, describeScramble, MOVE_NAMES, turnCubies, solved,
 } = QPrism;
 
 // The pieces of a sticker state, read from the colours alone: which piece
@@ -81,13 +81,13 @@ test('the page gets a scramble at once: random turns for a 3×3 until its tables
 test('every face turn of the piece model moves the pieces as the sticker model does', () => {
   for (let m = 0; m < 18; m++) {
     const seen = readPieces(3, applyMoves(3, solvedState(3), MOVE_NAMES[m]));
-    assert.deepEqual(seen, applyMove(solved(), m), MOVE_NAMES[m]);
+    assert.deepEqual(seen, turnCubies(solved(), m), MOVE_NAMES[m]);
   }
 });
 
 // 2×2 states at each distance from solved (half turns count one, the
-// down-back-left corner fixed). The published God's-number count for the 2×2;
-// bench/scramble/distances2.mjs recomputes it with a breadth-first walk.
+// down-back-left corner fixed), as published for the 2×2; the first test
+// recomputes them with the scrambler's own breadth-first walk.
 const DISTANCES_2 = [1, 9, 54, 321, 1847, 9992, 50136, 227536, 870072, 1887748, 623800, 2644];
 
 test('2×2: the breadth-first walk over every state gives the known distance counts', () => {
