@@ -70,7 +70,7 @@ QPrism.define('scramble', ['cube', 'scramble2', 'scramble3'], function (cube, s2
     const deadline = now() + SLICE_MS;
     while (now() < deadline && pending()) {
       if (ready[2].length < AHEAD) {
-        ready[2].push(makeScramble(2));
+        if (s2.prepare2(deadline)) ready[2].push(makeScramble(2));
         continue;
       }
       if (!s3.prepare3(deadline)) break;

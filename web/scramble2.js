@@ -62,17 +62,13 @@ QPrism.define('scramble2', ['cubies'], function (cubies) {
     return dist;
   }
 
-  function build() {
-    if (tables) return tables;
-    const permMove = new Uint16Array(N_PERM * N_MOVES);
-    const twistMove = new Uint16Array(N_TWIST * N_MOVES);
-    // Corners only and no allocation per entry: this runs at the first click.
-    const cp = new Int8Array(8);
-    const co = new Int8Array(8);
-    const seen = new Int8Array(7);
-    const p7 = new Int8Array(7);
+  // Rows from..to-1 of the corner-places table, with no allocation per entry.
+  const cp = new Int8Array(8);
+  const seen = new Int8Array(7);
+  const p7 = new Int8Array(7);
+  function permRows(permMove, from, to) {
     cp[6] = 6;
-    for (let p = 0; p < N_PERM; p++) {
+    for (let p = from; p < to; p++) {
       cubies.permUnrank(p, 7, p7);
       for (let i = 0; i < 7; i++) cp[SLOTS[i]] = SLOTS[p7[i]];
       for (let m = 0; m < N_MOVES; m++) {
@@ -90,6 +86,11 @@ QPrism.define('scramble2', ['cubies'], function (cubies) {
         permMove[p * N_MOVES + m] = r;
       }
     }
+  }
+
+  function twistRows() {
+    const twistMove = new Uint16Array(N_TWIST * N_MOVES);
+    const co = new Int8Array(8);
     for (let t = 0; t < N_TWIST; t++) {
       let r = t;
       let sum = 0;
@@ -102,12 +103,43 @@ QPrism.define('scramble2', ['cubies'], function (cubies) {
       co[7] = (3 - (sum % 3)) % 3;
       for (let m = 0; m < N_MOVES; m++) {
         const { cp: mcp, co: mco } = MOVES[m];
-        let r = 0;
-        for (let i = 0; i < 6; i++) r = r * 3 + ((co[mcp[i]] + mco[i]) % 3);
-        twistMove[t * N_MOVES + m] = r;
+        let n = 0;
+        for (let i = 0; i < 6; i++) n = n * 3 + ((co[mcp[i]] + mco[i]) % 3);
+        twistMove[t * N_MOVES + m] = n;
       }
     }
-    tables = { permMove, twistMove, permDist: bfs(N_PERM, permMove), twistDist: bfs(N_TWIST, twistMove) };
+    return twistMove;
+  }
+
+  // A few milliseconds in all, yet the page builds them in slices too, so
+  // that no slice of background work is long.
+  function* buildSteps() {
+    const permMove = new Uint16Array(N_PERM * N_MOVES);
+    for (let p = 0; p < N_PERM; p += 252) {
+      permRows(permMove, p, p + 252);
+      yield;
+    }
+    const twistMove = twistRows();
+    yield;
+    const permDist = bfs(N_PERM, permMove);
+    yield;
+    tables = { permMove, twistMove, permDist, twistDist: bfs(N_TWIST, twistMove) };
+  }
+
+  let building = null;
+  const now = () => (globalThis.performance ? performance.now() : Date.now());
+
+  // Advances the build until the deadline (or to the end); true once done.
+  function prepare(deadline = Infinity) {
+    if (!tables) {
+      if (!building) building = buildSteps();
+      while (!building.next().done && now() < deadline);
+    }
+    return tables !== null;
+  }
+
+  function build() {
+    prepare();
     return tables;
   }
 
@@ -179,6 +211,7 @@ QPrism.define('scramble2', ['cubies'], function (cubies) {
     solve2Optimal: (c) => solveCoords(permOf(c), twistOf(c)).map((m) => MOVE_NAMES[m]),
     distanceTable2: distanceTable,
     indexOf2: indexOf,
+    prepare2: prepare,
     MIN_LENGTH_2: MIN_LENGTH,
   };
 });

@@ -68,10 +68,9 @@ QPrism.define('scramble3', ['cubies'], function (cubies) {
 
   // Each table is filled by plain functions called on slices of its range:
   // engines optimise plain loops far better than loops inside generators.
-  function twistTable() {
+  function twistRows(table, from, to) {
     const co = new Int8Array(8);
-    const table = new Uint16Array(N_TWIST * 18);
-    for (let v = 0; v < N_TWIST; v++) {
+    for (let v = from; v < to; v++) {
       let r = v;
       let sum = 0;
       for (let i = 6; i >= 0; i--) {
@@ -87,13 +86,11 @@ QPrism.define('scramble3', ['cubies'], function (cubies) {
         table[v * 18 + m] = n;
       }
     }
-    return table;
   }
 
-  function flipTable() {
+  function flipRows(table, from, to) {
     const eo = new Int8Array(12);
-    const table = new Uint16Array(N_FLIP * 18);
-    for (let v = 0; v < N_FLIP; v++) {
+    for (let v = from; v < to; v++) {
       let sum = 0;
       for (let i = 10; i >= 0; i--) {
         eo[i] = (v >> (10 - i)) & 1;
@@ -107,7 +104,6 @@ QPrism.define('scramble3', ['cubies'], function (cubies) {
         table[v * 18 + m] = n;
       }
     }
-    return table;
   }
 
   // Every placement of the four middle-layer edges, by its number.
@@ -163,17 +159,26 @@ QPrism.define('scramble3', ['cubies'], function (cubies) {
     return table;
   }
 
+  // Small slices: the first ones run before the engine has optimised
+  // anything, several times slower than the rest.
   function* moveTables(t) {
-    t.twistMove = twistTable();
-    yield;
-    t.flipMove = flipTable();
+    t.twistMove = new Uint16Array(N_TWIST * 18);
+    for (let v = 0; v < N_TWIST; v += 256) {
+      twistRows(t.twistMove, v, Math.min(N_TWIST, v + 256));
+      yield;
+    }
+    t.flipMove = new Uint16Array(N_FLIP * 18);
+    for (let v = 0; v < N_FLIP; v += 256) {
+      flipRows(t.flipMove, v, v + 256);
+      yield;
+    }
     t.sliceMove = sliceTable();
-    t.spermMove = spermTable();
     yield;
+    t.spermMove = spermTable();
     t.cpermMove = new Uint16Array(N_PERM8 * N_P2);
     t.epermMove = new Uint16Array(N_PERM8 * N_P2);
-    for (let v = 0; v < N_PERM8; v += 1024) {
-      permTables(t, v, Math.min(N_PERM8, v + 1024));
+    for (let v = 0; v < N_PERM8; v += 256) {
+      permTables(t, v, Math.min(N_PERM8, v + 256));
       yield;
     }
   }
@@ -215,8 +220,8 @@ QPrism.define('scramble3', ['cubies'], function (cubies) {
     for (let d = 0; filled < size; d++) {
       const backward = filled > size / 2;
       let found = 0;
-      for (let i = 0; i < size; i += 32768) {
-        found += layerSlice(dist, d, backward, i, Math.min(size, i + 32768), nB, moveA, moveB, nMoves);
+      for (let i = 0; i < size; i += 16384) {
+        found += layerSlice(dist, d, backward, i, Math.min(size, i + 16384), nB, moveA, moveB, nMoves);
         yield;
       }
       if (!found) throw new Error('pruning table: unreachable entries');
@@ -385,7 +390,7 @@ QPrism.define('scramble3', ['cubies'], function (cubies) {
   function* search(cube, maxLength) {
     const s = searcher(cube, maxLength);
     for (;;) {
-      const r = s.step(2048);
+      const r = s.step(1024);
       if (r) return r;
       yield;
     }
