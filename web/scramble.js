@@ -54,7 +54,7 @@ QPrism.define('scramble', ['cube', 'scramble2', 'scramble3'], function (cube, s2
   // --- Made ahead, in the background --------------------------------------------
 
   const AHEAD = 3;
-  const SLICE_MS = 6;
+  const SLICE_MS = 10;
   const ready = { 2: [], 3: [] };
   const bg = { on: false, timer: 0, job: null, jobSize: 0 };
   const now = () => performance.now();

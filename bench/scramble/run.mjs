@@ -37,15 +37,17 @@ if (args[0] === '--cold-child') {
   const N = Number(args[1]);
   const use = load();
   const t0 = now();
-  let memBefore = process.memoryUsage().arrayBuffers;
+  const c0 = process.cpuUsage();
+  const memBefore = process.memoryUsage().arrayBuffers;
   if (N === 0) {
     use('cube').randomScramble(3);
   } else {
     use('scramble').makeScramble(N);
   }
   const t = now() - t0;
+  const c = process.cpuUsage(c0);
   const mem = process.memoryUsage().arrayBuffers - memBefore;
-  process.stdout.write(JSON.stringify({ t, mem }));
+  process.stdout.write(JSON.stringify({ t, cpu: (c.user + c.system) / 1000, mem }));
   process.exit(0);
 }
 
@@ -80,7 +82,7 @@ function cold(N, rounds) {
   const self = fileURLToPath(import.meta.url);
   const runs = [];
   for (let i = 0; i < rounds; i++) runs.push(JSON.parse(execFileSync(process.execPath, [self, '--cold-child', String(N)], { encoding: 'utf8' })));
-  return { t: stats(runs.map((r) => r.t)), mem: Math.max(...runs.map((r) => r.mem)) };
+  return { t: stats(runs.map((r) => r.t)), cpu: stats(runs.map((r) => r.cpu)), mem: Math.max(...runs.map((r) => r.mem)) };
 }
 
 const warmN = opt('--warm', 200);
@@ -96,12 +98,14 @@ function longestPiece(prepare) {
   let longest = 0;
   let t = now();
   const t0 = t;
+  const c0 = process.cpuUsage();
   while (!prepare(0)) {
     const u = now();
     longest = Math.max(longest, u - t);
     t = u;
   }
-  return { longest, total: now() - t0 };
+  const c = process.cpuUsage(c0);
+  return { longest, total: now() - t0, cpu: (c.user + c.system) / 1000 };
 }
 const build2 = longestPiece(prepare2);
 const memBefore = process.memoryUsage().arrayBuffers;
@@ -131,15 +135,16 @@ for (const N of [2, 3, 4]) {
 }
 const floorCold = cold(0, coldN);
 
-console.log('size  scramble      floor mean   warm mean  median     p95     max   warm cpu  (floor cpu)  cold mean  (floor cold)   warm ≤ 150 ms');
+console.log('size  scramble      floor mean   warm mean  median     p95     max   warm cpu  (floor cpu)  cold mean  cold cpu  (floor cold)   warm ≤ 150 ms');
 for (const r of rows) {
   const kind = r.kind === 'state' ? 'random state' : 'random turns';
-  const verdict = r.kind !== 'state' ? 'n/a (random turns)' : r.warm.p95 <= GOAL_MS ? 'met (p95)' : r.warm.mean <= GOAL_MS ? 'met (mean), MISSED (p95)' : 'MISSED';
+  const v = (x) => (x <= GOAL_MS ? 'met' : 'MISSED');
+  const verdict = r.kind !== 'state' ? 'n/a (random turns)' : `mean ${v(r.warm.mean)}, p95 ${v(r.warm.p95)}, cpu ${v(r.cpu)}`;
   console.log(
-    `${r.N}×${r.N}   ${kind}  ${ms(r.floor.mean)}     ${ms(r.warm.mean)} ${ms(r.warm.median)} ${ms(r.warm.p95)} ${ms(r.warm.max)}   ${ms(r.cpu)}  ${ms(r.floorCpu)}    ${ms(r.cold.t.mean)}    ${ms(floorCold.t.mean)}     ${verdict}`,
+    `${r.N}×${r.N}   ${kind}  ${ms(r.floor.mean)}     ${ms(r.warm.mean)} ${ms(r.warm.median)} ${ms(r.warm.p95)} ${ms(r.warm.max)}   ${ms(r.cpu)}  ${ms(r.floorCpu)}    ${ms(r.cold.t.mean)}  ${ms(r.cold.cpu.mean)}   ${ms(floorCold.t.mean)}     ${verdict}`,
   );
 }
-console.log('\n(all times in ms, wall clock but "cpu": processor time per scramble over the batch; the verdict reads wall time; warm/floor ratios: ' + rows.map((r) => `${r.N}×${r.N} ${(r.warm.mean / r.floor.mean).toFixed(0)}×`).join(', ') + ')');
+console.log('\n(all times in ms, wall clock but "cpu": processor time per scramble over the batch; the verdict reads wall mean, wall p95 and cpu mean; warm/floor ratios: ' + rows.map((r) => `${r.N}×${r.N} ${(r.warm.mean / r.floor.mean).toFixed(0)}×`).join(', ') + ')');
 
 const hist = (xs) => {
   const h = {};
@@ -149,7 +154,7 @@ const hist = (xs) => {
 console.log(`\nlengths 2×2 (optimal): ${hist(lengths[2])}`);
 console.log(`lengths 3×3 (two-phase): ${hist(lengths[3])}, mean ${(lengths[3].reduce((a, b) => a + b) / lengths[3].length).toFixed(2)}`);
 console.log(`lengths 4×4: ${hist(lengths[4])}`);
-console.log(`\n2×2 tables: ${ms(build2.total)} ms to build, longest piece ${ms(build2.longest)} ms`);
-console.log(`3×3 tables: ${ms(build3.total)} ms to build, longest piece ${ms(build3.longest)} ms, ${tablesMiB.toFixed(1)} MiB`);
+console.log(`\n2×2 tables: ${ms(build2.total)} ms to build (${ms(build2.cpu)} ms cpu), longest piece ${ms(build2.longest)} ms`);
+console.log(`3×3 tables: ${ms(build3.total)} ms to build (${ms(build3.cpu)} ms cpu), longest piece ${ms(build3.longest)} ms, ${tablesMiB.toFixed(1)} MiB`);
 console.log(`3×3 search: longest piece between pauses ${ms(searchPiece)} ms (50 scrambles)`);
 console.log(`cold 3×3 in a fresh process: ${ms(rows[1].cold.t.mean)} ms mean, ${(rows[1].cold.mem / 2 ** 20).toFixed(1)} MiB of typed arrays`);
