@@ -63,8 +63,11 @@ QPrism.define('scramble2', ['cubies'], function (cubies) {
   }
 
   // Rows from..to-1 of the corner-places table, with no allocation per entry.
+  // This runs at the first 2×2 click when nothing was made ahead, before the
+  // engine has optimised anything: ranks come from a bit set of the values
+  // already placed and a table of bit counts, not a loop over earlier slots.
+  const POP = Uint8Array.from({ length: 128 }, (_, i) => (i.toString(2).match(/1/g) || []).length);
   const cp = new Int8Array(8);
-  const seen = new Int8Array(7);
   const p7 = new Int8Array(7);
   function permRows(permMove, from, to) {
     cp[6] = 6;
@@ -73,15 +76,12 @@ QPrism.define('scramble2', ['cubies'], function (cubies) {
       for (let i = 0; i < 7; i++) cp[SLOTS[i]] = SLOTS[p7[i]];
       for (let m = 0; m < N_MOVES; m++) {
         const mcp = MOVES[m].cp;
-        // Rank of the turned arrangement, read off slot by slot.
         let r = 0;
-        seen.fill(0);
+        let placed = 0;
         for (let i = 0; i < 7; i++) {
           const v = RANK_OF[cp[mcp[SLOTS[i]]]];
-          let smaller = 0;
-          for (let k = 0; k < v; k++) if (!seen[k]) smaller++;
-          seen[v] = 1;
-          r = r * (7 - i) + smaller;
+          r = r * (7 - i) + v - POP[placed & ((1 << v) - 1)];
+          placed |= 1 << v;
         }
         permMove[p * N_MOVES + m] = r;
       }
