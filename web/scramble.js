@@ -5,12 +5,12 @@
 // reduction solver whose tables are far too big to build in the page.
 //
 // The page must have a scramble the moment Scramble is clicked, while the
-// 3×3 tables take a few hundred milliseconds to build. So the tables build,
-// and a few scrambles per size are made ahead, in slices of a few
-// milliseconds between the page's frames. Should the 3×3 be asked for before
+// 3×3 tables take about half a second to build. So the tables build, and a
+// few scrambles per size are made ahead, in slices of about 10 ms between the
+// page's frames. Should the 3×3 be asked for before
 // its tables exist (a click in the first second or so), it gets 25 random
 // turns instead, and says so.
-QPrism.define('scramble', ['cube', 'scramble2', 'scramble3'], function (cube, s2, s3) {
+QPrism.define('scramble', ['scramble2', 'scramble3'], function (s2, s3) {
   'use strict';
 
   // Turns per axis in the order they may follow each other within one run of

@@ -4,10 +4,10 @@
 // backwards: at most 22 turns, like the scramblers used in competition (a
 // cube that resists is given 23 rather than seconds of search).
 //
-// The tables (about 4.5 MB) take a few hundred milliseconds to build, too long
-// for one turn of the page, so every long job here is a generator that yields
-// often: the caller runs it in slices between frames, or to the end at once
-// where nothing is drawn (tests, the benchmark).
+// The tables (5.5 MiB) take about half a second of processor time to build,
+// far too long for one turn of the page, so every long job here is a
+// generator that yields often: the caller runs it in slices between frames,
+// or to the end at once where nothing is drawn (tests, the benchmark).
 QPrism.define('scramble3', ['cubies'], function (cubies) {
   'use strict';
   const { MOVES, MOVE_NAMES, multiply, turnCubies: applyMove, permRank, permUnrank } = cubies;
@@ -22,8 +22,8 @@ QPrism.define('scramble3', ['cubies'], function (cubies) {
   const N_P2 = P2_MOVES.length;
   const MAX_LENGTH = 22;
   // Search nodes after which one turn more is accepted, and again after as
-  // many more: about 20–50 ms here. Counted in nodes, not time, so a seeded
-  // run gives the same scramble on any machine.
+  // many more: a few tens of milliseconds. Counted in nodes, not time, so a
+  // seeded run gives the same scramble on any machine.
   const PATIENCE = 1000000;
   // The second phase never searches deeper than this: deeper ones are slow
   // and seldom needed, a longer first phase finds those cubes sooner.
