@@ -1,9 +1,10 @@
 // The page: paint or scramble a cube, solve it stage by stage, play the
 // solution back, and practise. Everything the buttons do happens at once in
 // their click handlers, so the page state is always what it shows.
-QPrism.define('app', ['cube', 'validate', 'solver', 'words', 'render'], function (cube, validation, solver, words, render) {
+QPrism.define('app', ['cube', 'validate', 'solver', 'words', 'render', 'scramble'], function (cube, validation, solver, words, render, scrambler) {
   'use strict';
-  const { COLOR_HEX, COLOR_NAMES, applyMoves, geometry, isSolved, randomScramble, solvedState, splitMoves } = cube;
+  const { COLOR_HEX, COLOR_NAMES, applyMoves, geometry, isSolved, solvedState, splitMoves } = cube;
+  const { nextScramble, describeScramble, startScrambler } = scrambler;
   const { validate } = validation;
   const { solve, stagesFor } = solver;
   const { describeMove } = words;
@@ -49,7 +50,7 @@ QPrism.define('app', ['cube', 'validate', 'solver', 'words', 'render'], function
     player.solution = null;
     showView('paint');
     showMessage('');
-    $('scrambleText').textContent = '—';
+    showScramble('—');
     $('turnHelp').textContent =
       N === 4
         ? "Faces U R F D L B, wide turns Rw Uw…, inner slices r u f d l b, cube turns x y z; ' turns back, 2 twice."
@@ -123,20 +124,29 @@ QPrism.define('app', ['cube', 'validate', 'solver', 'words', 'render'], function
     app.state = Uint8Array.from(app.state);
     app.state[i] = app.paintColour;
     app.scramble = null;
-    $('scrambleText').textContent = 'Painted by hand';
+    showScramble('Painted by hand');
     showMessage('');
     draw();
   });
 
   // --- Scramble, turns, solve ----------------------------------------------------
 
+  // The label says what kind of scramble it is: the 3×3 gets random turns
+  // instead of a random position while its tables are still being built.
+  function showScramble(text, sc = null) {
+    $('scrambleText').textContent = text;
+    $('scrambleKind').textContent = sc ? describeScramble(sc) : '';
+    $('scrambleKind').hidden = !sc;
+  }
+
   function scramble() {
     stopPlay();
-    const moves = randomScramble(app.N);
+    const sc = nextScramble(app.N);
+    const moves = sc.moves;
     app.state = applyMoves(app.N, solvedState(app.N), moves);
     app.scramble = moves;
     app.highlight = null;
-    $('scrambleText').textContent = moves.join(' ');
+    showScramble(moves.join(' '), sc);
     showMessage('');
     draw();
   }
@@ -413,7 +423,7 @@ QPrism.define('app', ['cube', 'validate', 'solver', 'words', 'render'], function
     closeDrawer();
     stopTimer();
     for (;;) {
-      const moves = randomScramble(app.N);
+      const moves = nextScramble(app.N).moves;
       const start = applyMoves(app.N, solvedState(app.N), moves);
       const full = solve(app.N, start, app.method);
       const before = full.stages.slice(0, si).flatMap((st) => st.steps.flatMap((step) => step.moves));
@@ -433,7 +443,7 @@ QPrism.define('app', ['cube', 'validate', 'solver', 'words', 'render'], function
   function startFullSolve() {
     closeDrawer();
     stopTimer();
-    const moves = randomScramble(app.N);
+    const moves = nextScramble(app.N).moves;
     app.state = solvedState(app.N);
     app.scramble = moves;
     load(
@@ -528,4 +538,6 @@ QPrism.define('app', ['cube', 'validate', 'solver', 'words', 'render'], function
   buildPalette();
   showSpeed();
   setSize(3);
+  // Scrambles are made ahead once the page is up, in slices between frames.
+  window.addEventListener('load', startScrambler, { once: true });
 });

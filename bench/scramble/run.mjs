@@ -1,0 +1,160 @@
+// Scramble times per size, cold (a fresh process: tables built, then the
+// first scramble) and warm (tables built), against a floor measured in the
+// same run: the plain random-move generator of cube.js (randomScramble).
+// The goal is a random-state scramble in at most 150 ms warm.
+//
+//   node bench/scramble/run.mjs [--warm 200] [--cold 5]
+//
+// Also reports the longest single piece of work between two pauses (what the
+// page's background slices are made of), the scramble lengths, and the memory
+// the 3×3 tables take.
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { loadavg } from 'node:os';
+import { fileURLToPath } from 'node:url';
+
+const GOAL_MS = 150;
+const args = process.argv.slice(2);
+const opt = (name, dflt) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? Number(args[i + 1]) : dflt;
+};
+
+function load() {
+  const require = createRequire(import.meta.url);
+  const html = readFileSync(new URL('../../web/index.html', import.meta.url), 'utf8');
+  const scripts = [...html.matchAll(/<script src="([\w-]+)\.js"><\/script>/g)].map((m) => m[1]);
+  for (const f of scripts.filter((f) => !['render', 'app'].includes(f))) require(`../../web/${f}.js`);
+  return globalThis.QPrism.use;
+}
+
+const now = () => performance.now();
+const ms = (x) => x.toFixed(x < 10 ? 2 : 1).padStart(7);
+
+// --- One cold measurement, in a child process -----------------------------------
+if (args[0] === '--cold-child') {
+  const N = Number(args[1]);
+  const use = load();
+  const t0 = now();
+  const c0 = process.cpuUsage();
+  const memBefore = process.memoryUsage().arrayBuffers;
+  if (N === 0) {
+    use('cube').randomScramble(3);
+  } else {
+    use('scramble').makeScramble(N);
+  }
+  const t = now() - t0;
+  const c = process.cpuUsage(c0);
+  const mem = process.memoryUsage().arrayBuffers - memBefore;
+  process.stdout.write(JSON.stringify({ t, cpu: (c.user + c.system) / 1000, mem }));
+  process.exit(0);
+}
+
+const use = load();
+const { randomScramble, seededRandom } = use('cube');
+const { makeScramble } = use('scramble');
+const { prepare2 } = use('scramble2');
+const { prepare3, scramble3Job } = use('scramble3');
+
+function stats(xs) {
+  const s = xs.slice().sort((a, b) => a - b);
+  const q = (p) => s[Math.min(s.length - 1, Math.floor(p * s.length))];
+  return { mean: s.reduce((a, b) => a + b, 0) / s.length, median: q(0.5), p95: q(0.95), max: s[s.length - 1] };
+}
+
+// Wall time per call, and the process's processor time over the batch: on a
+// shared machine the second shows the work when the first shows the queue.
+function timeMany(n, fn) {
+  const times = [];
+  const out = [];
+  const c0 = process.cpuUsage();
+  for (let i = 0; i < n; i++) {
+    const t0 = now();
+    out.push(fn(i));
+    times.push(now() - t0);
+  }
+  const c = process.cpuUsage(c0);
+  return { times, out, cpuMean: (c.user + c.system) / 1000 / n };
+}
+
+function cold(N, rounds) {
+  const self = fileURLToPath(import.meta.url);
+  const runs = [];
+  for (let i = 0; i < rounds; i++) runs.push(JSON.parse(execFileSync(process.execPath, [self, '--cold-child', String(N)], { encoding: 'utf8' })));
+  return { t: stats(runs.map((r) => r.t)), cpu: stats(runs.map((r) => r.cpu)), mem: Math.max(...runs.map((r) => r.mem)) };
+}
+
+const warmN = opt('--warm', 200);
+const coldN = opt('--cold', 5);
+const rnd = seededRandom(20261216);
+
+console.log(`Scramble benchmark · node ${process.version} · load average ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
+console.log(`warm: ${warmN} scrambles per size after one to warm up; cold: ${coldN} fresh processes per size\n`);
+
+// The longest stretch of work between two pauses while the tables build and
+// while one scramble is searched: the page runs these between frames.
+function longestPiece(prepare) {
+  let longest = 0;
+  let t = now();
+  const t0 = t;
+  const c0 = process.cpuUsage();
+  while (!prepare(0)) {
+    const u = now();
+    longest = Math.max(longest, u - t);
+    t = u;
+  }
+  const c = process.cpuUsage(c0);
+  return { longest, total: now() - t0, cpu: (c.user + c.system) / 1000 };
+}
+const build2 = longestPiece(prepare2);
+const memBefore = process.memoryUsage().arrayBuffers;
+const build3 = longestPiece(prepare3);
+const tablesMiB = (process.memoryUsage().arrayBuffers - memBefore) / 2 ** 20;
+let searchPiece = 0;
+for (let i = 0; i < 50; i++) {
+  const job = scramble3Job(rnd);
+  let t = now();
+  for (;;) {
+    const r = job.next();
+    const u = now();
+    searchPiece = Math.max(searchPiece, u - t);
+    t = u;
+    if (r.done) break;
+  }
+}
+
+const rows = [];
+const lengths = {};
+for (const N of [2, 3, 4]) {
+  const floor = timeMany(warmN, () => randomScramble(N, rnd));
+  makeScramble(N, rnd);
+  const warm = timeMany(warmN, () => makeScramble(N, rnd));
+  lengths[N] = warm.out.map((s) => s.moves.length);
+  rows.push({ N, kind: warm.out[0].kind, floor: stats(floor.times), warm: stats(warm.times), cpu: warm.cpuMean, floorCpu: floor.cpuMean, cold: cold(N, coldN) });
+}
+const floorCold = cold(0, coldN);
+
+console.log('size  scramble      floor mean   warm mean  median     p95     max   warm cpu  (floor cpu)  cold mean  cold cpu  (floor cold)   warm ≤ 150 ms');
+for (const r of rows) {
+  const kind = r.kind === 'state' ? 'random state' : 'random turns';
+  const v = (x) => (x <= GOAL_MS ? 'met' : 'MISSED');
+  const verdict = r.kind !== 'state' ? 'n/a (random turns)' : `mean ${v(r.warm.mean)}, p95 ${v(r.warm.p95)}, cpu ${v(r.cpu)}`;
+  console.log(
+    `${r.N}×${r.N}   ${kind}  ${ms(r.floor.mean)}     ${ms(r.warm.mean)} ${ms(r.warm.median)} ${ms(r.warm.p95)} ${ms(r.warm.max)}   ${ms(r.cpu)}  ${ms(r.floorCpu)}    ${ms(r.cold.t.mean)}  ${ms(r.cold.cpu.mean)}   ${ms(floorCold.t.mean)}     ${verdict}`,
+  );
+}
+console.log('\n(all times in ms, wall clock but "cpu": processor time per scramble over the batch; the verdict reads wall mean, wall p95 and cpu mean; warm/floor ratios: ' + rows.map((r) => `${r.N}×${r.N} ${(r.warm.mean / r.floor.mean).toFixed(0)}×`).join(', ') + ')');
+
+const hist = (xs) => {
+  const h = {};
+  for (const x of xs) h[x] = (h[x] || 0) + 1;
+  return Object.entries(h).map(([k, v]) => `${k}:${v}`).join(' ');
+};
+console.log(`\nlengths 2×2 (optimal): ${hist(lengths[2])}`);
+console.log(`lengths 3×3 (two-phase): ${hist(lengths[3])}, mean ${(lengths[3].reduce((a, b) => a + b) / lengths[3].length).toFixed(2)}`);
+console.log(`lengths 4×4: ${hist(lengths[4])}`);
+console.log(`\n2×2 tables: ${ms(build2.total)} ms to build (${ms(build2.cpu)} ms cpu), longest piece ${ms(build2.longest)} ms`);
+console.log(`3×3 tables: ${ms(build3.total)} ms to build (${ms(build3.cpu)} ms cpu), longest piece ${ms(build3.longest)} ms, ${tablesMiB.toFixed(1)} MiB`);
+console.log(`3×3 search: longest piece between pauses ${ms(searchPiece)} ms (50 scrambles)`);
+console.log(`cold 3×3 in a fresh process: ${ms(rows[1].cold.t.mean)} ms mean, ${(rows[1].cold.mem / 2 ** 20).toFixed(1)} MiB of typed arrays`);

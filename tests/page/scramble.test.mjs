@@ -1,0 +1,48 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { openPage } from './harness.mjs';
+
+// What the Scramble button shows: the moves, and a line that says truly what
+// kind of scramble they are, from the first click after the page opens.
+test('a scramble is there at the first click, and its label says what kind it is', async () => {
+  const { page, errors, close } = await openPage();
+  const click = (size) =>
+    page.evaluate((n) => {
+      document.querySelector(`[data-size="${n}"]`).click();
+      document.getElementById('scrambleBtn').click();
+      const kind = document.getElementById('scrambleKind');
+      return { moves: document.getElementById('scrambleText').textContent.split(' '), kind: kind.hidden ? null : kind.textContent };
+    }, size);
+  try {
+    const first = await click(3);
+    if (/random turns/.test(first.kind)) {
+      assert.equal(first.moves.length, 25);
+      assert.match(first.kind, /^25 random turns: random positions are still being prepared\.$/);
+    } else {
+      assert.match(first.kind, new RegExp(`every one equally likely, in ${first.moves.length} turns\\.$`));
+    }
+
+    let later = first;
+    for (let i = 0; i < 200 && !/equally likely/.test(later.kind); i++) {
+      await page.waitForTimeout(100);
+      later = await click(3);
+    }
+    assert.match(later.kind, new RegExp(`^A random position, every one equally likely, in ${later.moves.length} turns\\.$`));
+    assert.ok(later.moves.length <= 23, later.moves.join(' '));
+
+    const two = await click(2);
+    assert.match(two.kind, new RegExp(`in the fewest turns: ${two.moves.length}\\.$`));
+    const four = await click(4);
+    assert.deepEqual([four.moves.length, four.kind], [40, '40 random turns, none undoing another.']);
+
+    // Reset leaves no label behind.
+    const afterReset = await page.evaluate(() => {
+      document.getElementById('resetBtn').click();
+      return [document.getElementById('scrambleText').textContent, document.getElementById('scrambleKind').hidden];
+    });
+    assert.deepEqual(afterReset, ['—', true]);
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
