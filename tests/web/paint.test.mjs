@@ -30,3 +30,13 @@ test('keys name colours by number and initial; a stroke paints, refuses a centre
   assert.equal(paintSticker(4, solvedState(4), 5, 2).state[5], 2, 'even sizes have no fixed centres');
   assert.match(describeCube(3, s), /^Up all yellow; Right all orange/);
 });
+
+test('a refused painting names the stickers of the pieces its message is about, for the net to outline', () => {
+  const { validate, applyMoves: turn, geometry } = QPrism;
+  const s = Uint8Array.from(turn(3, solvedState(3), ['R', 'U']));
+  const corner = geometry(3).pieces.corners[0];
+  [s[corner[0]], s[corner[1]]] = [s[corner[1]], s[corner[0]]]; // a corner in mirror order
+  const out = validate(3, s);
+  assert.equal(out.ok, false);
+  assert.ok(corner.every((i) => out.stickers.includes(i)), out.message);
+});
