@@ -623,6 +623,8 @@ QPrism.define(
     const big = at.inside
       ? el('div', { className: 'big', textContent: at.move })
       : el('div', { className: 'big whole', textContent: step.moves.join(' ') });
+    // A move button that had the focus hands it to its replacement.
+    const focused = [...card.querySelectorAll('.mv')].indexOf(document.activeElement);
     card.replaceChildren(
       el('div', { className: 'card-stage', textContent: `Stage ${at.stage + 1} of ${sol.stages.length} · ${stage.name} · ${movesText(step.moves.length)}` }),
       el('div', { className: 'alg-name', textContent: step.name }),
@@ -630,6 +632,7 @@ QPrism.define(
       movesRow,
       el('p', { className: 'explain', textContent: at.inside ? describeMove(at.move) : stage.goal }),
     );
+    if (focused >= 0) (movesRow.children[focused] || movesRow.lastElementChild || $('nextBtn')).focus();
   }
 
   // The timeline: a click or a drag goes to that point of the solution.
@@ -881,6 +884,17 @@ QPrism.define(
     else return;
     ev.preventDefault();
   });
+
+  // The desktop window's Edit menu owns Ctrl+Z there and asks the page first: true means the page
+  // took the command; false leaves it to the focused text field.
+  globalThis.qprismEdit = (command) => {
+    if (inField(document.activeElement)) return false;
+    if (!$('drawer').hidden) return true;
+    if (command === 'undo') undo();
+    else if (command === 'redo') redo();
+    else return false;
+    return true;
+  };
 
   // The player's keys act in the solve view only, never in a field, and never
   // while the timer is shown: then the timer owns the keyboard.

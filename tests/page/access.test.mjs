@@ -89,13 +89,16 @@ test('at 200% zoom the page scrolls to every part of the side panel', async () =
   try {
     await click(page, 'scrambleBtn');
     await click(page, 'solveBtn');
-    for (const id of ['speed', 'playBtn', 'card']) {
-      await page.locator(`#${id}`).scrollIntoViewIfNeeded();
-      const seen = await page.evaluate((i) => {
-        const r = document.getElementById(i).getBoundingClientRect();
-        return r.bottom <= innerHeight + 1 && r.top >= -1 && r.right <= innerWidth + 1;
-      }, id);
-      assert.ok(seen, `${id} can be scrolled into view`);
+    // Scrolled as a user does, with the wheel: a script could scroll even a clipped page.
+    const seen = (i) =>
+      page.evaluate((id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return r.bottom <= innerHeight + 1 && r.top >= -1 && r.right <= innerWidth + 1 && r.left >= 0;
+      }, i);
+    await page.mouse.move(295, 195);
+    for (const id of ['card', 'playBtn', 'speed']) {
+      for (let k = 0; k < 40 && !(await seen(id)); k++) await page.mouse.wheel(0, 60);
+      assert.ok(await seen(id), `${id} can be scrolled into view`);
     }
   } finally {
     await close();

@@ -186,6 +186,14 @@ test('Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) undo and redo painting, turns and Rese
     await page.focus('#turnInput');
     await page.keyboard.press('Control+z');
     assert.equal(await cubeText(page), turned);
+    // The desktop window's Edit menu asks the page first and leaves a field's text to WebKit.
+    assert.equal(await page.evaluate(() => globalThis.qprismEdit('undo')), false);
+    assert.equal(await cubeText(page), turned);
+    await page.focus('#scrambleBtn');
+    assert.equal(await page.evaluate(() => globalThis.qprismEdit('undo')), true);
+    assert.equal(await cubeText(page), painted);
+    assert.equal(await page.evaluate(() => globalThis.qprismEdit('redo')), true);
+    assert.equal(await cubeText(page), turned);
   } finally {
     await close();
   }
@@ -225,17 +233,21 @@ test('the player: keys, a timeline to click, the step\'s moves to click, "move k
     const k = Number((await text(page, 'moveCount')).split(' ')[1]);
     assert.ok(Math.abs(k - total / 2) <= 1, `${k} of ${total}`);
     assert.equal(await page.getAttribute('#timeline', 'aria-valuenow'), String(k));
-    await page.mouse.move(box.x + box.width / 4, box.y + box.height / 2);
+    // The card above may have grown: measure again.
+    const bar = await page.locator('#timeline').boundingBox();
+    await page.mouse.move(bar.x + bar.width / 4, bar.y + bar.height / 2);
     await page.mouse.down();
-    await page.mouse.move(box.x + box.width - 1, box.y + box.height / 2, { steps: 4 });
+    await page.mouse.move(bar.x + bar.width - 1, bar.y + bar.height / 2, { steps: 4 });
     await page.mouse.up();
-    assert.ok(Number((await text(page, 'moveCount')).split(' ')[1]) >= total - 1);
+    const dragged = await text(page, 'moveCount');
+    assert.ok(Number(dragged.split(' ')[1]) >= total - 1, `dragged to ${dragged}`);
 
     // Clicking a move of the step shows the cube with it made.
     await page.keyboard.press('Home');
     const moves = await page.locator('#card .mv').count();
     await page.locator('#card .mv').nth(moves - 1).click();
     assert.equal(await text(page, 'moveCount'), `Move ${moves} of ${total}`);
+    assert.ok(await page.evaluate(() => document.activeElement.classList.contains('mv')), 'focus stays on a move');
     assert.ok(await page.evaluate(() => document.querySelector('.stage-head[aria-current="step"]') !== null));
     assert.deepEqual(errors, []);
   } finally {
