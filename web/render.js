@@ -14,8 +14,6 @@ QPrism.define('render', ['cube', 'paint'], function (cube, paint) {
   // Net position (column, row) of each face U R F D L B.
   const NET = [[1, 0], [2, 1], [1, 1], [1, 2], [0, 1], [3, 1]];
   const FACE_WORDS = ['Up', 'Right', 'Front', 'Down', 'Left', 'Back'];
-  // The face whose turning direction a move follows, for the arrow.
-  const ARROW_FACE = { U: 0, R: 1, F: 2, D: 3, L: 4, B: 5, M: 4, E: 3, S: 2, x: 1, y: 0, z: 2 };
 
   // The stickers on the layers a move turns.
   function layerStickers(N, move) {
@@ -110,7 +108,7 @@ QPrism.define('render', ['cube', 'paint'], function (cube, paint) {
       ctx.textBaseline = 'bottom';
       ctx.fillText(`${FACE_WORDS[f]} · ${COLOR_NAMES[home]}`, fx + 4, fy - Math.round(band * 0.12));
     }
-    if (opts.arrow) drawArrow(ctx, opts.arrow, ox, oy, cell, rowH, band);
+    if (opts.arrow) drawArrow(ctx, N, opts.arrow, ox, oy, cell, rowH, band);
     const size3d = Math.min(cell * 2, rowH) * 0.98;
     const view = { x: ox + cell * 3 - size3d / 2, y: oy + rowH * 2 + (rowH - size3d) / 2, size: size3d };
     draw3d(ctx, N, opts.turn ? opts.turn.from : state, view, opts.view || DEFAULT_VIEW, opts.turn, highlight);
@@ -120,14 +118,18 @@ QPrism.define('render', ['cube', 'paint'], function (cube, paint) {
 
   // A round arrow on the face the move's direction follows: clockwise for a
   // plain turn, anticlockwise for a prime, with "2" inside for a half turn.
-  function drawArrow(ctx, move, ox, oy, cell, rowH, band) {
-    const m = /^(?:\d+(?:-\d+)?)?([URFDLBurfdlbMESxyz])w?(2)?('?)$/.exec(move);
-    if (!m) return;
-    const f = ARROW_FACE[m[1]] ?? ARROW_FACE[m[1].toUpperCase()];
+  function drawArrow(ctx, N, move, ox, oy, cell, rowH, band) {
+    let mv;
+    try {
+      mv = parseMove(N, move);
+    } catch {
+      return;
+    }
+    const f = mv.face;
     const cx = ox + NET[f][0] * cell + cell / 2;
     const cy = oy + NET[f][1] * rowH + band + cell / 2;
     const r = cell * 0.3;
-    const cw = !m[3];
+    const cw = mv.amount !== 3;
     const a0 = -Math.PI * 0.75;
     const a1 = a0 + (cw ? 1 : -1) * Math.PI * 1.45;
     const tip = [cx + r * Math.cos(a1), cy + r * Math.sin(a1)];
@@ -150,7 +152,7 @@ QPrism.define('render', ['cube', 'paint'], function (cube, paint) {
       path();
       ctx.stroke();
     }
-    if (m[2]) {
+    if (mv.amount === 2) {
       ctx.font = `800 ${Math.round(cell * 0.22)}px system-ui, sans-serif`;
       ctx.textAlign = 'center';
       ctx.textBaseline = 'middle';
