@@ -166,3 +166,59 @@ test('dragging the 3D view turns it and "Reset 3D view" brings it back', async (
     await close();
   }
 });
+
+test('while a solution plays fast, screen readers hear about one short message a second, not every rebuild', async () => {
+  const { page, close } = await openPage();
+  try {
+    const counts = await page.evaluate(async () => {
+      document.querySelector('[data-size="3"]').click();
+      document.getElementById('scrambleBtn').click();
+      document.getElementById('solveBtn').click();
+      document.getElementById('speed').value = '480';
+      let said = 0;
+      new MutationObserver(() => said++).observe(document.getElementById('announce'), { childList: true, characterData: true, subtree: true });
+      document.getElementById('playBtn').click();
+      await new Promise((r) => setTimeout(r, 3000));
+      document.getElementById('playBtn').click();
+      return { said, moved: Number(document.getElementById('moveCount').textContent.split(' ')[1]) };
+    });
+    assert.ok(counts.moved >= 10, `played ${counts.moved} moves`);
+    assert.ok(counts.said >= 2 && counts.said <= 4, `${counts.said} announcements in 3 s`);
+    const live = await page.evaluate(() => [document.getElementById('card').getAttribute('aria-live'), document.getElementById('announce').getAttribute('aria-atomic')]);
+    assert.deepEqual(live, [null, 'true']);
+  } finally {
+    await close();
+  }
+});
+
+test('control borders stand out at least 3:1 from what is behind them', async () => {
+  const { page, close } = await openPage();
+  try {
+    const low = await page.evaluate(() => {
+      const rgb = (s) => s.match(/[\d.]+/g).map(Number);
+      const lum = ([r, g, b]) => {
+        const f = (c) => ((c /= 255) <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+        return 0.2126 * f(r) + 0.7152 * f(g) + 0.0722 * f(b);
+      };
+      const behind = (e) => {
+        for (let p = e.parentElement; p; p = p.parentElement) {
+          const c = getComputedStyle(p).backgroundColor;
+          if (rgb(c)[3] !== 0 && c !== 'rgba(0, 0, 0, 0)') return rgb(c);
+        }
+        return rgb(getComputedStyle(document.body).backgroundColor);
+      };
+      const out = [];
+      for (const e of document.querySelectorAll('.btn:not(.primary), .group, #turnInput, .swatch')) {
+        if (!e.offsetParent) continue;
+        const a = lum(rgb(getComputedStyle(e).borderTopColor));
+        const b = lum(behind(e));
+        const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+        if (ratio < 3) out.push(`${e.id || e.className}: ${ratio.toFixed(2)}`);
+      }
+      return out;
+    });
+    assert.deepEqual(low, []);
+  } finally {
+    await close();
+  }
+});
