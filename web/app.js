@@ -475,6 +475,7 @@ QPrism.define(
 
   function load(solution, { title, onEnd = null } = {}) {
     player.solution = solution;
+    player.loads = (player.loads || 0) + 1;
     player.model = layout(app.N, app.state, solution);
     player.kind = 'practice';
     player.onEnd = onEnd;
@@ -927,6 +928,7 @@ QPrism.define(
     const drawer = $('drawer');
     const behind = [document.querySelector('.bar'), document.querySelector('.layout')];
     let returnTo = null;
+    let loadsAtOpen = 0;
     const focusable = () =>
       [...drawer.querySelectorAll('button, [href], input, select, textarea, [tabindex]:not([tabindex="-1"])')].filter((e) => !e.disabled && e.offsetParent !== null);
     new MutationObserver(() => {
@@ -935,9 +937,18 @@ QPrism.define(
       for (const e of behind) e.inert = open;
       if (open) {
         returnTo = document.activeElement;
+        loadsAtOpen = player.loads || 0;
         $('drawerTitle').focus();
       } else {
-        const back = returnTo && returnTo.isConnected && !returnTo.closest('[hidden]') ? returnTo : app.view === 'solve' ? $('playBtn') : $('solveBtn');
+        // An exercise chosen in the drawer opened a solution: that is where the user goes next.
+        const started = (player.loads || 0) !== loadsAtOpen && app.view === 'solve';
+        const back = started
+          ? $('solveTitle')
+          : returnTo && returnTo.isConnected && !returnTo.closest('[hidden]')
+            ? returnTo
+            : app.view === 'solve'
+              ? $('playBtn')
+              : $('solveBtn');
         back.focus();
         returnTo = null;
       }
