@@ -749,7 +749,7 @@ QPrism.define(
       setOrigin({ scramble: moves, then: before });
       const n = stage.steps.reduce((a, s) => a + s.moves.length, 0);
       load(
-        { N: app.N, stages: [stage], moveCount: n, summary: `${n} moves in 1 of ${full.stages.length} stages` },
+        { N: app.N, stages: [stage], moveCount: n, summary: `${movesText(n)} in 1 of ${full.stages.length} stages` },
         { title: `Practice · ${stage.name}` },
       );
       return;
