@@ -1,16 +1,36 @@
-// Draws the cube on a canvas: the unfolded net (where painting happens) and
-// a small three-quarter view of the top, front and right faces. Every fill is
-// opaque, so what is read back from the canvas is exactly the sticker colours.
-QPrism.define('render', ['cube'], function (cube) {
+// Draws the cube on a canvas: the unfolded net (where painting happens), each
+// face named with its colour, and a 3D view that can be turned by dragging
+// and shows a layer turning. Sticker fills are opaque, so what is read back
+// from the canvas is exactly the sticker colours; every mark drawn over a
+// sticker takes the ink that stands out on that sticker's colour.
+QPrism.define('render', ['cube', 'paint'], function (cube, paint) {
   'use strict';
-  const { COLOR_HEX } = cube;
+  const { COLOR_HEX, COLOR_NAMES, geometry, parseMove } = cube;
+  const { inkFor, COLOR_LETTERS } = paint;
 
   const BG = '#14161c';
   const GAP = '#05060a';
+  const LABEL = '#a3abbd';
   // Net position (column, row) of each face U R F D L B.
   const NET = [[1, 0], [2, 1], [1, 1], [1, 2], [0, 1], [3, 1]];
+  const FACE_WORDS = ['Up', 'Right', 'Front', 'Down', 'Left', 'Back'];
 
-  function drawCube(canvas, N, state, { highlight = null, fixed = null } = {}) {
+  // The stickers on the layers a move turns.
+  function layerStickers(N, move) {
+    let mv;
+    try {
+      mv = parseMove(N, move);
+    } catch {
+      return new Set();
+    }
+    const coords = new Set(mv.layers.map((l) => 2 * l - (N - 1)));
+    const out = new Set();
+    for (const s of geometry(N).stickers) if (coords.has(s.p[mv.axis])) out.add(s.i);
+    return out;
+  }
+
+  function drawCube(canvas, N, state, opts = {}) {
+    const { highlight = null, fixed = null } = opts;
     const dpr = window.devicePixelRatio || 1;
     const w = Math.max(1, Math.round(canvas.clientWidth * dpr));
     const h = Math.max(1, Math.round(canvas.clientHeight * dpr));
@@ -20,93 +40,232 @@ QPrism.define('render', ['cube'], function (cube) {
     ctx.fillStyle = BG;
     ctx.fillRect(0, 0, w, h);
 
-    const cell = Math.floor(Math.min(w / 4, h / 3) * 0.97);
+    // Each row of the net has a band above it for the faces' names.
+    const BAND = 0.16;
+    const cell = Math.floor(Math.min(w / 4, h / (3 * (1 + BAND))) * 0.97);
+    const band = Math.round(cell * BAND);
+    const rowH = cell + band;
     const ox = Math.floor((w - cell * 4) / 2);
-    const oy = Math.floor((h - cell * 3) / 2);
+    const oy = Math.floor((h - rowH * 3) / 2);
     const s = cell / N;
     const pad = Math.max(1, Math.round(s * 0.06));
     const rects = [];
+    const n2 = N * N;
     for (let f = 0; f < 6; f++) {
       const fx = ox + NET[f][0] * cell;
-      const fy = oy + NET[f][1] * cell;
+      const fy = oy + NET[f][1] * rowH + band;
       ctx.fillStyle = GAP;
       ctx.fillRect(fx + 2, fy + 2, cell - 4, cell - 4);
       for (let r = 0; r < N; r++)
         for (let c = 0; c < N; c++) {
-          const i = f * N * N + r * N + c;
+          const i = f * n2 + r * N + c;
           const x = Math.round(fx + c * s + pad + 2);
           const y = Math.round(fy + r * s + pad + 2);
           const size = Math.round(s - 2 * pad - 2);
+          rects.push({ i, x, y, size });
           ctx.fillStyle = COLOR_HEX[state[i]];
           ctx.fillRect(x, y, size, size);
+          const ink = inkFor(state[i]);
           if (highlight && highlight.has(i)) {
-            ctx.strokeStyle = '#ffffff';
+            ctx.strokeStyle = ink;
             ctx.lineWidth = Math.max(2, Math.round(s * 0.07));
-            ctx.strokeRect(x + ctx.lineWidth / 2, y + ctx.lineWidth / 2, size - ctx.lineWidth, size - ctx.lineWidth);
+            ctx.strokeRect(x + ctx.lineWidth * 1.5, y + ctx.lineWidth * 1.5, size - ctx.lineWidth * 3, size - ctx.lineWidth * 3);
           }
-          if (fixed && fixed.has(i)) {
+          if (opts.outline && opts.outline.has(i)) {
+            ctx.strokeStyle = ink;
+            ctx.lineWidth = Math.max(2, Math.round(s * 0.09));
+            ctx.setLineDash([ctx.lineWidth * 1.5, ctx.lineWidth]);
+            ctx.strokeRect(x + ctx.lineWidth, y + ctx.lineWidth, size - ctx.lineWidth * 2, size - ctx.lineWidth * 2);
+            ctx.setLineDash([]);
+          }
+          if (opts.letters) {
+            ctx.fillStyle = ink;
+            ctx.font = `700 ${Math.max(9, Math.round(size * 0.42))}px system-ui, sans-serif`;
+            ctx.textAlign = 'center';
+            ctx.textBaseline = 'middle';
+            ctx.fillText(COLOR_LETTERS[state[i]], x + size / 2, y + size / 2 + 1);
+            ctx.textAlign = 'start';
+          } else if (fixed && fixed.has(i)) {
             ctx.fillStyle = 'rgba(0,0,0,0.35)';
             ctx.beginPath();
             ctx.arc(x + size / 2, y + size / 2, size * 0.12, 0, Math.PI * 2);
             ctx.fill();
           }
-          rects.push({ i, x, y, size });
+          if (opts.cursor === i) {
+            // Two frames, light outside dark, so the cursor shows on every colour.
+            ctx.lineWidth = Math.max(2, Math.round(s * 0.06));
+            ctx.strokeStyle = '#ffffff';
+            ctx.strokeRect(x - ctx.lineWidth, y - ctx.lineWidth, size + ctx.lineWidth * 2, size + ctx.lineWidth * 2);
+            ctx.strokeStyle = '#000000';
+            ctx.strokeRect(x, y, size, size);
+          }
         }
-      ctx.fillStyle = '#8b93a7';
-      ctx.font = `${Math.round(cell * 0.08)}px system-ui, sans-serif`;
-      ctx.textBaseline = 'top';
+      // The face's name and the colour that belongs on it: its centre on odd
+      // sizes, its home colour on even ones.
+      const home = N % 2 ? state[f * n2 + (n2 - 1) / 2] : f;
+      ctx.fillStyle = LABEL;
+      ctx.font = `600 ${Math.max(11, Math.round(band * 0.62))}px system-ui, sans-serif`;
+      ctx.textBaseline = 'bottom';
+      ctx.fillText(`${FACE_WORDS[f]} · ${COLOR_NAMES[home]}`, fx + 4, fy - Math.round(band * 0.12));
     }
-    drawLabels(ctx, ox, oy, cell);
-    drawIso(ctx, N, state, ox + cell * 2.55, oy + cell * 0.08, cell * 0.84);
+    if (opts.arrow) drawArrow(ctx, N, opts.arrow, ox, oy, cell, rowH, band);
+    const size3d = Math.min(cell * 2, rowH) * 0.98;
+    const view = { x: ox + cell * 3 - size3d / 2, y: oy + rowH * 2 + (rowH - size3d) / 2, size: size3d };
+    draw3d(ctx, N, opts.turn ? opts.turn.from : state, view, opts.view || DEFAULT_VIEW, opts.turn, highlight);
+    rects.view3d = { x: view.x, y: view.y, size: view.size };
     return rects;
   }
 
-  function drawLabels(ctx, ox, oy, cell) {
-    const names = ['Up', 'Right', 'Front', 'Down', 'Left', 'Back'];
-    ctx.fillStyle = '#8b93a7';
-    ctx.font = `600 ${Math.max(10, Math.round(cell * 0.075))}px system-ui, sans-serif`;
-    ctx.textBaseline = 'bottom';
-    for (const f of [0, 3]) {
-      const [cx, cy] = NET[f];
-      ctx.fillText(names[f], ox + cx * cell - cell * 0.32, oy + cy * cell + cell * 0.55);
+  // A round arrow on the face the move's direction follows: clockwise for a
+  // plain turn, anticlockwise for a prime, with "2" inside for a half turn.
+  function drawArrow(ctx, N, move, ox, oy, cell, rowH, band) {
+    let mv;
+    try {
+      mv = parseMove(N, move);
+    } catch {
+      return;
     }
+    const f = mv.face;
+    const cx = ox + NET[f][0] * cell + cell / 2;
+    const cy = oy + NET[f][1] * rowH + band + cell / 2;
+    const r = cell * 0.3;
+    const cw = mv.amount !== 3;
+    const a0 = -Math.PI * 0.75;
+    const a1 = a0 + (cw ? 1 : -1) * Math.PI * 1.45;
+    const tip = [cx + r * Math.cos(a1), cy + r * Math.sin(a1)];
+    const dir = a1 + (cw ? Math.PI / 2 : -Math.PI / 2);
+    const head = cell * 0.1;
+    const path = () => {
+      ctx.beginPath();
+      ctx.arc(cx, cy, r, a0, a1, !cw);
+      ctx.moveTo(tip[0] + head * Math.cos(dir), tip[1] + head * Math.sin(dir));
+      ctx.lineTo(tip[0] + head * Math.cos(dir + 2.4), tip[1] + head * Math.sin(dir + 2.4));
+      ctx.moveTo(tip[0] + head * Math.cos(dir), tip[1] + head * Math.sin(dir));
+      ctx.lineTo(tip[0] + head * Math.cos(dir - 2.4), tip[1] + head * Math.sin(dir - 2.4));
+    };
+    ctx.lineCap = 'round';
+    ctx.lineJoin = 'round';
+    // Dark under light: the arrow reads on every sticker colour.
+    for (const [style, width] of [['#000000', cell * 0.075], ['#ffffff', cell * 0.035]]) {
+      ctx.strokeStyle = style;
+      ctx.lineWidth = width;
+      path();
+      ctx.stroke();
+    }
+    if (mv.amount === 2) {
+      ctx.font = `800 ${Math.round(cell * 0.22)}px system-ui, sans-serif`;
+      ctx.textAlign = 'center';
+      ctx.textBaseline = 'middle';
+      ctx.lineWidth = cell * 0.05;
+      ctx.strokeStyle = '#000000';
+      ctx.strokeText('2', cx, cy);
+      ctx.fillStyle = '#ffffff';
+      ctx.fillText('2', cx, cy);
+      ctx.textAlign = 'start';
+    }
+    ctx.lineCap = 'butt';
   }
 
-  // A three-quarter view of U, F and R, inside a square of side `size`.
-  function drawIso(ctx, N, state, x0, y0, size) {
-    const k = size / 2.1;
-    const cx = x0 + size / 2;
-    const cy = y0 + size / 2;
-    const c30 = Math.cos(Math.PI / 6);
-    const proj = (x, y, z) => [cx + (x - z) * c30 * k * 0.5, cy - y * k * 0.5 + (x + z) * 0.25 * k];
-    // Each face: origin corner and the two axes along its columns and rows.
-    const faces = [
-      { f: 0, o: [-1, 1, -1], u: [2, 0, 0], v: [0, 0, 2] },
-      { f: 2, o: [-1, 1, 1], u: [2, 0, 0], v: [0, -2, 0] },
-      { f: 1, o: [1, 1, 1], u: [0, 0, -2], v: [0, -2, 0] },
-    ];
-    for (const { f, o, u, v } of faces) {
-      for (let r = 0; r < N; r++)
-        for (let c = 0; c < N; c++) {
-          const at = (a, b) => proj(o[0] + u[0] * a + v[0] * b, o[1] + u[1] * a + v[1] * b, o[2] + u[2] * a + v[2] * b);
-          const m = 0.06 / N;
-          const a0 = c / N + m;
-          const a1 = (c + 1) / N - m;
-          const b0 = r / N + m;
-          const b1 = (r + 1) / N - m;
-          const pts = [at(a0, b0), at(a1, b0), at(a1, b1), at(a0, b1)];
-          ctx.fillStyle = GAP;
+  // --- The 3D view -------------------------------------------------------------
+
+  // Yaw about the vertical axis, then pitch towards the viewer: the default
+  // shows the up, front and right faces.
+  const DEFAULT_VIEW = Object.freeze({ yaw: -38, pitch: 28 });
+
+  function rotateAbout(v, axis, a) {
+    const c = Math.cos(a);
+    const s = Math.sin(a);
+    const [x, y, z] = v;
+    if (axis === 0) return [x, y * c - z * s, y * s + z * c];
+    if (axis === 1) return [x * c + z * s, y, -x * s + z * c];
+    return [x * c - y * s, x * s + y * c, z];
+  }
+
+  function draw3d(ctx, N, state, box, view, turn, highlight) {
+    const g = geometry(N);
+    const yaw = (view.yaw * Math.PI) / 180;
+    const pitch = (view.pitch * Math.PI) / 180;
+    const toView = (v) => rotateAbout(rotateAbout(v, 1, yaw), 0, pitch);
+    // Fits any orientation: the cube's corners are √3·N from its centre.
+    const k = (box.size / 2 / (Math.sqrt(3) * N)) * 0.98;
+    const cx = box.x + box.size / 2;
+    const cy = box.y + box.size / 2;
+    const screen = (v) => [cx + v[0] * k, cy - v[1] * k];
+
+    let axis = -1;
+    let angle = 0;
+    let turning = null;
+    if (turn) {
+      try {
+        const mv = parseMove(N, turn.move);
+        axis = mv.axis;
+        angle = (mv.quarter === 3 ? -1 : mv.quarter) * (Math.PI / 2) * turn.t;
+        turning = new Set(mv.layers.map((l) => 2 * l - (N - 1)));
+      } catch {
+        turning = null;
+      }
+    }
+    const moved = (p) => turning && turning.has(p[axis]);
+    const place = (v, p) => toView(moved(p) ? rotateAbout(v, axis, angle) : v);
+
+    // Cubies with their stickers, grouped: while a layer turns, the turning
+    // block and the blocks on either side are drawn back to front as wholes.
+    const cubies = new Map();
+    for (const s of g.stickers) {
+      const key = s.p.join(',');
+      if (!cubies.has(key)) cubies.set(key, { p: s.p, stickers: [] });
+      cubies.get(key).stickers.push(s);
+    }
+    const axisDepth = axis >= 0 ? toView(axis === 0 ? [1, 0, 0] : axis === 1 ? [0, 1, 0] : [0, 0, 1])[2] : 0;
+    const group = (p) => (!turning ? 0 : moved(p) ? 1 : p[axis] < Math.min(...turning) ? 0 : 2);
+    const groupDepth = (gi) => (gi - 1) * axisDepth;
+    const list = [...cubies.values()].map((c) => ({ ...c, g: group(c.p), z: place(c.p, c.p)[2] }));
+    list.sort((a, b) => groupDepth(a.g) - groupDepth(b.g) || a.z - b.z);
+
+    const AXES = [[1, 0, 0], [0, 1, 0], [0, 0, 1]];
+    const quad = (centre, n, half, p) => {
+      const ax = n[0] ? 0 : n[1] ? 1 : 2;
+      const u = AXES[(ax + 1) % 3];
+      const v = AXES[(ax + 2) % 3];
+      const pts = [[-1, -1], [1, -1], [1, 1], [-1, 1]].map(([a, b]) =>
+        place([0, 1, 2].map((j) => centre[j] + (u[j] * a + v[j] * b) * half), p),
+      );
+      return pts;
+    };
+    const fill = (pts, style) => {
+      ctx.fillStyle = style;
+      ctx.beginPath();
+      pts.forEach((q, j) => {
+        const [sx, sy] = screen(q);
+        if (j) ctx.lineTo(sx, sy);
+        else ctx.moveTo(sx, sy);
+      });
+      ctx.closePath();
+      ctx.fill();
+    };
+    for (const c of list) {
+      for (const n of [[1, 0, 0], [-1, 0, 0], [0, 1, 0], [0, -1, 0], [0, 0, 1], [0, 0, -1]]) {
+        const nn = moved(c.p) ? rotateAbout(n, axis, angle) : n;
+        if (toView(nn)[2] <= 0.001) continue;
+        const centre = c.p.map((x, j) => x + n[j]);
+        fill(quad(centre, n, 1, c.p), GAP);
+        const st = c.stickers.find((s) => s.n[0] === n[0] && s.n[1] === n[1] && s.n[2] === n[2]);
+        if (!st) continue;
+        const pts = quad(centre.map((x, j) => x + n[j] * 0.01), n, 0.86, c.p);
+        fill(pts, COLOR_HEX[state[st.i]]);
+        if (highlight && highlight.has(st.i) && !turn) {
+          ctx.strokeStyle = inkFor(state[st.i]);
+          ctx.lineWidth = Math.max(1.5, k * 0.16);
           ctx.beginPath();
-          const q = [at(c / N, r / N), at((c + 1) / N, r / N), at((c + 1) / N, (r + 1) / N), at(c / N, (r + 1) / N)];
-          q.forEach(([px, py], j) => (j ? ctx.lineTo(px, py) : ctx.moveTo(px, py)));
+          quad(centre.map((x, j) => x + n[j] * 0.01), n, 0.55, c.p).forEach((q, j) => {
+            const [sx, sy] = screen(q);
+            if (j) ctx.lineTo(sx, sy);
+            else ctx.moveTo(sx, sy);
+          });
           ctx.closePath();
-          ctx.fill();
-          ctx.fillStyle = COLOR_HEX[state[f * N * N + r * N + c]];
-          ctx.beginPath();
-          pts.forEach(([px, py], j) => (j ? ctx.lineTo(px, py) : ctx.moveTo(px, py)));
-          ctx.closePath();
-          ctx.fill();
+          ctx.stroke();
         }
+      }
     }
   }
 
@@ -115,5 +274,5 @@ QPrism.define('render', ['cube'], function (cube) {
     return hit ? hit.i : -1;
   }
 
-  return { drawCube, stickerAt };
+  return { drawCube, stickerAt, layerStickers, DEFAULT_VIEW };
 });

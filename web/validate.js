@@ -29,7 +29,8 @@ QPrism.define('validate', ['cube'], function (cube) {
     return p;
   }
 
-  const fail = (message) => ({ ok: false, message });
+    // `stickers`: the stickers of the pieces the message names, for the page to outline.
+  const fail = (message, ...pieces) => ({ ok: false, message, stickers: pieces.flat() });
 
   function validate(N, state) {
     const g = geometry(N);
@@ -80,10 +81,11 @@ QPrism.define('validate', ['cube'], function (cube) {
           mirror
             ? `The ${placeName(g, slot)} corner (${colours(cols)}) has its colours in mirror order: no real corner looks like that.`
             : `The ${placeName(g, slot)} corner (${colours(cols)}) is not a corner of a real cube.`,
+          slot,
         );
       }
       if (usedCorners.has(found))
-        return fail(`The ${placeName(g, usedCorners.get(found))} and ${placeName(g, slot)} corners are the same piece (${colours(cornerHomes[found])}).`);
+        return fail(`The ${placeName(g, usedCorners.get(found))} and ${placeName(g, slot)} corners are the same piece (${colours(cornerHomes[found])}).`, usedCorners.get(found), slot);
       usedCorners.set(found, slot);
       cornerPerm.push(found);
       twist += rot;
@@ -99,9 +101,9 @@ QPrism.define('validate', ['cube'], function (cube) {
       for (const slot of edges) {
         const cols = slot.map((i) => state[i]);
         const k = edgeHomes.findIndex((h) => (h[0] === cols[0] && h[1] === cols[1]) || (h[0] === cols[1] && h[1] === cols[0]));
-        if (k < 0) return fail(`The ${placeName(g, slot)} edge (${colours(cols)}) is not an edge of a real cube.`);
+        if (k < 0) return fail(`The ${placeName(g, slot)} edge (${colours(cols)}) is not an edge of a real cube.`, slot);
         if (used.has(k))
-          return fail(`The ${placeName(g, used.get(k))} and ${placeName(g, slot)} edges are the same piece (${colours(edgeHomes[k])}).`);
+          return fail(`The ${placeName(g, used.get(k))} and ${placeName(g, slot)} edges are the same piece (${colours(edgeHomes[k])}).`, used.get(k), slot);
         used.set(k, slot);
         edgePerm.push(k);
         if (cols[0] !== edgeHomes[k][0]) flips++;
@@ -126,9 +128,10 @@ QPrism.define('validate', ['cube'], function (cube) {
             flipped
               ? `The ${placeName(g, slot)} edge piece (${colours(cols)}) is flipped; a 4×4 edge piece cannot flip in place.`
               : `The ${placeName(g, slot)} edge piece (${colours(cols)}) is not an edge of a real cube.`,
+            slot,
           );
         }
-        if (used.has(k)) return fail(`Two edge pieces are both ${colours(cols)} the same way round; one of them must be flipped.`);
+        if (used.has(k)) return fail(`Two edge pieces are both ${colours(cols)} the same way round; one of them must be flipped.`, used.get(k), slot);
         used.set(k, slot);
       }
     }

@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_menu.h"
 
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include <webkit/webkit.h>
@@ -71,13 +73,42 @@ GObjectPtr<GtkWidget> editingFocus(GtkWindow* window) {
 // The application's accelerators see the keys before the page does, so the command has to be
 // taken to the focused widget by hand: WebKit's editing command inside the page, the widget's own
 // action anywhere else.
+// Undo and redo mean the page's own history (the trainer's painting and turns) unless a text field
+// in the page has the focus; the page answers true when it took the command, and anything else
+// (no such page, a field, an error) leaves the command to WebKit's text editing.
+void askPageFirst(WebKitWebView* view, const char* webkitCommand) {
+    const std::string script = std::string("globalThis.qprismEdit ? globalThis.qprismEdit('") +
+                               (std::string_view(webkitCommand) == WEBKIT_EDITING_COMMAND_UNDO ? "undo" : "redo") +
+                               "') === true : false";
+    struct Ask {
+        GObjectPtr<WebKitWebView> view;
+        const char* command;
+    };
+    webkit_web_view_evaluate_javascript(
+        view, script.c_str(), static_cast<gssize>(script.size()), nullptr, "q-prism", nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Ask> ask(static_cast<Ask*>(data));
+            GError* raw = nullptr;
+            const GObjectPtr<JSCValue> value = GObjectPtr<JSCValue>::adopt(
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &raw));
+            GErrorPtr error(raw);
+            if (value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get())) return;
+            webkit_web_view_execute_editing_command(ask->view.get(), ask->command);
+        },
+        new Ask{GObjectPtr<WebKitWebView>::retain(view), webkitCommand});
+}
+
 void forwardEditing(GtkApplication* app, const EditingCommand& command) {
     GtkWindow* window = gtk_application_get_active_window(app);
     if (!window) return;
     const GObjectPtr<GtkWidget> focus = editingFocus(window);
     for (GtkWidget* w = focus.get(); w; w = gtk_widget_get_parent(w)) {
         if (WEBKIT_IS_WEB_VIEW(w)) {
-            webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(w), command.webkit);
+            const std::string_view name = command.webkit;
+            if (name == WEBKIT_EDITING_COMMAND_UNDO || name == WEBKIT_EDITING_COMMAND_REDO)
+                askPageFirst(WEBKIT_WEB_VIEW(w), command.webkit);
+            else
+                webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(w), command.webkit);
             return;
         }
     }

@@ -1,0 +1,299 @@
+// The solve view and the page as a user drives them: pasted notation, a cube
+// label that never goes stale, the player's keys and timeline, focus, and
+// what survives a restart.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { openPage } from './harness.mjs';
+
+const click = (page, id) => page.evaluate((i) => document.getElementById(i).click(), id);
+const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
+// What the canvas tells assistive technology about the cube (not the cursor).
+const cubeText = (page) =>
+  page.evaluate(() => /The \d×\d cube.*$/.exec(document.querySelector('.qp-canvas').getAttribute('aria-label') + document.getElementById('canvasText').textContent)[0]);
+// The description the page would give of the cube after `moves` from solved.
+const describe = (page, N, moves) =>
+  page.evaluate(([n, m]) => {
+    const { applyMoves, solvedState } = QPrism.use('cube');
+    return QPrism.use('paint').describeCube(n, applyMoves(n, solvedState(n), m));
+  }, [N, moves]);
+
+async function turn(page, value) {
+  await page.fill('#turnInput', value);
+  await page.press('#turnInput', 'Enter');
+}
+
+test('pasted notation turns the cube; a bad token is named under the field, marks it invalid and turns nothing', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    const good = [
+      // [text typed, moves it stands for]
+      ["(R U R' U')3", "R U R' U' R U R' U' R U R' U'"],
+      ['RUR’U′', "R U R' U'"],
+      ['[R, U]', "R U R' U'"],
+      ["[F: R U R' U']", "F R U R' U' F'"],
+      ['r', 'Rw'],
+      ["R'2 U2'", 'R2 U2'],
+    ];
+    for (const [typed, moves] of good) {
+      await click(page, 'resetBtn');
+      await turn(page, typed);
+      assert.equal(await page.getAttribute('#turnInput', 'aria-invalid'), null, typed);
+      assert.equal(await page.inputValue('#turnInput'), '', `${typed} is applied and the field cleared`);
+      assert.ok((await cubeText(page)).includes(await describe(page, 3, moves)), `${typed} turns ${moves}`);
+    }
+    await click(page, 'resetBtn');
+    await turn(page, 'R U');
+    const before = await cubeText(page);
+    const label = await text(page, 'scrambleText');
+    for (const [typed, token] of [['R U Q F', 'Q'], ['(R U', '('], ['[R U]', '['], ["U''", "U''"]]) {
+      await turn(page, typed);
+      const error = await page.evaluate(() => {
+        const e = document.getElementById('turnError');
+        return { shown: !e.hidden, text: e.textContent, described: document.getElementById('turnInput').getAttribute('aria-describedby') };
+      });
+      assert.ok(error.shown && error.text.includes(`"${token}"`), `${typed}: ${error.text}`);
+      assert.match(error.described, /turnError/);
+      assert.equal(await page.getAttribute('#turnInput', 'aria-invalid'), 'true');
+      assert.equal(await page.inputValue('#turnInput'), typed, 'the text stays to be corrected');
+      assert.equal(await cubeText(page), before, `${typed} turns nothing`);
+      assert.equal(await text(page, 'scrambleText'), label);
+    }
+    // Editing the field clears the error.
+    await page.fill('#turnInput', 'R');
+    assert.equal(await page.getAttribute('#turnInput', 'aria-invalid'), null);
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('the scramble label follows the cube: typed turns, leaving a playback midway, the end of a full solve', async () => {
+  const { page, close } = await openPage();
+  try {
+    await click(page, 'scrambleBtn');
+    const scramble = await text(page, 'scrambleText');
+    await turn(page, 'R U');
+    assert.equal(await text(page, 'scrambleText'), `${scramble} · then R U`);
+    await click(page, 'solveBtn');
+    for (let i = 0; i < 3; i++) await click(page, 'nextBtn');
+    const played = await page.evaluate(() => [...document.querySelectorAll('#card .mv')].map((b) => b.textContent));
+    await click(page, 'backToPaint');
+    const label = await text(page, 'scrambleText');
+    assert.ok(label.startsWith(`${scramble} · then R U `), label);
+    const moves = [...scramble.split(' '), ...label.split(' · then ')[1].split(' ')];
+    assert.equal(moves.length, scramble.split(' ').length + 5, label);
+    assert.ok((await cubeText(page)).includes(await describe(page, 3, moves)), 'the label is what the cube is');
+    assert.ok(played.length > 0);
+
+    // A full-solve exercise ends with the scramble turned in: that is the cube.
+    await page.evaluate(() => {
+      document.querySelector('[data-size="2"]').click();
+      document.getElementById('practiceBtn').click();
+      [...document.querySelectorAll('.ex')].find((b) => b.textContent.includes('Full solve')).click();
+    });
+    const scrambleMoves = await page.evaluate(() => document.querySelector('#card .big.whole').textContent);
+    await page.evaluate(() => {
+      for (let i = 0; i < 40 && !document.getElementById('timerDigits'); i++) document.getElementById('nextBtn').click();
+    });
+    await click(page, 'backToPaint');
+    assert.equal(await text(page, 'scrambleText'), scrambleMoves);
+  } finally {
+    await close();
+  }
+});
+
+test('switching method while a solution is shown solves again with the new method', async () => {
+  const { page, close } = await openPage();
+  try {
+    await click(page, 'scrambleBtn');
+    await click(page, 'solveBtn');
+    await click(page, 'nextBtn');
+    const first = await page.evaluate(() => [...document.querySelectorAll('.stage-name')].map((e) => e.textContent).join('|'));
+    await page.evaluate(() => document.querySelector('[data-method="speed"]').click());
+    const title = await text(page, 'solveTitle');
+    const stages = await page.evaluate(() => [...document.querySelectorAll('.stage-name')].map((e) => e.textContent).join('|'));
+    assert.match(title, /speed method/);
+    assert.notEqual(stages, first);
+    assert.match(stages, /First two layers/);
+    assert.equal(await text(page, 'moveCount'), `Move 0 of ${(await text(page, 'solveSummary')).split(' ')[0]}`, 'from the same cube');
+  } finally {
+    await close();
+  }
+});
+
+test('size, method, speed and the cube survive a restart', async () => {
+  const first = await openPage();
+  const profile = first.profile;
+  let label;
+  try {
+    await first.page.evaluate(() => {
+      document.querySelector('[data-size="4"]').click();
+      document.querySelector('[data-method="speed"]').click();
+      document.getElementById('scrambleBtn').click();
+      const s = document.getElementById('speed');
+      s.value = '300';
+      s.dispatchEvent(new Event('input'));
+    });
+    await turn(first.page, 'Rw');
+    label = await text(first.page, 'scrambleText');
+  } finally {
+    await first.page.context().close();
+  }
+  const again = await openPage({ profile });
+  try {
+    const got = await again.page.evaluate(() => ({
+      size: document.querySelector('[data-size][aria-pressed="true"]').dataset.size,
+      method: document.querySelector('[data-method][aria-pressed="true"]').dataset.method,
+      speed: document.getElementById('speed').value,
+      label: document.getElementById('scrambleText').textContent,
+    }));
+    assert.deepEqual(got, { size: '4', method: 'speed', speed: '300', label });
+    const moves = label.replace(' · then', '').split(' ');
+    assert.ok((await cubeText(again.page)).includes(await describe(again.page, 4, moves)));
+  } finally {
+    await again.close();
+    (await import('node:fs')).rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test('Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) undo and redo painting, turns and Reset; in the field they stay the field\'s', async () => {
+  const { page, close } = await openPage();
+  try {
+    const solved = await cubeText(page);
+    await page.focus('.qp-canvas');
+    await page.keyboard.press('ArrowLeft'); // a sticker next to the front centre
+    await page.keyboard.press('4'); // white
+    const painted = await cubeText(page);
+    assert.notEqual(painted, solved);
+    assert.equal(await text(page, 'scrambleText'), 'Painted by hand');
+    await turn(page, 'R');
+    const turned = await cubeText(page);
+    await click(page, 'resetBtn');
+    await page.focus('#scrambleBtn');
+    await page.keyboard.press('Control+z');
+    assert.equal(await cubeText(page), turned, 'Reset is undone');
+    await page.keyboard.press('Control+z');
+    assert.equal(await cubeText(page), painted, 'the turn is undone');
+    await page.keyboard.press('Control+z');
+    assert.equal(await cubeText(page), solved, 'the paint is undone');
+    await page.keyboard.press('Control+Shift+Z');
+    assert.equal(await cubeText(page), painted);
+    await page.keyboard.press('Control+y');
+    assert.equal(await cubeText(page), turned);
+    assert.match(await text(page, 'scrambleText'), /Painted by hand, then R/);
+    // In the field Ctrl+Z edits the text, not the cube.
+    await page.fill('#turnInput', 'U');
+    await page.focus('#turnInput');
+    await page.keyboard.press('Control+z');
+    assert.equal(await cubeText(page), turned);
+    // The desktop window's Edit menu asks the page first and leaves a field's text to WebKit.
+    assert.equal(await page.evaluate(() => globalThis.qprismEdit('undo')), false);
+    assert.equal(await cubeText(page), turned);
+    await page.focus('#scrambleBtn');
+    assert.equal(await page.evaluate(() => globalThis.qprismEdit('undo')), true);
+    assert.equal(await cubeText(page), painted);
+    assert.equal(await page.evaluate(() => globalThis.qprismEdit('redo')), true);
+    assert.equal(await cubeText(page), turned);
+  } finally {
+    await close();
+  }
+});
+
+test('the player: keys, a timeline to click, the step\'s moves to click, "move k of n"', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    await click(page, 'scrambleBtn');
+    await click(page, 'solveBtn');
+    const total = Number((await text(page, 'solveSummary')).split(' ')[0]);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'solveTitle', 'focus moves to the solution');
+    assert.equal(await text(page, 'moveCount'), `Move 0 of ${total}`);
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await text(page, 'moveCount'), `Move 2 of ${total}`);
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await text(page, 'moveCount'), `Move 1 of ${total}`);
+    await page.keyboard.press('End');
+    assert.equal(await text(page, 'moveCount'), `Move ${total} of ${total}`);
+    assert.equal(await page.evaluate(() => document.getElementById('progressFill').style.width), '100%');
+    await page.keyboard.press('Home');
+    assert.equal(await text(page, 'moveCount'), `Move 0 of ${total}`);
+    await page.keyboard.press('Space');
+    assert.equal(await text(page, 'playBtn'), 'Pause');
+    await page.keyboard.press('Space');
+    assert.equal(await text(page, 'playBtn'), 'Play');
+
+    // Keys typed into a field are the field's.
+    await page.focus('#speed');
+    await page.keyboard.press('Home');
+    assert.notEqual(await text(page, 'moveCount'), `Move ${total} of ${total}`);
+
+    // The middle of the timeline is the middle of the solution, by click and by drag.
+    const box = await page.locator('#timeline').boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    const k = Number((await text(page, 'moveCount')).split(' ')[1]);
+    assert.ok(Math.abs(k - total / 2) <= 1, `${k} of ${total}`);
+    assert.equal(await page.getAttribute('#timeline', 'aria-valuenow'), String(k));
+    // The card above may have grown: measure again.
+    const bar = await page.locator('#timeline').boundingBox();
+    await page.mouse.move(bar.x + bar.width / 4, bar.y + bar.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(bar.x + bar.width - 1, bar.y + bar.height / 2, { steps: 4 });
+    await page.mouse.up();
+    const dragged = await text(page, 'moveCount');
+    assert.ok(Number(dragged.split(' ')[1]) >= total - 1, `dragged to ${dragged}`);
+
+    // Clicking a move of the step shows the cube with it made.
+    await page.keyboard.press('Home');
+    const moves = await page.locator('#card .mv').count();
+    await page.locator('#card .mv').nth(moves - 1).click();
+    assert.equal(await text(page, 'moveCount'), `Move ${moves} of ${total}`);
+    assert.ok(await page.evaluate(() => document.activeElement.classList.contains('mv')), 'focus stays on a move');
+    assert.ok(await page.evaluate(() => document.querySelector('.stage-head[aria-current="step"]') !== null));
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('an already solved cube has inactive player controls; "1 move"; a stage done already can be visited', async () => {
+  const { page, close } = await openPage();
+  try {
+    await click(page, 'solveBtn');
+    const off = await page.evaluate(() => ['playBtn', 'nextBtn', 'prevBtn'].map((i) => document.getElementById(i).disabled));
+    assert.deepEqual(off, [true, true, true]);
+    assert.equal(await page.getAttribute('#timeline', 'aria-disabled'), 'true');
+    await click(page, 'backToPaint');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'solveBtn', 'focus goes back to Solve');
+    await turn(page, 'R');
+    await click(page, 'solveBtn');
+    assert.equal(await text(page, 'solveSummary'), '1 move in 7 stages');
+    const rows = await page.evaluate(() => [...document.querySelectorAll('.stage-count')].map((e) => e.textContent));
+    assert.ok(rows.includes('1 move'), rows.join());
+    const done = rows.indexOf('done');
+    await page.locator('.stage-head').nth(done).click();
+    assert.match(await text(page, 'card'), /Already done/);
+    assert.equal(await page.locator('.stage-head').nth(done).getAttribute('aria-current'), 'step');
+  } finally {
+    await close();
+  }
+});
+
+test('while the timer is shown it owns the keyboard: arrows do not step the player', async () => {
+  const { page, close } = await openPage();
+  try {
+    await page.evaluate(() => {
+      document.querySelector('[data-size="2"]').click();
+      document.getElementById('practiceBtn').click();
+      [...document.querySelectorAll('.ex')].find((b) => b.textContent.includes('Full solve')).click();
+      for (let i = 0; i < 40 && !document.getElementById('timerDigits'); i++) document.getElementById('nextBtn').click();
+    });
+    const at = await text(page, 'moveCount');
+    await page.evaluate(() => document.activeElement.blur());
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Home');
+    assert.equal(await text(page, 'moveCount'), at);
+    assert.ok(await page.evaluate(() => document.getElementById('timerDigits') !== null));
+  } finally {
+    await close();
+  }
+});

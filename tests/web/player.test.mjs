@@ -1,0 +1,70 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import QPrism from './load.mjs';
+
+const { layout, clamp, positionAt, stageMarks, show, progressLabel, moveInto, movesText, applyMoves, solvedState, sameState } = QPrism;
+
+// Three stages: two moves in two steps, one already done, one move.
+const solution = {
+  stages: [
+    { name: 'A', goal: 'goal A', steps: [{ name: 'a1', moves: ['R', 'U'] }, { name: 'a2', moves: ["F'"] }] },
+    { name: 'B', goal: 'goal B', steps: [] },
+    { name: 'C', goal: 'goal C', steps: [{ name: 'c1', moves: ['D2'] }] },
+  ],
+};
+const start = solvedState(3);
+const model = layout(3, start, solution);
+
+test('each position holds the cube after that many moves', () => {
+  assert.equal(model.total, 4);
+  assert.deepEqual(model.starts, [0, 3, 3]);
+  for (let p = 0; p <= 4; p++) {
+    const moves = model.timeline.slice(0, p).map((t) => t.move);
+    assert.ok(sameState(model.states[p], applyMoves(3, start, moves)), `position ${p}`);
+    assert.equal(moveInto(model, p), p ? moves[p - 1] : null);
+  }
+});
+
+test('seeking clamps and the timeline maps a point to the nearest position', () => {
+  const cases = [[-3, 0], [2.4, 2], [9, 4], ['x', 0]];
+  for (const [p, want] of cases) assert.equal(clamp(model, p), want, `clamp ${p}`);
+  const points = [[0, 0], [0.1, 0], [0.13, 1], [0.5, 2], [1, 4], [1.7, 4], [-1, 0]];
+  for (const [f, want] of points) assert.equal(positionAt(model, f), want, `point ${f}`);
+  assert.equal(progressLabel(model, 2), 'Move 2 of 4');
+  assert.equal(progressLabel(layout(3, start, { stages: [] }), 0), 'No moves');
+});
+
+test('the card shows the next step whole, then each move made on its own, with the step\'s moves to click', () => {
+  const cases = [
+    // [position, visit, expected]
+    [0, -1, { kind: 'step', stage: 0, step: 0, inside: false, move: null, done: [false, false], next: 0, positions: [1, 2] }],
+    [1, -1, { kind: 'step', stage: 0, step: 0, inside: true, move: 'R', done: [true, false], next: 1, positions: [1, 2] }],
+    [2, -1, { kind: 'step', stage: 0, step: 1, inside: false, move: null, done: [false], next: 0, positions: [3] }],
+    [3, -1, { kind: 'step', stage: 2, step: 0, inside: false, move: null, done: [false], next: 0, positions: [4] }],
+    [3, 1, { kind: 'already', stage: 1 }],
+    [4, -1, { kind: 'end' }],
+  ];
+  for (const [p, visit, want] of cases) {
+    const got = show(model, p, visit);
+    assert.equal(got.kind, want.kind, `position ${p}`);
+    if (want.kind === 'already') assert.equal(got.stage, want.stage);
+    if (want.kind !== 'step') continue;
+    assert.deepEqual(
+      { kind: got.kind, stage: got.stage, step: got.step, inside: got.inside, move: got.move, done: got.moves.map((m) => m.done), next: got.moves.findIndex((m) => m.next), positions: got.moves.map((m) => m.position) },
+      want,
+      `position ${p}`,
+    );
+  }
+  assert.equal(show(layout(3, start, { stages: [] }), 0).kind, 'solved');
+});
+
+test('stage rows: the current one, the ones behind, and counts in words', () => {
+  const row = (p, visit) => stageMarks(model, p, visit).map((m) => (m.current ? 'C' : m.past ? 'P' : '-')).join('');
+  assert.equal(row(0), 'C--');
+  assert.equal(row(3), 'PPC');
+  assert.equal(row(3, 1), 'PC-');
+  assert.equal(row(4), 'PPP');
+  assert.deepEqual(stageMarks(model, 0).map((m) => m.count), ['3 moves', 'done', '1 move']);
+  assert.equal(movesText(1), '1 move');
+  assert.equal(movesText(0), '0 moves');
+});
