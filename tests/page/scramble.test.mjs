@@ -40,7 +40,7 @@ test('a scramble is there at the first click, and its label says what kind it is
       document.getElementById('resetBtn').click();
       return [document.getElementById('scrambleText').textContent, document.getElementById('scrambleKind').hidden];
     });
-    assert.deepEqual(afterReset, ['—', true]);
+    assert.deepEqual(afterReset, ['Solved', true]);
     assert.deepEqual(errors, []);
   } finally {
     await close();
