@@ -6,7 +6,41 @@
 //    recognising a case and applying a known sequence.
 QPrism.define('search', ['cube'], function (cube) {
   'use strict';
-  const { geometry, movePerm, splitMoves, simplify } = cube;
+  const { FACES, geometry, movePerm, readMove, splitMoves, simplify } = cube;
+
+  // A value computed the first time it is asked for: tables and candidate
+  // lists are built when a solve first needs them, not when the page loads.
+  const memo = (fn) => {
+    let v;
+    return () => (v ??= fn());
+  };
+
+  // A stage's cost that counts only once the stages before it hold: any
+  // state that undoes them costs Infinity.
+  const guarded = (ok, f) => (s, t) => (ok(s, t) ? f(s, t) : Infinity);
+
+  // Exact distances over `size` numbered arrangements, by a breadth-first
+  // walk from the goals: `next(code, visit)` calls visit with each
+  // arrangement one move away. Every move set used with it holds each move's
+  // inverse too, so a walk outwards from the goal gives the distance back.
+  // -1 marks an arrangement the moves cannot reach.
+  function distanceTable(size, goals, next) {
+    const dist = new Int8Array(size).fill(-1);
+    let frontier = [];
+    for (const g of goals) if (dist[g] < 0) (dist[g] = 0), frontier.push(g);
+    for (let d = 1; frontier.length; d++) {
+      const out = [];
+      const visit = (n) => {
+        if (dist[n] < 0) {
+          dist[n] = d;
+          out.push(n);
+        }
+      };
+      for (const code of frontier) next(code, visit);
+      frontier = out;
+    }
+    return dist;
+  }
 
   function composePerms(N, moves) {
     const g = geometry(N);
@@ -48,7 +82,11 @@ QPrism.define('search', ['cube'], function (cube) {
 
   function inView(view, moves) {
     const map = VIEWS[view];
-    return splitMoves(moves).map((m) => (map[m[0]] ? map[m[0]] + m.slice(1) : m));
+    return splitMoves(moves).map((m) => {
+      const mv = readMove(m);
+      const letter = FACES[mv.face];
+      return (mv.kind === 'face' || mv.kind === 'wide') && map[letter] ? map[letter] + m.slice(1) : m;
+    });
   }
 
   function repeat(moves, times) {
@@ -115,40 +153,21 @@ QPrism.define('search', ['cube'], function (cube) {
     // to build inside a click on a cold page; past that size the pieces are
     // searched instead, just as exactly.
     if (size > 50000) return pieceSearch(P, where, goal, moves, trans);
-    const dist = new Int8Array(size).fill(-1);
     const encode = (pos) => pos.reduce((acc, v) => acc * P + v, 0);
-    const decode = (code) => {
-      const pos = new Array(k);
+    // The walk reuses one buffer: these tables run to tens of thousands of
+    // arrangements and are built inside a click.
+    const pos = new Int32Array(k);
+    const dist = distanceTable(size, [encode(goal.map((p) => where.get(p)))], (code, visit) => {
       for (let j = k - 1; j >= 0; j--) {
         pos[j] = code % P;
-        code = Math.floor(code / P);
+        code = (code - pos[j]) / P;
       }
-      return pos;
-    };
-    const start = encode(goal.map((p) => where.get(p)));
-    dist[start] = 0;
-    let frontier = [start];
-    // The breadth-first walk reuses one buffer: these tables run to a few
-    // hundred thousand arrangements and are built inside a click.
-    const pos = new Int32Array(k);
-    for (let d = 0; frontier.length; d++) {
-      const next = [];
-      for (let code of frontier) {
-        for (let j = k - 1; j >= 0; j--) {
-          pos[j] = code % P;
-          code = (code - pos[j]) / P;
-        }
-        for (const t of trans) {
-          let n = 0;
-          for (let j = 0; j < k; j++) n = n * P + t[pos[j]];
-          if (dist[n] < 0) {
-            dist[n] = d + 1;
-            next.push(n);
-          }
-        }
+      for (const t of trans) {
+        let n = 0;
+        for (let j = 0; j < k; j++) n = n * P + t[pos[j]];
+        visit(n);
       }
-      frontier = next;
-    }
+    });
     return {
       // Moves that bring pieces now at sticker positions `from` to the goal.
       solve(from) {
@@ -181,33 +200,17 @@ QPrism.define('search', ['cube'], function (cube) {
     const pairs = [];
     for (let a = 0; a < k; a++)
       for (let b = a + 1; b < k; b++) {
-        const dist = new Int8Array(P * P).fill(-1);
-        const start = home[a] * P + home[b];
-        dist[start] = 0;
-        let frontier = [start];
-        for (let d = 1; frontier.length; d++) {
-          const next = [];
-          for (const code of frontier) {
-            const x = (code / P) | 0;
-            const y = code % P;
-            for (const t of trans) {
-              const n = t[x] * P + t[y];
-              if (dist[n] < 0) {
-                dist[n] = d;
-                next.push(n);
-              }
-            }
-          }
-          frontier = next;
-        }
+        const dist = distanceTable(P * P, [home[a] * P + home[b]], (code, visit) => {
+          const x = (code / P) | 0;
+          const y = code % P;
+          for (const t of trans) visit(t[x] * P + t[y]);
+        });
         pairs.push({ a, b, dist });
       }
     // Turns of one face in a row, or of opposite faces in the wrong order,
     // only repeat shorter or equal sequences.
-    const order = 'UDRLFB';
-    const faceOf = moves.map((m) => order.indexOf(m[0]));
-    const redundant = (i, last) =>
-      last >= 0 && (faceOf[i] === faceOf[last] || (faceOf[i] >> 1 === faceOf[last] >> 1 && faceOf[i] < faceOf[last]));
+    const read = moves.map(readMove);
+    const redundant = (i, last) => last >= 0 && !canFollow(read[last], read[i]);
     const bound = (pos) => {
       let h = 0;
       for (const { a, b, dist } of pairs) {
@@ -244,6 +247,15 @@ QPrism.define('search', ['cube'], function (cube) {
     };
   }
 
+  // Whether `b` may follow `a` in a search without only repeating a shorter
+  // or equal sequence: not the same layers again, and of two commuting turns
+  // on one axis only one order.
+  function canFollow(a, b) {
+    if (a.base === b.base) return false;
+    if (a.axis !== b.axis) return true;
+    return a.base > b.base;
+  }
+
   const tableCache = new Map();
   function cachedTable(key, build) {
     if (!tableCache.has(key)) tableCache.set(key, build());
@@ -262,5 +274,22 @@ QPrism.define('search', ['cube'], function (cube) {
     return out;
   };
 
-  return { composePerms, applyPerm, candidate, AUF, turnTop, withSetups, inView, repeat, byCandidates, pieceTable, cachedTable };
+  // The corner trigger repeated n times, for the beginner corner stages. The
+  // trigger has order six, so five of them are one played backwards, and four
+  // are two backwards: the shorter form is offered instead.
+  function triggerCandidates(triggers) {
+    const out = [];
+    for (const trig of triggers) {
+      const back = cube.invertMoves(trig);
+      for (let a = 0; a < 4; a++)
+        for (let n = 1; n <= 5; n++) {
+          const [moves, times] = n <= 3 ? [trig, n] : [back, 6 - n];
+          const name = `(${moves.join(' ')})${times > 1 ? ` ×${times}` : ''}`;
+          out.push(candidate(turnTop(a), { name, moves: repeat(moves, times) }));
+        }
+    }
+    return out;
+  }
+
+  return { memo, guarded, distanceTable, canFollow, triggerCandidates, composePerms, applyPerm, candidate, AUF, turnTop, withSetups, inView, repeat, byCandidates, pieceTable, cachedTable };
 });

@@ -3,43 +3,26 @@
 QPrism.define('solve2', ['cube', 'search', 'pieces'], function (cube, search, pieces) {
   'use strict';
   const { geometry } = cube;
-  const { AUF, byCandidates, withSetups, cachedTable, candidate, inView, pieceTable, repeat, turnTop } = search;
-  const { cornerSlot, cornerTargets, countSolved, locate, piecesSolved } = pieces;
+  const { byCandidates, withSetups, cachedTable, guarded, inView, memo, pieceTable, triggerCandidates } = search;
+  const { cornerSlot, cornerTargets, countSolved, locate, piecesSolved, wrongStickers } = pieces;
 
   const N = 2;
   const TURNS = ['U', 'R', 'F'].flatMap((f) => [f, f + "'", f + '2']);
   const slots = (names) => names.map((n) => cornerSlot(N, n));
-  const memo = (fn) => {
-    let v;
-    return () => (v ??= fn());
-  };
   const LAYER = memo(() => slots(['DFR', 'DFL', 'DBR']));
   const TOP = memo(() => slots(['UFR', 'UBR', 'UBL', 'UFL']));
 
   const layerDone = (s, t) => piecesSolved(N, s, t, LAYER());
   const topUp = (s, t) => TOP().filter((c) => s[c[0]] === t[0]).length;
   const topOriented = (s, t) => layerDone(s, t) && topUp(s, t) === 4;
-  const wrong = (s, t) => {
-    const g = geometry(N);
-    let n = 0;
-    for (let i = 0; i < s.length; i++) if (s[i] !== t[g.stickers[i].f]) n++;
-    return n;
-  };
-  const guarded = (ok, f) => (s, t) => (ok(s, t) ? f(s, t) : Infinity);
+  const wrong = (s, t) => wrongStickers(N, s, t);
 
   // The corner trigger on each of the three movable bottom slots, using only
   // U, R and F: right-handed on front-right and (seen from the left) on
   // front-left, left-handed on back-right.
   const TRIGGERS = [inView(0, "R U R' U'"), inView(3, "R U R' U'"), inView(2, "L' U' L U")];
 
-  const LAYER_CANDS = memo(() => {
-    const out = [];
-    for (const trig of TRIGGERS)
-      for (let a = 0; a < 4; a++)
-        for (let n = 1; n <= 5; n++)
-          out.push(candidate(turnTop(a), { name: `(${trig.join(' ')}) ×${n}`, moves: repeat(trig, n) }));
-    return out;
-  });
+  const LAYER_CANDS = memo(() => triggerCandidates(TRIGGERS));
 
 
   const SUNE = "R U R' U R U2 R'";

@@ -4,17 +4,13 @@
 QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pieces) {
   'use strict';
   const { COLOR_NAMES, applyMoves, geometry, simplify: simplifyMoves } = cube;
-  const { withSetups, composePerms, AUF, byCandidates, cachedTable, candidate, inView, pieceTable, repeat, turnTop } = search;
+  const { withSetups, composePerms, AUF, byCandidates, cachedTable, candidate, distanceTable, guarded, inView, memo, pieceTable, repeat, triggerCandidates, turnTop } = search;
   const { centreTargets, cornerSlot, countSolved, edgeSlot, locate, piecesSolved } = pieces;
 
   const N = 3;
   const FACE_TURNS = ['U', 'R', 'F', 'D', 'L', 'B'].flatMap((f) => [f, f + "'", f + '2']);
 
   const slots = (kind, names) => names.map((n) => (kind === 'corner' ? cornerSlot(N, n) : edgeSlot(N, n)));
-  const memo = (fn) => {
-    let v;
-    return () => (v ??= fn());
-  };
   const CROSS = memo(() => slots('edge', ['DF', 'DR', 'DB', 'DL']));
   const D_CORNERS = memo(() => slots('corner', ['DFR', 'DBR', 'DBL', 'DFL']));
   const MID_EDGES = memo(() => slots('edge', ['FR', 'BR', 'BL', 'FL']));
@@ -38,12 +34,7 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
     return corner.every((i) => want.includes(s[i]));
   };
   const cornersPlaced = (s, t) => U_CORNERS().filter((c) => inPlace(s, t, c)).length;
-  const wrongStickers = (s, t) => {
-    const g = geometry(N);
-    let n = 0;
-    for (let i = 0; i < s.length; i++) if (s[i] !== t[g.stickers[i].f]) n++;
-    return n;
-  };
+  const wrongStickers = (s, t) => pieces.wrongStickers(N, s, t);
   const yellowCrossDone = (s, t) => f2lDone(s, t) && topUp(s, t, U_EDGES()) === 4;
   const topEdgesDone = (s, t) => yellowCrossDone(s, t) && piecesSolved(N, s, t, U_EDGES());
   const topFaceDone = (s, t) => f2lDone(s, t) && topUp(s, t, U_EDGES()) === 4 && topUp(s, t, U_CORNERS()) === 4;
@@ -73,16 +64,7 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
 
   const runMoves = (s, moves) => applyMoves(N, s, moves);
 
-  function cornerCandidates() {
-    const out = [];
-    for (let v = 0; v < 4; v++) {
-      const trig = inView(v, "R U R' U'");
-      for (let a = 0; a < 4; a++)
-        for (let n = 1; n <= 5; n++)
-          out.push(candidate(turnTop(a), { name: `(${trig.join(' ')}) ×${n}`, moves: repeat(trig, n) }));
-    }
-    return out;
-  }
+  const cornerCandidates = () => triggerCandidates([0, 1, 2, 3].map((v) => inView(v, "R U R' U'")));
 
   function middleCandidates() {
     const out = [];
@@ -157,8 +139,6 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
   const OCLL_CANDS = memo(() => withSetups(OCLL));
   const CPLL_CANDS = memo(() => withSetups(CPLL));
   const EPLL_CANDS = memo(() => withSetups(EPLL, { post: true }));
-
-  const guarded = (ok, f) => (s, t) => (ok(s, t) ? f(s, t) : Infinity);
 
   function phase(s, t, candidates, cost, depth = 2) {
     return byCandidates(N, s, { candidates: candidates(), cost: (x) => cost(x, t), depth });
@@ -252,27 +232,12 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
         return { ...m, c: Int8Array.from(cornerPlaces, (p) => cw.get(to[p])), e: Int8Array.from(edgePlaces, (p) => ew.get(to[p])) };
       });
       const P = 24;
-      const dist = new Int8Array(P * P).fill(-1);
       const goal = cw.get(D_CORNERS()[target][0]) * P + ew.get(MID_EDGES()[target][0]);
-      dist[goal] = 0;
-      let frontier = [goal];
-      for (let d = 1; frontier.length; d++) {
-        const next = [];
-        for (const code of frontier) {
-          const c = (code / P) | 0;
-          const e = code % P;
-          for (const m of macros) {
-            // Every sequence here has its inverse in the list, so walking
-            // forwards from the goal gives the distance back to it.
-            const n = m.c[c] * P + m.e[e];
-            if (dist[n] < 0) {
-              dist[n] = d;
-              next.push(n);
-            }
-          }
-        }
-        frontier = next;
-      }
+      const dist = distanceTable(P * P, [goal], (code, visit) => {
+        const c = (code / P) | 0;
+        const e = code % P;
+        for (const m of macros) visit(m.c[c] * P + m.e[e]);
+      });
       const at = (s, t) =>
         cw.get(locate(N, s, t, D_CORNERS()[target], 'corner')) * P + ew.get(locate(N, s, t, MID_EDGES()[target], 'edge'));
       return { dist, macros, at, P };

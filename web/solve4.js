@@ -5,17 +5,13 @@
 // the four side colours faces front is chosen from the scrambled cube.
 QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], function (cube, search, pieces, validation, solve3) {
   'use strict';
-  const { COLOR_NAMES, applyMoves, geometry, invertMove, simplify, splitMoves } = cube;
-  const { composePerms } = search;
+  const { COLOR_NAMES, applyMoves, geometry, invertMove, readMove, simplify, splitMoves, withAmount } = cube;
+  const { composePerms, distanceTable, memo } = search;
   const { edgeSlot } = pieces;
   const { permutationParityOf } = validation;
   const { beginner3, speed3 } = solve3;
 
   const N = 4;
-  const memo = (fn) => {
-    let v;
-    return () => (v ??= fn());
-  };
 
   const OUTER = ['U', 'R', 'F', 'D', 'L', 'B'].flatMap((f) => [f, f + "'", f + '2']);
   const INNER = ['u', 'r', 'f', 'd', 'l', 'b'].flatMap((f) => [f, f + "'", f + '2']);
@@ -80,8 +76,7 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
   // that carries pieces across, a face turn, and the slice back ("r U r'").
   const CENTRE_POOL = memo(() => {
     const pool = OUTER.concat(INNER).map((m) => [m]);
-    const axisOf = (m) => 'udrlfb'.indexOf(m[0].toLowerCase()) >> 1;
-    for (const a of INNER) for (const x of OUTER) if (axisOf(a) !== axisOf(x)) pool.push([a, x, invertMove(a)]);
+    for (const a of INNER) for (const x of OUTER) if (readMove(a).axis !== readMove(x).axis) pool.push([a, x, invertMove(a)]);
     return pool.map((moves) => ({ moves, to: composePerms(N, moves) }));
   });
 
@@ -120,29 +115,18 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
       m.trans.forEach((v, j) => (r[v] = j));
       return r;
     });
-    const dist = new Int8Array(size).fill(-1);
     const goal = encode(centreOf()[CENTRE_ORDER[k]].map((p) => where.get(p)));
-    dist[goal] = 0;
-    let frontier = [goal];
-    for (let d = 1; frontier.length; d++) {
-      const next = [];
-      for (const code of frontier) {
-        const o = code * 4;
-        const a = places[o];
-        const b = places[o + 1];
-        const c = places[o + 2];
-        const e = places[o + 3];
-        for (let m = 0; m < inverse.length; m++) {
-          const inv = inverse[m];
-          const n = rank4(inv[a], inv[b], inv[c], inv[e]);
-          if (dist[n] < 0) {
-            dist[n] = d;
-            next.push(n);
-          }
-        }
+    const dist = distanceTable(size, [goal], (code, visit) => {
+      const o = code * 4;
+      const a = places[o];
+      const b = places[o + 1];
+      const c = places[o + 2];
+      const e = places[o + 3];
+      for (let m = 0; m < inverse.length; m++) {
+        const inv = inverse[m];
+        visit(rank4(inv[a], inv[b], inv[c], inv[e]));
       }
-      frontier = next;
-    }
+    });
     if (dist.includes(-1)) throw new Error('centre table does not cover every arrangement');
     return (centreTables[k] = { free, where, macros, dist });
   }
@@ -241,29 +225,14 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
         const w = perm(moves);
         // dist[p*24+q]: outer turns that bring wings at p and q where this
         // sequence joins them.
-        const dist = new Int8Array(576).fill(-1);
-        let frontier = [];
+        const goals = [];
         for (let p = 0; p < 24; p++)
-          for (let q = 0; q < 24; q++)
-            if (slotOf[p] !== slotOf[q] && slotOf[w[p]] === slotOf[w[q]]) {
-              dist[p * 24 + q] = 0;
-              frontier.push(p * 24 + q);
-            }
-        for (let d = 1; frontier.length; d++) {
-          const next = [];
-          for (const code of frontier) {
-            const p = (code / 24) | 0;
-            const q = code % 24;
-            for (const o of outer) {
-              const n = o[p] * 24 + o[q];
-              if (dist[n] < 0) {
-                dist[n] = d;
-                next.push(n);
-              }
-            }
-          }
-          frontier = next;
-        }
+          for (let q = 0; q < 24; q++) if (slotOf[p] !== slotOf[q] && slotOf[w[p]] === slotOf[w[q]]) goals.push(p * 24 + q);
+        const dist = distanceTable(576, goals, (code, visit) => {
+          const p = (code / 24) | 0;
+          const q = code % 24;
+          for (const o of outer) visit(o[p] * 24 + o[q]);
+        });
         out.push({ moves, w, dist, name: `slice ${sl}, ${verb} (${alg}), slice back` });
       }
     return out;
@@ -390,14 +359,12 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
   const MIDDLE = { M: ['l', "r'"], E: ['d', "u'"], S: ['f', "b'"] };
   function translate(moves) {
     return splitMoves(moves).flatMap((m) => {
-      const base = m.replace(/2'|2|'/, '');
-      const suffix = m.slice(base.length);
-      const parts = WIDE[base] || MIDDLE[base];
+      const mv = readMove(m);
+      const parts = WIDE[mv.base] || MIDDLE[mv.base];
       if (!parts) return [m];
-      const times = suffix.startsWith('2') ? 2 : suffix === "'" ? 3 : 1;
       return parts.map((p) => {
-        const pt = p.endsWith("'") ? 3 : 1;
-        return p.replace("'", '') + ['', '', '2', "'"][(pt * times) % 4];
+        const part = readMove(p);
+        return withAmount(part, part.amount * mv.amount).text;
       });
     });
   }
