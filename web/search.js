@@ -98,29 +98,39 @@ QPrism.define('search', ['cube'], function (cube) {
   // to `depth`) that lowers `cost` the most, preferring fewer moves. A cost of
   // Infinity marks a state that undoes an earlier stage. Throws when no
   // combination helps: that is a missing case, never silently accepted.
-  function byCandidates(N, state, { cost, candidates, depth = 2, maxSteps = 40 }) {
+  //
+  // `after` is the turn the solution so far ends with: a candidate that
+  // starts on the same layers would merge with it, so one that does not is
+  // taken where one does as well.
+  function byCandidates(N, state, { cost, candidates, depth = 2, maxSteps = 40, after = null }) {
     const perms = candidates.map((c) => (c.perm ??= composePerms(N, c.moves)));
+    const firstBase = candidates.map((c) => (c.moves.length ? readMove(c.moves[0]).base : null));
     const steps = [];
     let s = state;
     let c = cost(s);
+    let last = after;
     for (let guard = 0; c > 0; guard++) {
       if (guard > maxSteps) throw new Error('search did not converge');
       let best = null;
-      for (let d = 1; d <= depth && !best; d++) best = bestPath(s, c, d, perms, candidates, cost);
+      const base = last && readMove(last).base;
+      const clash = base ? candidates.map((_, i) => firstBase[i] === base) : null;
+      for (let d = 1; d <= depth && !best; d++) best = bestPath(s, c, d, perms, candidates, cost, clash) || (clash && bestPath(s, c, d, perms, candidates, cost, null));
       if (!best) throw new Error('no candidate algorithm makes progress');
       for (const idx of best.path) {
         steps.push(...candidates[idx].segments);
         s = applyPerm(s, perms[idx]);
       }
+      last = steps.length ? steps[steps.length - 1].moves.at(-1) : last;
       c = best.cost;
     }
     return { steps, state: s };
   }
 
-  function bestPath(state, current, depth, perms, candidates, cost) {
+  function bestPath(state, current, depth, perms, candidates, cost, clash) {
     let best = null;
     const walk = (s, path, len) => {
       for (let i = 0; i < perms.length; i++) {
+        if (clash && !path.length && clash[i]) continue;
         const next = applyPerm(s, perms[i]);
         const c = cost(next);
         if (c === Infinity) continue;
@@ -256,6 +266,64 @@ QPrism.define('search', ['cube'], function (cube) {
     return a.base > b.base;
   }
 
+  // --- The whole cube, a few turns deep ------------------------------------------
+
+  // The turns a short search tries on each size: the 2×2 keeps its
+  // down-back-left corner still (so its colours keep deciding the faces);
+  // the 4×4 also turns inner slices and two layers at once, each one move.
+  const SHORT_TURNS = {
+    2: ['U', 'R', 'F'],
+    3: ['U', 'D', 'R', 'L', 'F', 'B'],
+    4: ['U', 'D', 'R', 'L', 'F', 'B', 'u', 'd', 'r', 'l', 'f', 'b', 'Uw', 'Dw', 'Rw', 'Lw', 'Fw', 'Bw'],
+  };
+  // The most stickers one of those turns can move onto another face: four
+  // rows of N, or of 2N for a two-layer turn.
+  const SHORT_REACH = { 2: 8, 3: 12, 4: 32 };
+
+  // Stickers not showing their face's commonest colour: zero exactly when
+  // the cube is solved, held any way round. One turn changes at most
+  // SHORT_REACH of them, which makes the bound below never overestimate.
+  function offColour(N, s) {
+    const n2 = N * N;
+    const count = new Int8Array(6);
+    let off = 0;
+    for (let f = 0; f < 6; f++) {
+      count.fill(0);
+      let most = 0;
+      for (let i = f * n2; i < (f + 1) * n2; i++) if (++count[s[i]] > most) most = count[s[i]];
+      off += n2 - most;
+    }
+    return off;
+  }
+
+  // The shortest way to solved within `maxDepth` turns, or null: iterative
+  // deepening, cut off by the bound above, so a scrambled cube costs almost
+  // nothing and a cube one or two turns from solved is found at once.
+  function shortestSolve(N, state, maxDepth) {
+    const moves = SHORT_TURNS[N].flatMap((f) => [f, f + "'", f + '2']);
+    const read = moves.map(readMove);
+    const perms = moves.map((m) => movePerm(N, m));
+    const reach = SHORT_REACH[N];
+    const path = [];
+    const dfs = (s, g, limit, last) => {
+      const off = offColour(N, s);
+      if (off === 0) return true;
+      if (g + Math.ceil(off / reach) > limit) return false;
+      for (let i = 0; i < moves.length; i++) {
+        if (last >= 0 && !canFollow(read[last], read[i])) continue;
+        path.push(i);
+        if (dfs(applyPerm(s, perms[i]), g + 1, limit, i)) return true;
+        path.pop();
+      }
+      return false;
+    };
+    for (let limit = 0; limit <= maxDepth; limit++) {
+      path.length = 0;
+      if (dfs(state, 0, limit, -1)) return path.map((i) => moves[i]);
+    }
+    return null;
+  }
+
   const tableCache = new Map();
   function cachedTable(key, build) {
     if (!tableCache.has(key)) tableCache.set(key, build());
@@ -291,5 +359,5 @@ QPrism.define('search', ['cube'], function (cube) {
     return out;
   }
 
-  return { memo, guarded, distanceTable, canFollow, triggerCandidates, composePerms, applyPerm, candidate, AUF, turnTop, withSetups, inView, repeat, byCandidates, pieceTable, cachedTable };
+  return { shortestSolve, memo, guarded, distanceTable, canFollow, triggerCandidates, composePerms, applyPerm, candidate, AUF, turnTop, withSetups, inView, repeat, byCandidates, pieceTable, cachedTable };
 });

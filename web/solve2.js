@@ -52,8 +52,8 @@ QPrism.define('solve2', ['cube', 'search', 'pieces'], function (cube, search, pi
     return moves.length ? [{ name: 'First layer, planned in one go', moves }] : [];
   }
 
-  function phase(s, t, cands, cost, depth = 2) {
-    return byCandidates(N, s, { candidates: cands(), cost: (x) => cost(x, t), depth }).steps;
+  function phase(s, t, after, cands, cost, depth = 2) {
+    return byCandidates(N, s, { candidates: cands(), cost: (x) => cost(x, t), depth, after }).steps;
   }
 
   const layerCost = (s, t) => 3 - countSolved(N, s, t, LAYER());
@@ -63,19 +63,19 @@ QPrism.define('solve2', ['cube', 'search', 'pieces'], function (cube, search, pi
       name: 'First layer',
       goal: 'One whole layer is solved: its face one colour and its sides matching.',
       done: layerDone,
-      steps: (s, t) => phase(s, t, LAYER_CANDS, layerCost),
+      steps: (s, t, after) => phase(s, t, after, LAYER_CANDS, layerCost),
     },
     {
       name: 'Orient the top',
       goal: 'The top face is one colour.',
       done: topOriented,
-      steps: (s, t) => phase(s, t, SUNE_CANDS, guarded(layerDone, (x, tt) => 4 - topUp(x, tt)), 3),
+      steps: (s, t, after) => phase(s, t, after, SUNE_CANDS, guarded(layerDone, (x, tt) => 4 - topUp(x, tt)), 3),
     },
     {
       name: 'Permute the top',
       goal: 'The cube is solved.',
       done: (s, t) => wrong(s, t) === 0,
-      steps: (s, t) => phase(s, t, PLL_CANDS, guarded(topOriented, wrong)),
+      steps: (s, t, after) => phase(s, t, after, PLL_CANDS, guarded(topOriented, wrong)),
     },
   ];
 
@@ -90,13 +90,13 @@ QPrism.define('solve2', ['cube', 'search', 'pieces'], function (cube, search, pi
       name: 'Orient last layer',
       goal: 'The top face is one colour, in one algorithm.',
       done: topOriented,
-      steps: (s, t) => phase(s, t, OLL_CANDS, guarded(layerDone, (x, tt) => 4 - topUp(x, tt))),
+      steps: (s, t, after) => phase(s, t, after, OLL_CANDS, guarded(layerDone, (x, tt) => 4 - topUp(x, tt))),
     },
     {
       name: 'Permute last layer',
       goal: 'The cube is solved.',
       done: (s, t) => wrong(s, t) === 0,
-      steps: (s, t) => phase(s, t, PLL_CANDS, guarded(topOriented, wrong)),
+      steps: (s, t, after) => phase(s, t, after, PLL_CANDS, guarded(topOriented, wrong)),
     },
   ];
 

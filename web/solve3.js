@@ -140,16 +140,17 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
   const CPLL_CANDS = memo(() => withSetups(CPLL));
   const EPLL_CANDS = memo(() => withSetups(EPLL, { post: true }));
 
-  function phase(s, t, candidates, cost, depth = 2) {
-    return byCandidates(N, s, { candidates: candidates(), cost: (x) => cost(x, t), depth });
+  function phase(s, t, after, candidates, cost, depth = 2) {
+    return byCandidates(N, s, { candidates: candidates(), cost: (x) => cost(x, t), depth, after });
   }
 
-  function phases(s, t, list) {
+  function phases(s, t, after, list) {
     const steps = [];
     for (const [cands, cost, depth] of list) {
-      const r = phase(s, t, cands, cost, depth);
+      const r = phase(s, t, after, cands, cost, depth);
       steps.push(...r.steps);
       s = r.state;
+      after = r.steps.length ? r.steps[r.steps.length - 1].moves.at(-1) : after;
     }
     return steps;
   }
@@ -162,45 +163,45 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
       name: 'White cross',
       goal: 'The four white edges sit around the white centre, their side colours matching the side centres.',
       done: crossDone,
-      steps: (s, t) => crossSteps(s, t, false),
+      steps: (s, t, after) => crossSteps(s, t, false),
     },
     {
       name: 'White corners',
       goal: 'The whole white layer is solved.',
       done: firstLayerDone,
-      steps: (s, t) => phases(s, t, [firstCornersPhase]),
+      steps: (s, t, after) => phases(s, t, after, [firstCornersPhase]),
     },
     {
       name: 'Middle layer',
       goal: 'The four middle-layer edges are in place: two layers are solved.',
       done: f2lDone,
-      steps: (s, t) => phases(s, t, [middlePhase]),
+      steps: (s, t, after) => phases(s, t, after, [middlePhase]),
     },
     {
       name: 'Yellow cross',
       goal: 'A yellow cross on the top face.',
       done: yellowCrossDone,
-      steps: (s, t) => phases(s, t, [[YCROSS_CANDS, guarded(f2lDone, (x, tt) => 4 - topUp(x, tt, U_EDGES()))]]),
+      steps: (s, t, after) => phases(s, t, after, [[YCROSS_CANDS, guarded(f2lDone, (x, tt) => 4 - topUp(x, tt, U_EDGES()))]]),
     },
     {
       name: 'Yellow edges',
       goal: 'The side colours of the yellow edges match their centres.',
       done: topEdgesDone,
-      steps: (s, t) =>
-        phases(s, t, [[YEDGE_CANDS, guarded(yellowCrossDone, (x, tt) => 4 - countSolved(N, x, tt, U_EDGES()))]]),
+      steps: (s, t, after) =>
+        phases(s, t, after, [[YEDGE_CANDS, guarded(yellowCrossDone, (x, tt) => 4 - countSolved(N, x, tt, U_EDGES()))]]),
     },
     {
       name: 'Position yellow corners',
       goal: 'Every yellow corner sits in its own place, maybe twisted.',
       done: (s, t) => topEdgesDone(s, t) && cornersPlaced(s, t) === 4,
-      steps: (s, t) => phases(s, t, [[NIKLAS_CANDS, guarded(topEdgesDone, (x, tt) => 4 - cornersPlaced(x, tt))]]),
+      steps: (s, t, after) => phases(s, t, after, [[NIKLAS_CANDS, guarded(topEdgesDone, (x, tt) => 4 - cornersPlaced(x, tt))]]),
     },
     {
       name: 'Orient yellow corners',
       goal: 'The cube is solved.',
       done: (s, t) => wrongStickers(s, t) === 0,
-      steps: (s, t) =>
-        phases(s, t, [
+      steps: (s, t, after) =>
+        phases(s, t, after, [
           [TWIST_CANDS, guarded((x, tt) => topEdgesDone(x, tt) && cornersPlaced(x, tt) === 4, (x, tt) => 4 - topUp(x, tt, U_CORNERS())), 1],
         ]),
     },
@@ -297,20 +298,20 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
       name: 'Cross',
       goal: 'The white cross, planned and solved in one go.',
       done: crossDone,
-      steps: (s, t) => crossSteps(s, t, true),
+      steps: (s, t, after) => crossSteps(s, t, true),
     },
     {
       name: 'First two layers',
       goal: 'The white layer and the middle layer, one corner and edge pair at a time: pair them in the top layer, then insert them into their slot.',
       done: f2lDone,
-      steps: (s, t) => pairSteps(s, t),
+      steps: (s, t, after) => pairSteps(s, t),
     },
     {
       name: 'Orient last layer',
       goal: 'The top face is all yellow (two looks: edges, then corners).',
       done: topFaceDone,
-      steps: (s, t) =>
-        phases(s, t, [
+      steps: (s, t, after) =>
+        phases(s, t, after, [
           [EO_CANDS, guarded(f2lDone, (x, tt) => 4 - topUp(x, tt, U_EDGES()))],
           [OCLL_CANDS, guarded(yellowCrossDone, (x, tt) => 4 - topUp(x, tt, U_CORNERS()))],
         ]),
@@ -319,8 +320,8 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
       name: 'Permute last layer',
       goal: 'The cube is solved (two looks: corners, then edges).',
       done: (s, t) => wrongStickers(s, t) === 0,
-      steps: (s, t) =>
-        phases(s, t, [
+      steps: (s, t, after) =>
+        phases(s, t, after, [
           [CPLL_CANDS, guarded(topFaceDone, (x, tt) => (cornersPermuted(x, tt) ? 0 : 1))],
           [EPLL_CANDS, guarded((x, tt) => topFaceDone(x, tt) && cornersPermuted(x, tt), wrongStickers)],
         ]),

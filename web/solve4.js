@@ -1,8 +1,8 @@
 // The 4×4 by reduction: build the six centres, pair the edges, then solve it
 // as a 3×3 with the 3×3 stages, adding the two parity fixes a 4×4 can need.
 //
-// White always ends on the bottom, so the 3×3 stage names stay true; which of
-// the four side colours faces front is chosen from the scrambled cube.
+// The way the cube is held is chosen from its centres (white down when that
+// costs nothing more); the stage names say the colours actually built.
 QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], function (cube, search, pieces, validation, solve3) {
   'use strict';
   const { COLOR_NAMES, applyMoves, geometry, invertMove, readMove, simplify, splitMoves, withAmount } = cube;
@@ -24,16 +24,19 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
 
   // --- Which colour goes where ---------------------------------------------------
 
-  // The colour schemes a real cube can show with white down: the home scheme
-  // turned about the vertical axis.
+  // The 24 ways to hold a cube: white down first, so that of equally good
+  // ways the usual one wins.
+  const HOLDS = ['', 'x2', 'x', "x'", 'z', "z'"].flatMap((a) => ['', 'y', 'y2', "y'"].map((b) => `${a} ${b}`.trim()));
   const SCHEMES = memo(() =>
-    ['', 'y', 'y2', "y'"].map((turn) => {
+    HOLDS.map((turn) => {
       const s = applyMoves(N, Uint8Array.from(geometry(N).stickers, (st) => st.f), turn);
       return centreOf().map((c) => s[c[0]]);
     }),
   );
 
-  // Of those, the one with the most centre stickers already on their face.
+  // The colour scheme the centres will be built to: the way of holding the
+  // cube that has the most centre stickers already on their face. A cube held
+  // upside down keeps white on top rather than paying turns to bring it down.
   function targets4(state) {
     let best = null;
     for (const t of SCHEMES()) {
@@ -403,15 +406,20 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
     return {
       name: stage.name,
       goal: stage.goal + note,
-      done: (s, t) => reduced(s, t) && stage.done(project(s), t),
-      steps(s, t) {
+      // A stage whose parity is still due is not done, even where its 3×3
+      // goal shows (the top edges can match while two of them are swapped).
+      done: (s, t) => reduced(s, t) && stage.done(project(s), t) && !(fix && fix(project(s), t)),
+      steps(s, t, after) {
         const steps = [];
         const pre = fix && fix(project(s), t);
         if (pre) {
           steps.push(pre);
           s = applyMoves(N, s, pre.moves);
+          after = pre.moves.at(-1);
         }
-        for (const step of stage.steps(project(s), t)) steps.push({ name: step.name, moves: translate(step.moves) });
+        // The turn before, as the 3×3 stage would see it (only a face turn is).
+        const seen = after && readMove(after).kind === 'face' ? after : null;
+        for (const step of stage.steps(project(s), t, seen)) steps.push({ name: step.name, moves: translate(step.moves) });
         return steps;
       },
     };
