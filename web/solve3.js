@@ -77,22 +77,16 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
   }
 
 
+  // One corner turned with (R' D' R D) twice, the next one with it four times,
+  // which is the same as its reverse, (D' R' D R), twice: eight turns each.
   function twistCandidates() {
     const out = [];
-    const twist = "R' D' R D";
+    const twice = { name: "(R' D' R D) ×2", moves: repeat("R' D' R D", 2) };
+    const back = { name: "(D' R' D R) ×2", moves: repeat("D' R' D R", 2) };
     for (let a = 0; a < 4; a++)
       for (let k = 1; k < 4; k++)
-        for (const [first, second] of [[2, 4], [4, 2]])
-          out.push(
-            candidate(
-              turnTop(a),
-              { name: `(R' D' R D) ×${first}`, moves: repeat(twist, first) },
-              { name: 'Next corner', moves: AUF[k] },
-              { name: `(R' D' R D) ×${second}`, moves: repeat(twist, second) },
-              { name: 'Back', moves: AUF[(4 - k) % 4] },
-              turnTop(4 - a),
-            ),
-          );
+        for (const [first, second] of [[twice, back], [back, twice]])
+          out.push(candidate(turnTop(a), first, { name: 'Next corner', moves: AUF[k] }, second, { name: 'Back', moves: AUF[(4 - k) % 4] }, turnTop(4 - a)));
     return out;
   }
 

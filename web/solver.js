@@ -19,7 +19,7 @@ QPrism.define('solver', ['cube', 'search', 'solve2', 'solve3', 'solve4'], functi
   // cube gets its shortest way instead of a full method. Deep enough for any
   // cube a few turns from solved, shallow enough to cost a millisecond or two
   // on a scrambled one, where the bound cuts it off at once.
-  const SHORT_DEPTH = { 2: 6, 3: 5, 4: 3 };
+  const SHORT_DEPTH = { 2: 4, 3: 4, 4: 3 };
 
   const stagesFor = (N, method) => METHODS[N][method];
 
@@ -40,10 +40,38 @@ QPrism.define('solver', ['cube', 'search', 'solve2', 'solve3', 'solve4'], functi
   // and a scrambled one are treated alike.
   function solve(N, state, method = 'beginner') {
     if (isSolved(state, N)) return finish(N, []);
+    const direct = solveHeld(N, state, method);
+    if (!HOLDS[N] || direct.short) return finish(N, describe(direct.stages, direct.targets));
+    // A cube without centres can be held any way round: each of the 24 ways
+    // gives another first layer, and the shortest whole solution wins; the
+    // turn of the whole cube that gets there comes first, named.
+    let best = direct;
+    for (const hold of HOLDS[N]) {
+      const held = solveHeld(N, applyMoves(N, state, hold), method, false);
+      if (held.count < best.count) best = { ...held, hold };
+    }
+    const stages = describe(best.stages, best.targets);
+    if (best.hold) {
+      // The turn comes first, in the first stage, even where that stage is
+      // then already done: its goal is read with the cube held this way.
+      const first = stages[0];
+      const colour = COLOR_NAMES[best.targets[3]];
+      first.steps.unshift({ name: `Hold the cube with ${colour} on the bottom: its layer is the quickest to build`, moves: best.hold.split(' ') });
+      if (first.skipped) first.goal = first.goal.replace('Already done on this cube: nothing to turn.', 'Already done once the cube is held this way: nothing else to turn.');
+    }
+    return finish(N, stages);
+  }
+
+  // The 23 other ways to hold a cube, as whole-cube turns.
+  const HOLDS = {
+    2: ['', 'x2', 'x', "x'", 'z', "z'"].flatMap((a) => ['', 'y', 'y2', "y'"].map((b) => `${a} ${b}`.trim())).filter(Boolean),
+  };
+
+  function solveHeld(N, state, method, trySearch = true) {
     const def = METHODS[N];
     const defs = def[method];
     const targets = def.targets(state);
-    const short = shortWay(N, state, defs, targets);
+    const short = trySearch && shortWay(N, state, defs, targets);
     const stages = short || defs.map((stage) => ({ def: stage, steps: [] }));
     if (!short) {
       let s = state;
@@ -63,7 +91,8 @@ QPrism.define('solver', ['cube', 'search', 'solve2', 'solve3', 'solve4'], functi
       if (!st.def.done(s, targets)) throw new Error(`stage "${st.def.name}" ended without reaching its goal`);
     }
     if (!isSolved(s, N)) throw new Error('the solution does not solve the cube');
-    return finish(N, describe(tidied, targets));
+    const count = tidied.reduce((n, st) => n + st.steps.reduce((m, step) => m + step.moves.length, 0), 0);
+    return { stages: tidied, targets, count, short: !!short };
   }
 
   // A cube a few turns from solved: the shortest way, as one step in the first

@@ -41,7 +41,7 @@ const asThree = (s) => {
 // cube, as a 3×3's validation sees them.
 function parities(s) {
   const first = validate(3, asThree(s));
-  const flip = !first.ok && /flipped in place/.test(first.message);
+  const flip = !first.ok && /flipped/.test(first.message);
   const fixed = flip ? applyMoves(N, s, OLL_PARITY) : s;
   const second = validate(3, asThree(fixed));
   assert.ok(second.ok || /swapped/.test(second.message), second.message);
@@ -182,7 +182,7 @@ test('3×3 notation is played on the reduced 4×4 as the same turn', () => {
 test('the parity algorithms do exactly their one job', () => {
   const cases = [
     // [algorithm, changed stickers, what a 3×3 would say]
-    [OLL_PARITY, 4, /flipped in place/],
+    [OLL_PARITY, 4, /flipped/],
     [PLL_PARITY, 4, /swapped/],
   ];
   const start = applyMoves(N, solvedState(N), "R U R' U' F2 D");

@@ -12,8 +12,11 @@ function check(N, method, start, solution, label) {
   const defs = stagesFor(N, method);
   assert.equal(solution.stages.length, defs.length, label);
   let s = start;
-  // Names speak of the colours this cube has on the bottom and top.
-  const t = TARGETS[N](start);
+  // Names speak of the colours this cube has on the bottom and top, once it
+  // is held the way the solution's first whole-cube turns hold it.
+  const moves = solution.stages.flatMap((st) => st.steps.flatMap((step) => step.moves));
+  const lead = moves.slice(0, Math.max(0, moves.findIndex((m) => !/^[xyz]/.test(m))));
+  const t = TARGETS[N](applyMoves(N, start, lead));
   const say = (name) =>
     name.replace(/white|yellow/gi, (w) => {
       const c = COLOR_NAMES[/^w/i.test(w) ? t[3] : t[0]];
@@ -25,7 +28,7 @@ function check(N, method, start, solution, label) {
       assert.ok(step.name, `${label}: every step names its algorithm`);
       s = applyMoves(N, s, step.moves);
     }
-    if (TARGETS[N]) assert.ok(defs[i].done(s, TARGETS[N](start)), `${label}: stage "${stage.name}" reaches its goal`);
+    assert.ok(defs[i].done(s, t), `${label}: stage "${stage.name}" reaches its goal`);
   });
   assert.ok(isSolved(s, N), `${label}: solved`);
   // Whole-cube turns move no piece and are not counted.
