@@ -64,7 +64,15 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
 
   const runMoves = (s, moves) => applyMoves(N, s, moves);
 
-  const cornerCandidates = () => triggerCandidates([0, 1, 2, 3].map((v) => inView(v, "R U R' U'")));
+  // The trigger repeated until the corner drops in, and the three-turn
+  // inserts a beginner learns for a corner already facing the right way.
+  const cornerCandidates = () => {
+    const out = triggerCandidates([0, 1, 2, 3].map((v) => inView(v, "R U R' U'")));
+    for (let v = 0; v < 4; v++)
+      for (const alg of ["R U R'", "R U' R'", "F' U' F", "F' U F"])
+        for (let a = 0; a < 4; a++) out.push(candidate(turnTop(a), { name: `Insert the corner (${inView(v, alg).join(' ')})`, moves: inView(v, alg) }));
+    return out;
+  };
 
   function middleCandidates() {
     const out = [];
@@ -132,6 +140,35 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
   const EO_CANDS = memo(() => withSetups(EO));
   const OCLL_CANDS = memo(() => withSetups(OCLL));
   const CPLL_CANDS = memo(() => withSetups(CPLL));
+  // The whole top layer in one algorithm: the 21 permutation cases.
+  const PLL = [
+    ['Aa-perm', "R' F R' B2 R F' R' B2 R2"],
+    ['Ab-perm', "R2 B2 R F R' B2 R F' R"],
+    ['E-perm', "x' R U' R' D R U R' D' R U R' D R U' R' D' x"],
+    ['F-perm', "R' U' F' R U R' U' R' F R2 U' R' U' R U R' U R"],
+    ['Ga-perm', "R2 U R' U R' U' R U' R2 U' D R' U R D'"],
+    ['Gb-perm', "R' U' R U D' R2 U R' U R U' R U' R2 D"],
+    ['Gc-perm', "R2 U' R U' R U R' U R2 U D' R U' R' D"],
+    ['Gd-perm', "R U R' U' D R2 U' R U' R' U R' U R2 D'"],
+    ['H-perm', 'M2 U M2 U2 M2 U M2'],
+    ['Ja-perm', "R' U L' U2 R U' R' U2 R L"],
+    ['Jb-perm', "R U R' F' R U R' U' R' F R2 U' R'"],
+    ['Na-perm', "R U R' U R U R' F' R U R' U' R' F R2 U' R' U2 R U' R'"],
+    ['Nb-perm', "R' U R U' R' F' U' F R U R' F R' F' R U' R"],
+    ['Ra-perm', "R U' R' U' R U R D R' U' R D' R' U2 R'"],
+    ['Rb-perm', "R' U2 R U2 R' F R U R' U' R' F' R2"],
+    ['T-perm', "R U R' U' R' F R2 U' R' U' R U R' F'"],
+    ['Ua-perm', "R U' R U R U R U' R' U' R2"],
+    ['Ub-perm', "R2 U R U R' U' R' U' R' U R'"],
+    ['V-perm', "R' U R' U' B' R' B2 U' B' U B' R B R"],
+    ['Y-perm', "F R U' R' U' R U R' F' R U R' U' R' F R F'"],
+    ['Z-perm', "M2 U M2 U M' U2 M2 U2 M' U2"],
+  ];
+  // Each played backwards too: the reverse of a permutation case is a case
+  // of its own, so a case the list lacks is often one reversed.
+  const PLL_CANDS = memo(() =>
+    withSetups([...PLL, ...PLL.filter(([n]) => /^[GNRJAVY]/.test(n)).map(([n, m]) => [`${n} played backwards`, cube.invertMoves(m).join(' ')])], { post: true }),
+  );
   const EPLL_CANDS = memo(() => withSetups(EPLL, { post: true }));
 
   function phase(s, t, after, candidates, cost, depth = 2) {
@@ -239,45 +276,72 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
     });
   }
 
+  // The steps that finish the pair of slot `v`, walking its table: of the
+  // sequences that bring the pair one step closer, the shortest is taken.
+  function planPair(s, t, v, open) {
+    const table = pairTable(v, open);
+    const { P, dist, macros } = table;
+    let code = table.at(s, t);
+    if (dist[code] < 0) return null;
+    const edge = MID_EDGES()[v];
+    const pair = `${colourName(t, edge[0])}–${colourName(t, edge[1])}`;
+    const steps = [];
+    let top = [];
+    let count = 0;
+    for (let d = dist[code]; d > 0; d--) {
+      let m = null;
+      for (const mc of macros)
+        if (dist[mc.c[(code / P) | 0] * P + mc.e[code % P]] === d - 1 && (!m || mc.moves.length < m.moves.length)) m = mc;
+      code = m.c[(code / P) | 0] * P + m.e[code % P];
+      if (m.slot < 0) {
+        top.push(...m.moves);
+        continue;
+      }
+      if (top.length) steps.push({ name: 'Turn the top', moves: simplifyMoves(top) });
+      top = [];
+      const alg = m.moves.join(' ');
+      const name =
+        d === 1
+          ? `Insert the ${pair} pair (${alg})`
+          : m.slot === v
+            ? `Set up the ${pair} pair (${alg})`
+            : `Set up the ${pair} pair through the ${SLOT_WORDS[m.slot]} slot (${alg})`;
+      steps.push({ name, moves: m.moves });
+    }
+    if (top.length) steps.push({ name: 'Turn the top', moves: simplifyMoves(top) });
+    for (const st of steps) count += st.moves.length;
+    return { steps, count, state: runMoves(s, steps.flatMap((st) => st.moves)) };
+  }
+
+  const openSlots = (s, t) => [0, 1, 2, 3].filter((v) => !piecesSolved(N, s, t, [D_CORNERS()[v], MID_EDGES()[v]]));
+
   function pairSteps(state, t) {
     const steps = [];
     let s = state;
     for (;;) {
-      const open = [0, 1, 2, 3].filter((v) => !piecesSolved(N, s, t, [D_CORNERS()[v], MID_EDGES()[v]]));
+      const open = openSlots(s, t);
       if (!open.length) return steps;
-      // The pair that is quickest to finish goes first.
+      // The pair to do first is the one that, with the best pair after it,
+      // takes the fewest turns.
       let best = null;
       for (const v of open) {
-        const table = pairTable(v, open);
-        const d = table.dist[table.at(s, t)];
-        if (d >= 0 && (!best || d < best.d)) best = { v, d, table };
+        const plan = planPair(s, t, v, open);
+        if (!plan) continue;
+        const rest = openSlots(plan.state, t);
+        let next = 0;
+        if (rest.length) {
+          next = Infinity;
+          for (const w of rest) {
+            const p = planPair(plan.state, t, w, rest);
+            if (p && p.count < next) next = p.count;
+          }
+        }
+        const score = plan.count + next;
+        if (!best || score < best.score) best = { plan, score };
       }
       if (!best) throw new Error('no corner and edge pair can reach its slot');
-      const { v, table } = best;
-      const edge = MID_EDGES()[v];
-      const pair = `${colourName(t, edge[0])}–${colourName(t, edge[1])}`;
-      let code = table.at(s, t);
-      let top = [];
-      for (let d = best.d; d > 0; d--) {
-        const m = table.macros.find((mc) => table.dist[mc.c[(code / table.P) | 0] * table.P + mc.e[code % table.P]] === d - 1);
-        code = m.c[(code / table.P) | 0] * table.P + m.e[code % table.P];
-        if (m.slot < 0) {
-          top.push(...m.moves);
-          continue;
-        }
-        if (top.length) steps.push({ name: 'Turn the top', moves: simplifyMoves(top) });
-        top = [];
-        const alg = m.moves.join(' ');
-        const name =
-          d === 1
-            ? `Insert the ${pair} pair (${alg})`
-            : m.slot === v
-              ? `Set up the ${pair} pair (${alg})`
-              : `Set up the ${pair} pair through the ${SLOT_WORDS[m.slot]} slot (${alg})`;
-        steps.push({ name, moves: m.moves });
-      }
-      if (top.length) steps.push({ name: 'Turn the top', moves: simplifyMoves(top) });
-      s = runMoves(state, steps.flatMap((st) => st.moves));
+      steps.push(...best.plan.steps);
+      s = best.plan.state;
     }
   }
 
@@ -312,13 +376,17 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
     },
     {
       name: 'Permute last layer',
-      goal: 'The cube is solved (two looks: corners, then edges).',
+      goal: 'The cube is solved: one algorithm moves every top piece to its place.',
       done: (s, t) => wrongStickers(s, t) === 0,
-      steps: (s, t, after) =>
-        phases(s, t, after, [
+      steps(s, t, after) {
+        const one = phases(s, t, after, [[PLL_CANDS, guarded(topFaceDone, wrongStickers), 1]]);
+        if (one.filter((st) => !/^(Turn|Align) the top/.test(st.name)).length <= 1) return one;
+        // A case the list does not hold: corners first, then edges.
+        return phases(s, t, after, [
           [CPLL_CANDS, guarded(topFaceDone, (x, tt) => (cornersPermuted(x, tt) ? 0 : 1))],
           [EPLL_CANDS, guarded((x, tt) => topFaceDone(x, tt) && cornersPermuted(x, tt), wrongStickers)],
-        ]),
+        ]);
+      },
     },
   ];
 
