@@ -70,9 +70,9 @@ QPrism.define('solver', ['cube', 'search', 'solve2', 'solve3', 'solve4'], functi
   function solveHeld(N, state, method, trySearch = true) {
     const def = METHODS[N];
     const defs = def[method];
-    const targets = def.targets(state);
-    const short = trySearch && shortWay(N, state, defs, targets);
-    const stages = short || defs.map((stage) => ({ def: stage, steps: [] }));
+    const short = trySearch && shortWay(N, state, defs);
+    const targets = short ? short.targets : def.targets(state);
+    const stages = short ? short.stages : defs.map((stage) => ({ def: stage, steps: [] }));
     if (!short) {
       let s = state;
       let after = null;
@@ -97,22 +97,23 @@ QPrism.define('solver', ['cube', 'search', 'solve2', 'solve3', 'solve4'], functi
 
   // A cube a few turns from solved: the shortest way, as one step in the first
   // stage that is not done yet; the stages after it are done by the same turns.
-  function shortWay(N, state, defs, targets) {
+  function shortWay(N, state, defs) {
     const moves = shortestSolve(N, state, SHORT_DEPTH[N]);
     if (!moves) return null;
-    const first = defs.findIndex((d) => !d.done(state, targets));
-    if (first < 0) return null;
+    // The colours each face gets are those of the solved cube the short way
+    // ends with: a 4×4 whose centres alone are ambiguous is read from there.
     const end = applyMoves(N, state, moves);
-    // Held another way, the short way may end solved in a turned-over frame;
-    // then the stage goals, which name faces, do not hold and the method runs.
-    if (!defs.every((d) => d.done(end, targets))) return null;
+    const targets = METHODS[N].targets(end);
+    const first = defs.findIndex((d) => !d.done(state, targets));
+    if (first < 0 || !defs.every((d) => d.done(end, targets))) return null;
     const n = moves.length;
-    return defs.map((def, i) => ({
+    const stages = defs.map((def, i) => ({
       def,
       already: i < first,
       shortcut: i === first ? n : 0,
       steps: i === first ? [{ name: `Straight to solved: ${n === 1 ? 'one turn' : `${n} turns`}`, moves }] : [],
     }));
+    return { stages, targets };
   }
 
   // Turns that meet across a step or stage boundary are merged: "U" at the end
