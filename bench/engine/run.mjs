@@ -67,21 +67,28 @@ async function main() {
   if (args[0] === '--child') return coldChild(Number(args[1]));
   const { default: Q } = await import(loader);
   console.log(`Solution length, half-turn metric (a 4×4 block turn counts once, whole-cube turns count zero), ${CUBES} random-state cubes each, seed ${SEED}\n`);
-  console.log('| size · method | mean | max | goal | mean ms per solve |');
-  console.log('|---|---|---|---|---|');
+  console.log('| size · method | mean | max | goal | turns of one layer side by side, per solve | mean ms per solve |');
+  console.log('|---|---|---|---|---|---|');
   for (const N of SIZES) {
     const cubes = randomStates(Q, N, CUBES, SEED * 31 + N);
     for (const method of ['beginner', 'speed']) {
       let sum = 0;
       let max = 0;
-      const t0 = performance.now();
+      let merges = 0;
+      let ms = 0;
       for (const c of cubes) {
-        const n = Q.solve(N, c, method).moveCount;
-        sum += n;
-        max = Math.max(max, n);
+        const t0 = performance.now();
+        const sol = Q.solve(N, c, method);
+        ms += performance.now() - t0;
+        sum += sol.moveCount;
+        max = Math.max(max, sol.moveCount);
+        // Neighbouring turns of the same layers (they would merge or cancel).
+        const flat = sol.stages.flatMap((st) => st.steps.flatMap((step) => step.moves));
+        const base = (m) => m.replace(/2'|2|'/, '');
+        for (let i = 1; i < flat.length; i++) if (base(flat[i]) === base(flat[i - 1])) merges++;
       }
-      const ms = (performance.now() - t0) / cubes.length;
-      console.log(`| ${N}×${N} ${method} | ${(sum / cubes.length).toFixed(1)} | ${max} | ≤ ${GOALS[N][method]} | ${ms.toFixed(1)} |`);
+      const n = cubes.length;
+      console.log(`| ${N}×${N} ${method} | ${(sum / n).toFixed(1)} | ${max} | ≤ ${GOALS[N][method]} | ${(merges / n).toFixed(2)} | ${(ms / n).toFixed(1)} |`);
     }
   }
   console.log('\nFirst solve on a fresh engine (median of 5 fresh processes per size, ms)\n');
