@@ -104,7 +104,9 @@ QPrism.define('search', ['cube'], function (cube) {
   // taken where one does as well.
   function byCandidates(N, state, { cost, candidates, depth = 2, maxSteps = 40, after = null }) {
     const perms = candidates.map((c) => (c.perm ??= composePerms(N, c.moves)));
-    const firstBase = candidates.map((c) => (c.moves.length ? readMove(c.moves[0]).base : null));
+    // The first turn a candidate really starts with, once its set-up turns
+    // have merged into it ("U'" then "U R …" starts with R).
+    const firstBase = candidates.map((c) => (c.first ??= simplify(c.moves).map((m) => readMove(m).base)[0] ?? null));
     const steps = [];
     let s = state;
     let c = cost(s);

@@ -37,6 +37,30 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
   const wrongStickers = (s, t) => pieces.wrongStickers(N, s, t);
   const yellowCrossDone = (s, t) => f2lDone(s, t) && topUp(s, t, U_EDGES()) === 4;
   const topEdgesDone = (s, t) => yellowCrossDone(s, t) && piecesSolved(N, s, t, U_EDGES());
+
+  // The last layer of the beginner method is worked relative to itself: its
+  // edges need only match each other, and one turn of the top at the very end
+  // lines everything up with the centres. So no stage ends with a turn of the
+  // top that the next one starts by undoing.
+  const U_TURNS = memo(() => [[], ['U'], ['U2'], ["U'"]].map((m) => composePerms(N, m)));
+  // The turn of the top (0..3 quarter turns) that lines the top edges up
+  // with their centres, or -1.
+  const topAlignment = (s, t) => {
+    const turns = U_TURNS();
+    for (let k = 0; k < 4; k++) if (piecesSolved(N, search.applyPerm(s, turns[k]), t, U_EDGES())) return k;
+    return -1;
+  };
+  const bestEdgeCount = (s, t) => {
+    let best = 0;
+    for (const p of U_TURNS()) best = Math.max(best, countSolved(N, search.applyPerm(s, p), t, U_EDGES()));
+    return best;
+  };
+  const topEdgesMatch = (s, t) => yellowCrossDone(s, t) && topAlignment(s, t) >= 0;
+  const cornersPlacedAligned = (s, t) => {
+    const k = topAlignment(s, t);
+    return k < 0 ? -1 : cornersPlaced(search.applyPerm(s, U_TURNS()[k]), t);
+  };
+  const topCornersPlaced = (s, t) => yellowCrossDone(s, t) && cornersPlacedAligned(s, t) === 4;
   const topFaceDone = (s, t) => f2lDone(s, t) && topUp(s, t, U_EDGES()) === 4 && topUp(s, t, U_CORNERS()) === 4;
 
   // --- Stage builders ----------------------------------------------------------
@@ -129,14 +153,19 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
     ['Z-perm', "M2 U M2 U M' U2 M2 U2 M' U2"],
   ];
   const YCROSS_CANDS = memo(() => withSetups([["F R U R' U' F'", "F R U R' U' F'"]]));
-  const YEDGE_CANDS = memo(() => withSetups([['Sune', SUNE]], { post: true }));
-  const NIKLAS_CANDS = memo(() => {
-    const out = [];
-    for (let a = 0; a < 4; a++)
-      for (const [name, moves] of [["Corner cycle (U R U' L' U R' U' L)", NIKLAS], ["Corner cycle back (L' U R U' L U R' U')", "L' U R U' L U R' U'"]])
-        out.push(candidate(turnTop(a), { name, moves }, turnTop(4 - a)));
-    return out;
-  });
+  const YEDGE_CANDS = memo(() => withSetups([['Sune', SUNE]]));
+  // The corner cycle held from each side, so that one exists that does not
+  // start on the layer the stage before ended with.
+  const NIKLAS_CANDS = memo(() =>
+    withSetups(
+      [0, 1, 2, 3].flatMap((v) => {
+        const there = inView(v, NIKLAS).join(' ');
+        const back = inView(v, "L' U R U' L U R' U'").join(' ');
+        return [[`Corner cycle (${there})`, there], [`Corner cycle back (${back})`, back]];
+      }),
+    ),
+  );
+  const ALIGN_CANDS = memo(() => [1, 2, 3].map((k) => candidate({ name: 'Line the top up with the centres', moves: AUF[k] })));
   const EO_CANDS = memo(() => withSetups(EO));
   const OCLL_CANDS = memo(() => withSetups(OCLL));
   const CPLL_CANDS = memo(() => withSetups(CPLL));
@@ -216,24 +245,24 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
     },
     {
       name: 'Yellow edges',
-      goal: 'The side colours of the yellow edges match their centres.',
-      done: topEdgesDone,
-      steps: (s, t, after) =>
-        phases(s, t, after, [[YEDGE_CANDS, guarded(yellowCrossDone, (x, tt) => 4 - countSolved(N, x, tt, U_EDGES()))]]),
+      goal: 'The side colours of the yellow edges line up with each other: one turn of the top would match them all to their centres.',
+      done: topEdgesMatch,
+      steps: (s, t, after) => phases(s, t, after, [[YEDGE_CANDS, guarded(yellowCrossDone, (x, tt) => 4 - bestEdgeCount(x, tt))]]),
     },
     {
       name: 'Position yellow corners',
-      goal: 'Every yellow corner sits in its own place, maybe twisted.',
-      done: (s, t) => topEdgesDone(s, t) && cornersPlaced(s, t) === 4,
-      steps: (s, t, after) => phases(s, t, after, [[NIKLAS_CANDS, guarded(topEdgesDone, (x, tt) => 4 - cornersPlaced(x, tt))]]),
+      goal: 'Every yellow corner sits between the two edges it belongs with, maybe twisted.',
+      done: topCornersPlaced,
+      steps: (s, t, after) => phases(s, t, after, [[NIKLAS_CANDS, guarded(topEdgesMatch, (x, tt) => 4 - cornersPlacedAligned(x, tt))]]),
     },
     {
       name: 'Orient yellow corners',
-      goal: 'The cube is solved.',
+      goal: 'Every yellow corner twisted to face up, and the top turned to match the centres: the cube is solved.',
       done: (s, t) => wrongStickers(s, t) === 0,
       steps: (s, t, after) =>
         phases(s, t, after, [
-          [TWIST_CANDS, guarded((x, tt) => topEdgesDone(x, tt) && cornersPlaced(x, tt) === 4, (x, tt) => 4 - topUp(x, tt, U_CORNERS())), 1],
+          [TWIST_CANDS, guarded(topCornersPlaced, (x, tt) => 4 - topUp(x, tt, U_CORNERS())), 1],
+          [ALIGN_CANDS, guarded(topCornersPlaced, wrongStickers), 1],
         ]),
     },
   ];

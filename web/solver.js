@@ -48,7 +48,7 @@ QPrism.define('solver', ['cube', 'search', 'solve2', 'solve3', 'solve4'], functi
     let best = direct;
     for (const hold of HOLDS[N]) {
       const held = solveHeld(N, applyMoves(N, state, hold), method, false);
-      if (held.count < best.count) best = { ...held, hold };
+      if (held.score < best.score) best = { ...held, hold };
     }
     const stages = describe(best.stages, best.targets);
     if (best.hold) {
@@ -91,8 +91,12 @@ QPrism.define('solver', ['cube', 'search', 'solve2', 'solve3', 'solve4'], functi
       if (!st.def.done(s, targets)) throw new Error(`stage "${st.def.name}" ended without reaching its goal`);
     }
     if (!isSolved(s, N)) throw new Error('the solution does not solve the cube');
-    const count = tidied.reduce((n, st) => n + st.steps.reduce((m, step) => m + step.moves.length, 0), 0);
-    return { stages: tidied, targets, count, short: !!short };
+    // Of ways that are about as short, one where no stage ends with a turn
+    // that the next one starts on the same layer is better.
+    const flat = tidied.flatMap((st) => st.steps.flatMap((step) => step.moves));
+    let score = flat.length;
+    for (let i = 1; i < flat.length; i++) if (readMove(flat[i]).base === readMove(flat[i - 1]).base) score += 3;
+    return { stages: tidied, targets, score, short: !!short };
   }
 
   // A cube a few turns from solved: the shortest way, as one step in the first

@@ -78,7 +78,7 @@ for (const [N, method, cubes, meanCap, maxCap] of CASES) {
     assert.ok(total / cubes <= meanCap, `mean ${(total / cubes).toFixed(1)} > ${meanCap}`);
     assert.ok(longest <= maxCap, `longest ${longest} > ${maxCap}`);
     // Turns kept apart by a stage goal stay rare.
-    assert.ok(kept <= cubes, `${kept} neighbouring turns of one layer in ${cubes} solutions`);
+    assert.ok(kept <= cubes / 4, `${kept} neighbouring turns of one layer in ${cubes} solutions`);
   });
 }
 
