@@ -6,7 +6,7 @@
 QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], function (cube, search, pieces, validation, solve3) {
   'use strict';
   const { COLOR_NAMES, applyMoves, geometry, invertMove, readMove, simplify, splitMoves, withAmount } = cube;
-  const { composePerms, distanceTable, memo } = search;
+  const { AUF, composePerms, distanceTable, memo } = search;
   const { edgeSlot } = pieces;
   const { permutationParityOf } = validation;
   const { beginner3, speed3 } = solve3;
@@ -393,7 +393,7 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
   const PLL_PARITY = "r2 U2 r2 Uw2 r2 u2";
 
   const ollParity = (s3, t) =>
-    flippedTopEdges(s3, t) % 2 ? { name: 'OLL parity: flip the front edge alone', moves: splitMoves(OLL_PARITY) } : null;
+    flippedTopEdges(s3, t) % 2 ? { name: 'OLL parity: flip the front top edge alone', moves: splitMoves(OLL_PARITY) } : null;
   const pllParity = (s3, t) =>
     permutationParity(s3, t) ? { name: 'PLL parity: swap the front and back top edges', moves: splitMoves(PLL_PARITY) } : null;
 
@@ -410,17 +410,28 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
       // goal shows (the top edges can match while two of them are swapped).
       done: (s, t) => reduced(s, t) && stage.done(project(s), t) && !(fix && fix(project(s), t)),
       steps(s, t, after) {
-        const steps = [];
+        const played = (from, before, lead) => {
+          // The turn before, as the 3×3 stage would see it (only a face turn is).
+          const seen = before && readMove(before).kind === 'face' ? before : null;
+          return [...lead, ...stage.steps(project(from), t, seen).map((step) => ({ name: step.name, moves: translate(step.moves) }))];
+        };
         const pre = fix && fix(project(s), t);
-        if (pre) {
-          steps.push(pre);
-          s = applyMoves(N, s, pre.moves);
-          after = pre.moves.at(-1);
+        if (!pre) return played(s, after, []);
+        // The parity fix works on the front of the top layer: of the four
+        // turns of the top that could come first, the one that leaves the
+        // rest of the stage shortest (the flipped edge brought to the front,
+        // the swap made where it helps) is taken.
+        let best = null;
+        for (const k of [0, 1, 2, 3]) {
+          const lead = k ? [{ name: 'Turn the top to set up the parity fix', moves: [AUF[k]] }, pre] : [pre];
+          const from = applyMoves(N, s, lead.flatMap((st) => st.moves));
+          const steps = played(from, pre.moves.at(-1), lead);
+          let n = steps.reduce((a, st) => a + st.moves.length, 0);
+          // A first turn on the layer the stage before ended with would merge.
+          if (after && readMove(after).base === readMove(lead[0].moves[0]).base) n += 3;
+          if (!best || n < best.n) best = { steps, n };
         }
-        // The turn before, as the 3×3 stage would see it (only a face turn is).
-        const seen = after && readMove(after).kind === 'face' ? after : null;
-        for (const step of stage.steps(project(s), t, seen)) steps.push({ name: step.name, moves: translate(step.moves) });
-        return steps;
+        return best.steps;
       },
     };
   }
