@@ -4,7 +4,7 @@
 //  - `byCandidates`: a step-by-step choice among named algorithms (with the
 //    top-layer turns that set them up), for the stages a person does by
 //    recognising a case and applying a known sequence.
-QPrism.define('search', ['cube'], function (cube) {
+QPrism.define('search', ['cube', 'tables'], function (cube, tables) {
   'use strict';
   const { FACES, geometry, movePerm, readMove, splitMoves, simplify } = cube;
 
@@ -24,7 +24,13 @@ QPrism.define('search', ['cube'], function (cube) {
   // arrangement one move away. Every move set used with it holds each move's
   // inverse too, so a walk outwards from the goal gives the distance back.
   // -1 marks an arrangement the moves cannot reach.
-  function distanceTable(size, goals, next) {
+  //
+  // A table with a `name` may ship built in web/tables.js (made by
+  // scripts/make-tables.mjs from this code): walking the big ones would cost
+  // a first solve on a cold page a tenth of a second or more.
+  function distanceTable(size, goals, name, next) {
+    const shipped = name && !tableMode.fresh && tables.dist[name];
+    if (shipped && shipped.length === size && !tableMode.check) return unpack(shipped);
     const dist = new Int8Array(size).fill(-1);
     let frontier = [];
     for (const g of goals) if (dist[g] < 0) (dist[g] = 0), frontier.push(g);
@@ -39,7 +45,23 @@ QPrism.define('search', ['cube'], function (cube) {
       for (const code of frontier) next(code, visit);
       frontier = out;
     }
+    if (name && tableMode.made) tableMode.made.set(name, pack(dist));
+    if (shipped && tableMode.check && shipped !== pack(dist)) throw new Error(`shipped table "${name}" differs from the one the code builds`);
+    if (shipped && tableMode.check) tableMode.checked.add(name);
     return dist;
+  }
+
+  // One base-36 digit per arrangement; -1 (unreachable) as "z".
+  const pack = (dist) => Array.from(dist, (d) => (d < 0 ? 'z' : d.toString(36))).join('');
+  const unpack = (text) => Int8Array.from(text, (ch) => (ch === 'z' ? -1 : parseInt(ch, 36)));
+
+  // For the table maker and the tests: build every table afresh and keep
+  // them (`made`), or build each shipped one again and compare (`check`).
+  const tableMode = { fresh: false, made: null, check: false, checked: new Set() };
+  function tableBuilding(mode) {
+    Object.assign(tableMode, mode);
+    tableCache.clear();
+    return tableMode;
   }
 
   function composePerms(N, moves) {
@@ -152,7 +174,7 @@ QPrism.define('search', ['cube'], function (cube) {
   // Tracks k pieces by where one chosen sticker of each sits, among the
   // `places` (every sticker position such a piece can occupy). The table holds
   // the exact number of moves from each arrangement to the goal arrangement.
-  function pieceTable(N, places, goal, moves) {
+  function pieceTable(N, places, goal, moves, name = null) {
     const P = places.length;
     const where = new Map(places.map((p, i) => [p, i]));
     const trans = moves.map((m) => {
@@ -164,12 +186,12 @@ QPrism.define('search', ['cube'], function (cube) {
     // A full table for four edges is a third of a million entries, too slow
     // to build inside a click on a cold page; past that size the pieces are
     // searched instead, just as exactly.
-    if (size > 50000) return pieceSearch(P, where, goal, moves, trans);
+    if (size > 50000) return pieceSearch(P, where, goal, moves, trans, name);
     const encode = (pos) => pos.reduce((acc, v) => acc * P + v, 0);
     // The walk reuses one buffer: these tables run to tens of thousands of
     // arrangements and are built inside a click.
     const pos = new Int32Array(k);
-    const dist = distanceTable(size, [encode(goal.map((p) => where.get(p)))], (code, visit) => {
+    const dist = distanceTable(size, [encode(goal.map((p) => where.get(p)))], name, (code, visit) => {
       for (let j = k - 1; j >= 0; j--) {
         pos[j] = code % P;
         code = (code - pos[j]) / P;
@@ -206,13 +228,13 @@ QPrism.define('search', ['cube'], function (cube) {
 
   // Iterative deepening over the same moves, bounded below by exact tables
   // for every two of the pieces: the first solution found is a shortest one.
-  function pieceSearch(P, where, goal, moves, trans) {
+  function pieceSearch(P, where, goal, moves, trans, name) {
     const k = goal.length;
     const home = goal.map((p) => where.get(p));
     const pairs = [];
     for (let a = 0; a < k; a++)
       for (let b = a + 1; b < k; b++) {
-        const dist = distanceTable(P * P, [home[a] * P + home[b]], (code, visit) => {
+        const dist = distanceTable(P * P, [home[a] * P + home[b]], name && `${name}/${a}-${b}`, (code, visit) => {
           const x = (code / P) | 0;
           const y = code % P;
           for (const t of trans) visit(t[x] * P + t[y]);
@@ -361,5 +383,5 @@ QPrism.define('search', ['cube'], function (cube) {
     return out;
   }
 
-  return { shortestSolve, memo, guarded, distanceTable, canFollow, triggerCandidates, composePerms, applyPerm, candidate, AUF, turnTop, withSetups, inView, repeat, byCandidates, pieceTable, cachedTable };
+  return { shortestSolve, memo, guarded, distanceTable, tableBuilding, canFollow, triggerCandidates, composePerms, applyPerm, candidate, AUF, turnTop, withSetups, inView, repeat, byCandidates, pieceTable, cachedTable };
 });

@@ -28,7 +28,7 @@ QPrism.define('solve2', ['cube', 'search', 'pieces'], function (cube, search, pi
     let s = state;
     for (let k = 1; k <= layer.length; k++) {
       const goal = layer.slice(0, k);
-      const table = cachedTable(`layer2-${k}`, () => pieceTable(N, PLACES(), goal.map((c) => c[0]), TURNS));
+      const table = cachedTable(`layer2-${k}`, () => pieceTable(N, PLACES(), goal.map((c) => c[0]), TURNS, `layer2-${k}`));
       const moves = table.solve(goal.map((slot) => locate(N, s, t, slot, 'corner')));
       if (!moves.length) continue;
       const g = geometry(N);
@@ -61,7 +61,7 @@ QPrism.define('solve2', ['cube', 'search', 'pieces'], function (cube, search, pi
 
   function layerInOneGo(s, t) {
     const layer = LAYER();
-    const table = cachedTable('layer2-3', () => pieceTable(N, PLACES(), layer.map((c) => c[0]), TURNS));
+    const table = cachedTable('layer2-3', () => pieceTable(N, PLACES(), layer.map((c) => c[0]), TURNS, 'layer2-3'));
     const moves = table.solve(layer.map((slot) => locate(N, s, t, slot, 'corner')));
     return moves.length ? [{ name: 'First layer, planned in one go', moves }] : [];
   }

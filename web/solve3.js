@@ -73,7 +73,7 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
     const upto = oneGo ? [cross.length] : [1, 2, 3, 4];
     for (const k of upto) {
       const goal = cross.slice(0, k).map((slot) => slot[0]);
-      const table = cachedTable(`cross3-${k}`, () => pieceTable(N, places, goal, FACE_TURNS));
+      const table = cachedTable(`cross3-${k}`, () => pieceTable(N, places, goal, FACE_TURNS, `cross3-${k}`));
       const moves = table.solve(cross.slice(0, k).map((slot) => locate(N, s, t, slot, 'edge')));
       if (!moves.length) continue;
       const slot = cross[k - 1];
@@ -294,7 +294,7 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
       });
       const P = 24;
       const goal = cw.get(D_CORNERS()[target][0]) * P + ew.get(MID_EDGES()[target][0]);
-      const dist = distanceTable(P * P, [goal], (code, visit) => {
+      const dist = distanceTable(P * P, [goal], `f2l-${target}-${open.join('')}`, (code, visit) => {
         const c = (code / P) | 0;
         const e = code % P;
         for (const m of macros) visit(m.c[c] * P + m.e[e]);

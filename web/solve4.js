@@ -3,7 +3,7 @@
 //
 // The way the cube is held is chosen from its centres (white down when that
 // costs nothing more); the stage names say the colours actually built.
-QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3', 'tables'], function (cube, search, pieces, validation, solve3, tables) {
+QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], function (cube, search, pieces, validation, solve3) {
   'use strict';
   const { COLOR_NAMES, applyMoves, geometry, invertMove, readMove, simplify, splitMoves, withAmount } = cube;
   const { AUF, composePerms, distanceTable, memo } = search;
@@ -88,8 +88,8 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3', 'tabl
   // pool sequence that leaves the built centres in place (the first centre
   // uses single turns only). Every arrangement can reach the goal.
   const centreTables = [];
-  function centreTable(k, fresh = false) {
-    if (centreTables[k] && !fresh) return centreTables[k];
+  function centreTable(k) {
+    if (centreTables[k]) return centreTables[k];
     const g = geometry(N);
     const built = CENTRE_ORDER.slice(0, k);
     const fixed = new Set(built.flatMap((f) => centreOf()[f]));
@@ -119,12 +119,7 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3', 'tabl
       return r;
     });
     const goal = encode(centreOf()[CENTRE_ORDER[k]].map((p) => where.get(p)));
-    // The tables ship built (web/tables.js, made by scripts/make-tables.mjs
-    // from this very code, and checked against it by the tests): walking
-    // them here would cost a first 4×4 solve a tenth of a second.
-    const stored = !fresh && tables.centres4 && tables.centres4[k];
-    if (stored && stored.length === size) return (centreTables[k] = { free, where, macros, dist: unpackDistances(stored) });
-    const dist = distanceTable(size, [goal], (code, visit) => {
+    const dist = distanceTable(size, [goal], `centres4-${k}`, (code, visit) => {
       const o = code * 4;
       const a = places[o];
       const b = places[o + 1];
@@ -136,14 +131,8 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3', 'tabl
       }
     });
     if (dist.includes(-1)) throw new Error('centre table does not cover every arrangement');
-    const table = { free, where, macros, dist };
-    return fresh ? table : (centreTables[k] = table);
+    return (centreTables[k] = { free, where, macros, dist });
   }
-
-  // A distance table as text, one base-36 digit per arrangement.
-  const packDistances = (dist) => Array.from(dist, (d) => d.toString(36)).join('');
-  const unpackDistances = (text) => Int8Array.from(text, (ch) => parseInt(ch, 36));
-  const centreTablesPacked = () => CENTRE_ORDER.map((_, k) => packDistances(centreTable(k, true).dist));
 
   const colourName = (t, f) => COLOR_NAMES[t[f]];
   const cap = (w) => w[0].toUpperCase() + w.slice(1);
@@ -242,7 +231,7 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3', 'tabl
         const goals = [];
         for (let p = 0; p < 24; p++)
           for (let q = 0; q < 24; q++) if (slotOf[p] !== slotOf[q] && slotOf[w[p]] === slotOf[w[q]]) goals.push(p * 24 + q);
-        const dist = distanceTable(576, goals, (code, visit) => {
+        const dist = distanceTable(576, goals, `core4-${sl}-${alg}`, (code, visit) => {
           const p = (code / 24) | 0;
           const q = code % 24;
           for (const o of outer) visit(o[p] * 24 + o[q]);
@@ -477,5 +466,5 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3', 'tabl
   const beginner4 = reductionStages('beginner', beginner3);
   const speed4 = reductionStages('speed', speed3);
 
-  return { beginner4, speed4, targets4, translate4: translate, OLL_PARITY, PLL_PARITY, centreTablesPacked };
+  return { beginner4, speed4, targets4, translate4: translate, OLL_PARITY, PLL_PARITY };
 });

@@ -7,6 +7,11 @@ import QPrism from './load.mjs';
 const { applyMoves, isSolved, readMove, seededRandom, solvedState, solve, stagesFor, targets2, targets3, targets4 } = QPrism;
 const TARGETS = { 2: targets2, 3: targets3, 4: targets4 };
 
+// Every table the page ships built (web/tables.js) is built again here as
+// the solves below use it, and must come out the same: if not, run
+// node scripts/make-tables.mjs.
+const tableCheck = QPrism.tableBuilding({ check: true });
+
 // Cubes in random states: a long random sequence of every kind of turn, far
 // past the point where these puzzles are mixed.
 const TURNS = { 2: 'UDRLFB', 3: 'UDRLFB', 4: 'UDRLFBudrlfb' };
@@ -137,4 +142,10 @@ test('four identical triggers in a row are never played: the shorter reverse is'
     const sol = solve(3, randomState(3, rnd), 'beginner');
     for (const step of sol.stages.flatMap((st) => st.steps)) assert.doesNotMatch(step.name, /×[45]/, step.name);
   }
+});
+
+test('the tables the page ships are the ones the code builds', () => {
+  // Each use above rebuilt the shipped table and compared it; most of them
+  // are used by the runs above.
+  assert.ok(tableCheck.checked.size >= 60, `${tableCheck.checked.size} shipped tables checked`);
 });

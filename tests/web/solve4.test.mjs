@@ -194,9 +194,3 @@ test('the parity algorithms do exactly their one job', () => {
     assert.match(validate(3, asThree(t)).message, message, alg);
   }
 });
-
-test('the centre tables the page ships are the ones the code builds', async () => {
-  // If this fails, run: node scripts/make-tables.mjs
-  const { use } = await import('./load.mjs');
-  assert.deepEqual(use('tables').centres4, QPrism.centreTablesPacked());
-});
