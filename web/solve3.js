@@ -3,7 +3,7 @@
 // the bottom, so no stage needs to rotate the cube.
 QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pieces) {
   'use strict';
-  const { COLOR_NAMES, applyMoves, geometry, simplify: simplifyMoves } = cube;
+  const { COLOR_NAMES, applyMoves, geometry, readMove, simplify: simplifyMoves } = cube;
   const { withSetups, composePerms, AUF, byCandidates, cachedTable, candidate, distanceTable, guarded, inView, memo, pieceTable, repeat, triggerCandidates, turnTop } = search;
   const { centreTargets, cornerSlot, countSolved, edgeSlot, locate, piecesSolved } = pieces;
 
@@ -344,9 +344,11 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
 
   const openSlots = (s, t) => [0, 1, 2, 3].filter((v) => !piecesSolved(N, s, t, [D_CORNERS()[v], MID_EDGES()[v]]));
 
-  function pairSteps(state, t) {
+  function pairSteps(state, t, after) {
     const steps = [];
     let s = state;
+    // A first turn on the layer the cross ended with would merge with it.
+    const clash = (plan) => after && !steps.length && plan.steps.length && readMove(plan.steps[0].moves[0]).base === readMove(after).base;
     for (;;) {
       const open = openSlots(s, t);
       if (!open.length) return steps;
@@ -365,7 +367,7 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
             if (p && p.count < next) next = p.count;
           }
         }
-        const score = plan.count + next;
+        const score = plan.count + next + (clash(plan) ? 3 : 0);
         if (!best || score < best.score) best = { plan, score };
       }
       if (!best) throw new Error('no corner and edge pair can reach its slot');
@@ -391,7 +393,7 @@ QPrism.define('solve3', ['cube', 'search', 'pieces'], function (cube, search, pi
       name: 'First two layers',
       goal: 'The white layer and the middle layer, one corner and edge pair at a time: pair them in the top layer, then insert them into their slot.',
       done: f2lDone,
-      steps: (s, t, after) => pairSteps(s, t),
+      steps: (s, t, after) => pairSteps(s, t, after),
     },
     {
       name: 'Orient last layer',
