@@ -466,5 +466,66 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
   const beginner4 = reductionStages('beginner', beginner3);
   const speed4 = reductionStages('speed', speed3);
 
-  return { beginner4, speed4, targets4, translate4: translate, OLL_PARITY, PLL_PARITY };
+  // --- A cube whose only fault is its centres -----------------------------------
+
+  // Pure centre commutators: a slice brings a centre piece up, the top turns,
+  // the slice goes back, the other slice moves, and all of it is undone: three
+  // centre pieces cycle and nothing else moves.
+  const COMMUTATORS = memo(() => {
+    const g = geometry(N);
+    const centres = g.pieces.centres;
+    const at = new Map(centres.map((p, j) => [p, j]));
+    const seen = new Map();
+    for (const a of INNER)
+      for (const o of OUTER)
+        for (const b of INNER) {
+          const A = [a, o, invertMove(a)];
+          const moves = [...A, b, ...cube.invertMoves(A), invertMove(b)];
+          const to = composePerms(N, moves);
+          if (!g.stickers.every((st, i) => to[i] === i || at.has(i))) continue;
+          const perm = Int8Array.from(centres, (p) => at.get(to[p]));
+          if (perm.every((v, j) => v === j)) continue;
+          const key = perm.join(',');
+          if (!seen.has(key)) seen.set(key, { moves, perm });
+        }
+    return { centres, list: [...seen.values()] };
+  });
+
+  // Up to three commutators that solve the centres of a cube whose corners
+  // and edges are all in place, or null (the cube then goes through the stages).
+  function centreCommutators(state) {
+    const t = pieces.cornerTargets(N, state);
+    const g = geometry(N);
+    // Corners and edges first: on any other cube the commutators are never built.
+    const isCentre = new Set(g.pieces.centres);
+    for (let i = 0; i < state.length; i++) if (!isCentre.has(i) && state[i] !== t[g.stickers[i].f]) return null;
+    const { centres, list } = COMMUTATORS();
+    const want = centres.map((p) => t[g.stickers[p].f]);
+    const wrong = (c) => c.reduce((n, v, j) => n + (v !== want[j]), 0);
+    const move = (c, perm) => {
+      const out = new Int8Array(c.length);
+      for (let j = 0; j < c.length; j++) out[perm[j]] = c[j];
+      return out;
+    };
+    const start = Int8Array.from(centres, (p) => state[p]);
+    if (!wrong(start)) return null;
+    // Up to three commutators, shortest first; each moves three pieces, so
+    // one that leaves more wrong than the rest can mend is not followed.
+    const path = [];
+    const dfs = (c, left) => {
+      const w = wrong(c);
+      if (!w) return true;
+      if (!left || w > 3 * left) return false;
+      for (const m of list) {
+        path.push(m.moves);
+        if (dfs(move(c, m.perm), left - 1)) return true;
+        path.pop();
+      }
+      return false;
+    };
+    for (let depth = 1; depth <= 3; depth++) if (dfs(start, depth)) return path;
+    return null;
+  }
+
+  return { beginner4, speed4, targets4, translate4: translate, OLL_PARITY, PLL_PARITY, centreCommutators };
 });

@@ -7,12 +7,12 @@ QPrism.define('solver', ['cube', 'search', 'solve2', 'solve3', 'solve4'], functi
   const { shortestSolve } = search;
   const { beginner2, speed2, targets2 } = solve2;
   const { beginner3, speed3, targets3 } = solve3;
-  const { beginner4, speed4, targets4 } = solve4;
+  const { beginner4, speed4, targets4, centreCommutators } = solve4;
 
   const METHODS = {
     2: { beginner: beginner2, speed: speed2, targets: targets2 },
     3: { beginner: beginner3, speed: speed3, targets: targets3 },
-    4: { beginner: beginner4, speed: speed4, targets: targets4 },
+    4: { beginner: beginner4, speed: speed4, targets: targets4, centresOnly: centreCommutators },
   };
 
   // How deep the first, whole-cube search looks on each size: a near-solved
@@ -102,20 +102,30 @@ QPrism.define('solver', ['cube', 'search', 'solve2', 'solve3', 'solve4'], functi
   // A cube a few turns from solved: the shortest way, as one step in the first
   // stage that is not done yet; the stages after it are done by the same turns.
   function shortWay(N, state, defs) {
+    let steps = null;
     const moves = shortestSolve(N, state, SHORT_DEPTH[N]);
-    if (!moves) return null;
+    if (moves) steps = [{ name: `Straight to solved: ${moves.length === 1 ? 'one turn' : `${moves.length} turns`}`, moves }];
+    // A 4×4 whose corners and edges are all in place needs only its centre
+    // pieces moved, which a commutator does without touching anything else.
+    const comms = !steps && METHODS[N].centresOnly && METHODS[N].centresOnly(state);
+    if (comms)
+      steps = comms.map((m) => ({
+        name: `Only centre pieces are out of place: cycle three of them (a slice brings one up, the top turns, the slice goes back, the other slice turns, then all of it is undone)`,
+        moves: m,
+      }));
+    if (!steps) return null;
     // The colours each face gets are those of the solved cube the short way
     // ends with: a 4×4 whose centres alone are ambiguous is read from there.
-    const end = applyMoves(N, state, moves);
+    const end = applyMoves(N, state, steps.flatMap((st) => st.moves));
     const targets = METHODS[N].targets(end);
     const first = defs.findIndex((d) => !d.done(state, targets));
     if (first < 0 || !defs.every((d) => d.done(end, targets))) return null;
-    const n = moves.length;
+    const n = steps.reduce((a, st) => a + st.moves.length, 0);
     const stages = defs.map((def, i) => ({
       def,
       already: i < first,
       shortcut: i === first ? n : 0,
-      steps: i === first ? [{ name: `Straight to solved: ${n === 1 ? 'one turn' : `${n} turns`}`, moves }] : [],
+      steps: i === first ? steps : [],
     }));
     return { stages, targets };
   }
@@ -226,7 +236,7 @@ QPrism.define('solver', ['cube', 'search', 'solve2', 'solve3', 'solve4'], functi
         skipped.length = 0;
       }
       if (st.shortcut) {
-        out[i].goal = `This cube is only ${st.shortcut === 1 ? 'one turn' : `${st.shortcut} turns`} from solved, so the shortest way finishes this stage and every one after it at once. ${out[i].goal}`;
+        out[i].goal = `This cube is only ${st.shortcut === 1 ? 'one turn' : `${st.shortcut} turns`} from solved: they finish this stage and every one after it at once. ${out[i].goal}`;
         for (let j = i + 1; j < out.length; j++) out[j].goal = `Done by the short way in stage ${i + 1}. (${out[j].goal})`;
       }
     });

@@ -149,3 +149,27 @@ test('the tables the page ships are the ones the code builds', () => {
   // are used by the runs above.
   assert.ok(tableCheck.checked.size >= 60, `${tableCheck.checked.size} shipped tables checked`);
 });
+
+test('a 4×4 whose only fault is its centres gets centre commutators, not a whole solve', () => {
+  const g = QPrism.geometry(4);
+  const centre = (f, k) => g.pieces.centres.filter((i) => g.stickers[i].f === f)[k];
+  const cases = [
+    // [label, the centre pieces swapped (face, index on face), at most]
+    ['top and front centre pieces swapped', [[0, 1], [2, 2]], 16],
+    ['two pairs swapped', [[0, 1], [2, 2], [1, 0], [5, 3]], 24],
+  ];
+  for (const [label, swaps, most] of cases) {
+    const start = Uint8Array.from(solvedState(4));
+    for (let k = 0; k < swaps.length; k += 2) {
+      const a = centre(...swaps[k]);
+      const b = centre(...swaps[k + 1]);
+      [start[a], start[b]] = [start[b], start[a]];
+    }
+    for (const method of ['beginner', 'speed']) {
+      const sol = solve(4, start, method);
+      assert.ok(sol.moveCount <= most, `${label} ${method}: ${sol.moveCount} moves`);
+      play(4, method, start, sol, label);
+      assert.match(sol.stages[0].steps[0].name, /^Only centre pieces are out of place/, label);
+    }
+  }
+});
