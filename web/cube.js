@@ -129,37 +129,69 @@ QPrism.define('cube', [], function () {
   }
 
   const MOVE_RE = /^(?:([URFDLB])(w?)|([urfdlb])|([MES])|([xyz]))(2|'|2')?$/;
+  const SUFFIX = ['', '', '2', "'"];
 
-  // One parsed move: which layers of which axis turn, and by how many
-  // anticlockwise quarter turns about the positive axis.
-  function parseMove(N, text) {
+  // A move read once into a value: which family of layers turns (`base`, e.g.
+  // "Rw"), the face it is named after, and how far (1, 2 or 3 quarter turns
+  // clockwise seen from that face). Every part of the engine that looks inside
+  // a move asks this one reader; values are shared, so reading is cheap.
+  const readCache = new Map();
+  function readMove(text) {
+    let mv = readCache.get(text);
+    if (mv) return mv;
     const m = MOVE_RE.exec(text);
     if (!m) throw new Error(`Unknown move "${text}"`);
     const suffix = m[6] || '';
     const amount = suffix === "'" ? 3 : suffix.startsWith('2') ? 2 : 1;
+    let kind;
     let face;
-    let depths;
     if (m[1]) {
+      kind = m[2] ? 'wide' : 'face';
       face = FACES.indexOf(m[1]);
-      depths = m[2] ? [0, 1] : [0];
     } else if (m[3]) {
-      if (N < 4) throw new Error(`Inner slice "${text}" needs a 4×4`);
+      kind = 'inner';
       face = FACES.indexOf(m[3].toUpperCase());
-      depths = [1];
     } else if (m[4]) {
-      if (N % 2 === 0) throw new Error(`Middle slice "${text}" needs an odd size`);
+      kind = 'slice';
       face = { M: 4, E: 3, S: 2 }[m[4]];
-      depths = [(N - 1) / 2];
     } else {
+      kind = 'cube';
       face = { x: 1, y: 0, z: 2 }[m[5]];
-      depths = [...Array(N).keys()];
     }
-    const axis = FACE_AXIS[face];
-    const sign = FACE_SIGN[face];
+    const base = text.slice(0, text.length - suffix.length);
+    mv = Object.freeze({ text: base + SUFFIX[amount], base, kind, face, axis: FACE_AXIS[face], amount });
+    readCache.set(text, mv);
+    return mv;
+  }
+
+  // The same layers turned `amount` quarter turns (0 means no move: null).
+  const withAmount = (mv, amount) => {
+    const a = ((amount % 4) + 4) % 4;
+    return a ? readMove(mv.base + SUFFIX[a]) : null;
+  };
+  const invertRead = (mv) => withAmount(mv, 4 - mv.amount);
+  // A whole-cube turn moves no piece against another: it costs nothing.
+  const isRotation = (text) => readMove(text).kind === 'cube';
+
+  // One parsed move for a given size: which layers of which axis turn, and by
+  // how many anticlockwise quarter turns about the positive axis.
+  function parseMove(N, text) {
+    const mv = readMove(text);
+    let depths;
+    if (mv.kind === 'face') depths = [0];
+    else if (mv.kind === 'wide') depths = [0, 1];
+    else if (mv.kind === 'inner') {
+      if (N < 4) throw new Error(`Inner slice "${text}" needs a 4×4`);
+      depths = [1];
+    } else if (mv.kind === 'slice') {
+      if (N % 2 === 0) throw new Error(`Middle slice "${text}" needs an odd size`);
+      depths = [(N - 1) / 2];
+    } else depths = [...Array(N).keys()];
+    const sign = FACE_SIGN[mv.face];
     const layers = depths.map((d) => (sign > 0 ? N - 1 - d : d));
     // Clockwise seen from the face is anticlockwise about its inward axis.
-    const quarter = ((sign > 0 ? 3 : 1) * amount) % 4;
-    return { text, face, axis, layers, quarter, amount };
+    const quarter = ((sign > 0 ? 3 : 1) * mv.amount) % 4;
+    return { text, face: mv.face, axis: mv.axis, layers, quarter, amount: mv.amount };
   }
 
   function movePerm(N, text) {
@@ -195,12 +227,7 @@ QPrism.define('cube', [], function () {
     return s;
   }
 
-  function invertMove(text) {
-    if (text.endsWith("2'")) return text.slice(0, -1);
-    if (text.endsWith('2')) return text;
-    if (text.endsWith("'")) return text.slice(0, -1);
-    return text + "'";
-  }
+  const invertMove = (text) => invertRead(readMove(text)).text;
 
   const invertMoves = (seq) => splitMoves(seq).slice().reverse().map(invertMove);
 
@@ -224,12 +251,12 @@ QPrism.define('cube', [], function () {
 
   function randomScramble(N, random = Math.random) {
     const faces = SCRAMBLE_FACES[N];
-    const axisOf = (f) => 'UDRLFB'.indexOf(f[0]) >> 1;
+    const axisOf = (f) => readMove(f).axis;
     for (;;) {
       const moves = [];
       while (moves.length < SCRAMBLE_LENGTH[N]) {
         const f = faces[Math.floor(random() * faces.length)];
-        const prev = moves.map((m) => m.replace(/['2]/g, ''));
+        const prev = moves.map((m) => readMove(m).base);
         const last = prev[prev.length - 1];
         if (last === f) continue;
         if (prev.length >= 2 && axisOf(last) === axisOf(f) && axisOf(prev[prev.length - 2]) === axisOf(f)) continue;
@@ -253,20 +280,20 @@ QPrism.define('cube', [], function () {
   }
 
   // Collapse neighbouring turns of the same layers: "R R" → "R2", "U U'" → "".
+  // A collapse can bring two more together ("R U U' R'"), so it keeps going.
   function simplify(seq) {
     const out = [];
-    const base = (m) => m.replace(/2'|2|'/, '');
-    const amount = (m) => (m.endsWith("'") && !m.endsWith("2'") ? 3 : /2'?$/.test(m) ? 2 : 1);
-    for (const mv of splitMoves(seq)) {
+    for (const text of splitMoves(seq)) {
+      const mv = readMove(text);
       const last = out[out.length - 1];
-      if (last && base(last) === base(mv)) {
-        const a = (amount(last) + amount(mv)) % 4;
+      if (last && last.base === mv.base) {
         out.pop();
-        if (a) out.push(base(mv) + ['', '', '2', "'"][a]);
+        const merged = withAmount(mv, last.amount + mv.amount);
+        if (merged) out.push(merged);
       } else out.push(mv);
     }
-    return out;
+    return out.map((mv) => mv.text);
   }
 
-  return { FACES, COLOR_NAMES, COLOR_HEX, opposite, geometry, solvedState, parseMove, movePerm, applyMove, splitMoves, applyMoves, invertMove, invertMoves, isSolved, sameState, randomScramble, seededRandom, simplify };
+  return { FACES, COLOR_NAMES, COLOR_HEX, opposite, geometry, solvedState, readMove, withAmount, invertRead, isRotation, parseMove, movePerm, applyMove, splitMoves, applyMoves, invertMove, invertMoves, isSolved, sameState, randomScramble, seededRandom, simplify };
 });

@@ -68,5 +68,13 @@ QPrism.define('pieces', ['cube'], function (cube) {
     throw new Error('piece not found');
   }
 
-  return { cornerSlot, edgeSlots, edgeSlot, centreTargets, cornerTargets, stickerFace, piecesSolved, countSolved, locate };
+  // How many stickers differ from the colour their face should have.
+  function wrongStickers(N, state, targets) {
+    const g = geometry(N);
+    let n = 0;
+    for (let i = 0; i < state.length; i++) if (state[i] !== targets[g.stickers[i].f]) n++;
+    return n;
+  }
+
+  return { wrongStickers, cornerSlot, edgeSlots, edgeSlot, centreTargets, cornerTargets, stickerFace, piecesSolved, countSolved, locate };
 });

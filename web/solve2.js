@@ -2,51 +2,49 @@
 // turn), so it fixes which colour belongs on each face.
 QPrism.define('solve2', ['cube', 'search', 'pieces'], function (cube, search, pieces) {
   'use strict';
-  const { geometry } = cube;
-  const { AUF, byCandidates, withSetups, cachedTable, candidate, inView, pieceTable, repeat, turnTop } = search;
-  const { cornerSlot, cornerTargets, countSolved, locate, piecesSolved } = pieces;
+  const { COLOR_NAMES, applyMoves, geometry } = cube;
+  const { byCandidates, withSetups, cachedTable, guarded, memo, pieceTable } = search;
+  const { cornerSlot, cornerTargets, locate, piecesSolved, wrongStickers } = pieces;
 
   const N = 2;
   const TURNS = ['U', 'R', 'F'].flatMap((f) => [f, f + "'", f + '2']);
   const slots = (names) => names.map((n) => cornerSlot(N, n));
-  const memo = (fn) => {
-    let v;
-    return () => (v ??= fn());
-  };
   const LAYER = memo(() => slots(['DFR', 'DFL', 'DBR']));
   const TOP = memo(() => slots(['UFR', 'UBR', 'UBL', 'UFL']));
 
   const layerDone = (s, t) => piecesSolved(N, s, t, LAYER());
   const topUp = (s, t) => TOP().filter((c) => s[c[0]] === t[0]).length;
   const topOriented = (s, t) => layerDone(s, t) && topUp(s, t) === 4;
-  const wrong = (s, t) => {
-    const g = geometry(N);
-    let n = 0;
-    for (let i = 0; i < s.length; i++) if (s[i] !== t[g.stickers[i].f]) n++;
-    return n;
-  };
-  const guarded = (ok, f) => (s, t) => (ok(s, t) ? f(s, t) : Infinity);
+  const wrong = (s, t) => wrongStickers(N, s, t);
 
-  // The corner trigger on each of the three movable bottom slots, using only
-  // U, R and F: right-handed on front-right and (seen from the left) on
-  // front-left, left-handed on back-right.
-  const TRIGGERS = [inView(0, "R U R' U'"), inView(3, "R U R' U'"), inView(2, "L' U' L U")];
+  const PLACES = memo(() => geometry(N).pieces.corners.flat());
 
-  const LAYER_CANDS = memo(() => {
-    const out = [];
-    for (const trig of TRIGGERS)
-      for (let a = 0; a < 4; a++)
-        for (let n = 1; n <= 5; n++)
-          out.push(candidate(turnTop(a), { name: `(${trig.join(' ')}) ×${n}`, moves: repeat(trig, n) }));
-    return out;
-  });
+  // A beginner's first layer: one corner at a time, each by the fewest turns
+  // that keep the corners already placed (tables of 24, 576 and 13,824
+  // arrangements).
+  function layerByCorners(state, t) {
+    const layer = LAYER();
+    const steps = [];
+    let s = state;
+    for (let k = 1; k <= layer.length; k++) {
+      const goal = layer.slice(0, k);
+      const table = cachedTable(`layer2-${k}`, () => pieceTable(N, PLACES(), goal.map((c) => c[0]), TURNS, `layer2-${k}`));
+      const moves = table.solve(goal.map((slot) => locate(N, s, t, slot, 'corner')));
+      if (!moves.length) continue;
+      const g = geometry(N);
+      const colours = goal[k - 1].map((i) => COLOR_NAMES[t[g.stickers[i].f]]).join('–');
+      steps.push({ name: `Place the ${colours} corner`, moves });
+      s = applyMoves(N, s, moves);
+    }
+    return steps;
+  }
 
 
   const SUNE = "R U R' U R U2 R'";
   const ANTISUNE = "R U2 R' U' R U' R'";
   const PLL = [
-    ['Corner swap (T-perm)', "R U R' U' R' F R2 U' R' U' R U R' F'"],
-    ['Diagonal swap (Y-perm)', "F R U' R' U' R U R' F' R U R' U' R' F R F'"],
+    ['Corner swap (J-perm)', "R U R' F' R U R' U' R' F R2 U' R'"],
+    ['Diagonal swap', "R U' R' U' F2 U' R U R' U F2"],
   ];
   const OLL = [
     ['Sune', SUNE],
@@ -63,36 +61,34 @@ QPrism.define('solve2', ['cube', 'search', 'pieces'], function (cube, search, pi
 
   function layerInOneGo(s, t) {
     const layer = LAYER();
-    const places = geometry(N).pieces.corners.flat();
-    const table = cachedTable('layer2', () => pieceTable(N, places, layer.map((c) => c[0]), TURNS));
+    const table = cachedTable('layer2-3', () => pieceTable(N, PLACES(), layer.map((c) => c[0]), TURNS, 'layer2-3'));
     const moves = table.solve(layer.map((slot) => locate(N, s, t, slot, 'corner')));
     return moves.length ? [{ name: 'First layer, planned in one go', moves }] : [];
   }
 
-  function phase(s, t, cands, cost, depth = 2) {
-    return byCandidates(N, s, { candidates: cands(), cost: (x) => cost(x, t), depth }).steps;
+  function phase(s, t, after, cands, cost, depth = 2) {
+    return byCandidates(N, s, { candidates: cands(), cost: (x) => cost(x, t), depth, after }).steps;
   }
 
-  const layerCost = (s, t) => 3 - countSolved(N, s, t, LAYER());
 
   const beginner2 = [
     {
       name: 'First layer',
       goal: 'One whole layer is solved: its face one colour and its sides matching.',
       done: layerDone,
-      steps: (s, t) => phase(s, t, LAYER_CANDS, layerCost),
+      steps: layerByCorners,
     },
     {
       name: 'Orient the top',
       goal: 'The top face is one colour.',
       done: topOriented,
-      steps: (s, t) => phase(s, t, SUNE_CANDS, guarded(layerDone, (x, tt) => 4 - topUp(x, tt)), 3),
+      steps: (s, t, after) => phase(s, t, after, SUNE_CANDS, guarded(layerDone, (x, tt) => 4 - topUp(x, tt)), 3),
     },
     {
       name: 'Permute the top',
       goal: 'The cube is solved.',
       done: (s, t) => wrong(s, t) === 0,
-      steps: (s, t) => phase(s, t, PLL_CANDS, guarded(topOriented, wrong)),
+      steps: (s, t, after) => phase(s, t, after, PLL_CANDS, guarded(topOriented, wrong)),
     },
   ];
 
@@ -107,13 +103,13 @@ QPrism.define('solve2', ['cube', 'search', 'pieces'], function (cube, search, pi
       name: 'Orient last layer',
       goal: 'The top face is one colour, in one algorithm.',
       done: topOriented,
-      steps: (s, t) => phase(s, t, OLL_CANDS, guarded(layerDone, (x, tt) => 4 - topUp(x, tt))),
+      steps: (s, t, after) => phase(s, t, after, OLL_CANDS, guarded(layerDone, (x, tt) => 4 - topUp(x, tt))),
     },
     {
       name: 'Permute last layer',
       goal: 'The cube is solved.',
       done: (s, t) => wrong(s, t) === 0,
-      steps: (s, t) => phase(s, t, PLL_CANDS, guarded(topOriented, wrong)),
+      steps: (s, t, after) => phase(s, t, after, PLL_CANDS, guarded(topOriented, wrong)),
     },
   ];
 

@@ -1,21 +1,17 @@
 // The 4×4 by reduction: build the six centres, pair the edges, then solve it
 // as a 3×3 with the 3×3 stages, adding the two parity fixes a 4×4 can need.
 //
-// White always ends on the bottom, so the 3×3 stage names stay true; which of
-// the four side colours faces front is chosen from the scrambled cube.
+// The way the cube is held is chosen from its centres (white down when that
+// costs nothing more); the stage names say the colours actually built.
 QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], function (cube, search, pieces, validation, solve3) {
   'use strict';
-  const { COLOR_NAMES, applyMoves, geometry, invertMove, simplify, splitMoves } = cube;
-  const { composePerms } = search;
+  const { COLOR_NAMES, applyMoves, geometry, invertMove, readMove, simplify, splitMoves, withAmount } = cube;
+  const { AUF, composePerms, distanceTable, memo } = search;
   const { edgeSlot } = pieces;
   const { permutationParityOf } = validation;
   const { beginner3, speed3 } = solve3;
 
   const N = 4;
-  const memo = (fn) => {
-    let v;
-    return () => (v ??= fn());
-  };
 
   const OUTER = ['U', 'R', 'F', 'D', 'L', 'B'].flatMap((f) => [f, f + "'", f + '2']);
   const INNER = ['u', 'r', 'f', 'd', 'l', 'b'].flatMap((f) => [f, f + "'", f + '2']);
@@ -28,16 +24,19 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
 
   // --- Which colour goes where ---------------------------------------------------
 
-  // The colour schemes a real cube can show with white down: the home scheme
-  // turned about the vertical axis.
+  // The 24 ways to hold a cube: white down first, so that of equally good
+  // ways the usual one wins.
+  const HOLDS = ['', 'x2', 'x', "x'", 'z', "z'"].flatMap((a) => ['', 'y', 'y2', "y'"].map((b) => `${a} ${b}`.trim()));
   const SCHEMES = memo(() =>
-    ['', 'y', 'y2', "y'"].map((turn) => {
+    HOLDS.map((turn) => {
       const s = applyMoves(N, Uint8Array.from(geometry(N).stickers, (st) => st.f), turn);
       return centreOf().map((c) => s[c[0]]);
     }),
   );
 
-  // Of those, the one with the most centre stickers already on their face.
+  // The colour scheme the centres will be built to: the way of holding the
+  // cube that has the most centre stickers already on their face. A cube held
+  // upside down keeps white on top rather than paying turns to bring it down.
   function targets4(state) {
     let best = null;
     for (const t of SCHEMES()) {
@@ -80,8 +79,7 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
   // that carries pieces across, a face turn, and the slice back ("r U r'").
   const CENTRE_POOL = memo(() => {
     const pool = OUTER.concat(INNER).map((m) => [m]);
-    const axisOf = (m) => 'udrlfb'.indexOf(m[0].toLowerCase()) >> 1;
-    for (const a of INNER) for (const x of OUTER) if (axisOf(a) !== axisOf(x)) pool.push([a, x, invertMove(a)]);
+    for (const a of INNER) for (const x of OUTER) if (readMove(a).axis !== readMove(x).axis) pool.push([a, x, invertMove(a)]);
     return pool.map((moves) => ({ moves, to: composePerms(N, moves) }));
   });
 
@@ -120,29 +118,18 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
       m.trans.forEach((v, j) => (r[v] = j));
       return r;
     });
-    const dist = new Int8Array(size).fill(-1);
     const goal = encode(centreOf()[CENTRE_ORDER[k]].map((p) => where.get(p)));
-    dist[goal] = 0;
-    let frontier = [goal];
-    for (let d = 1; frontier.length; d++) {
-      const next = [];
-      for (const code of frontier) {
-        const o = code * 4;
-        const a = places[o];
-        const b = places[o + 1];
-        const c = places[o + 2];
-        const e = places[o + 3];
-        for (let m = 0; m < inverse.length; m++) {
-          const inv = inverse[m];
-          const n = rank4(inv[a], inv[b], inv[c], inv[e]);
-          if (dist[n] < 0) {
-            dist[n] = d;
-            next.push(n);
-          }
-        }
+    const dist = distanceTable(size, [goal], `centres4-${k}`, (code, visit) => {
+      const o = code * 4;
+      const a = places[o];
+      const b = places[o + 1];
+      const c = places[o + 2];
+      const e = places[o + 3];
+      for (let m = 0; m < inverse.length; m++) {
+        const inv = inverse[m];
+        visit(rank4(inv[a], inv[b], inv[c], inv[e]));
       }
-      frontier = next;
-    }
+    });
     if (dist.includes(-1)) throw new Error('centre table does not cover every arrangement');
     return (centreTables[k] = { free, where, macros, dist });
   }
@@ -241,29 +228,14 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
         const w = perm(moves);
         // dist[p*24+q]: outer turns that bring wings at p and q where this
         // sequence joins them.
-        const dist = new Int8Array(576).fill(-1);
-        let frontier = [];
+        const goals = [];
         for (let p = 0; p < 24; p++)
-          for (let q = 0; q < 24; q++)
-            if (slotOf[p] !== slotOf[q] && slotOf[w[p]] === slotOf[w[q]]) {
-              dist[p * 24 + q] = 0;
-              frontier.push(p * 24 + q);
-            }
-        for (let d = 1; frontier.length; d++) {
-          const next = [];
-          for (const code of frontier) {
-            const p = (code / 24) | 0;
-            const q = code % 24;
-            for (const o of outer) {
-              const n = o[p] * 24 + o[q];
-              if (dist[n] < 0) {
-                dist[n] = d;
-                next.push(n);
-              }
-            }
-          }
-          frontier = next;
-        }
+          for (let q = 0; q < 24; q++) if (slotOf[p] !== slotOf[q] && slotOf[w[p]] === slotOf[w[q]]) goals.push(p * 24 + q);
+        const dist = distanceTable(576, goals, `core4-${sl}-${alg}`, (code, visit) => {
+          const p = (code / 24) | 0;
+          const q = code % 24;
+          for (const o of outer) visit(o[p] * 24 + o[q]);
+        });
         out.push({ moves, w, dist, name: `slice ${sl}, ${verb} (${alg}), slice back` });
       }
     return out;
@@ -390,14 +362,12 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
   const MIDDLE = { M: ['l', "r'"], E: ['d', "u'"], S: ['f', "b'"] };
   function translate(moves) {
     return splitMoves(moves).flatMap((m) => {
-      const base = m.replace(/2'|2|'/, '');
-      const suffix = m.slice(base.length);
-      const parts = WIDE[base] || MIDDLE[base];
+      const mv = readMove(m);
+      const parts = WIDE[mv.base] || MIDDLE[mv.base];
       if (!parts) return [m];
-      const times = suffix.startsWith('2') ? 2 : suffix === "'" ? 3 : 1;
       return parts.map((p) => {
-        const pt = p.endsWith("'") ? 3 : 1;
-        return p.replace("'", '') + ['', '', '2', "'"][(pt * times) % 4];
+        const part = readMove(p);
+        return withAmount(part, part.amount * mv.amount).text;
       });
     });
   }
@@ -423,7 +393,7 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
   const PLL_PARITY = "r2 U2 r2 Uw2 r2 u2";
 
   const ollParity = (s3, t) =>
-    flippedTopEdges(s3, t) % 2 ? { name: 'OLL parity: flip the front edge alone', moves: splitMoves(OLL_PARITY) } : null;
+    flippedTopEdges(s3, t) % 2 ? { name: 'OLL parity: flip the front top edge alone', moves: splitMoves(OLL_PARITY) } : null;
   const pllParity = (s3, t) =>
     permutationParity(s3, t) ? { name: 'PLL parity: swap the front and back top edges', moves: splitMoves(PLL_PARITY) } : null;
 
@@ -436,16 +406,32 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
     return {
       name: stage.name,
       goal: stage.goal + note,
-      done: (s, t) => reduced(s, t) && stage.done(project(s), t),
-      steps(s, t) {
-        const steps = [];
+      // A stage whose parity is still due is not done, even where its 3×3
+      // goal shows (the top edges can match while two of them are swapped).
+      done: (s, t) => reduced(s, t) && stage.done(project(s), t) && !(fix && fix(project(s), t)),
+      steps(s, t, after) {
+        const played = (from, before, lead) => {
+          // The turn before, as the 3×3 stage would see it (only a face turn is).
+          const seen = before && readMove(before).kind === 'face' ? before : null;
+          return [...lead, ...stage.steps(project(from), t, seen).map((step) => ({ name: step.name, moves: translate(step.moves) }))];
+        };
         const pre = fix && fix(project(s), t);
-        if (pre) {
-          steps.push(pre);
-          s = applyMoves(N, s, pre.moves);
+        if (!pre) return played(s, after, []);
+        // The parity fix works on the front of the top layer: of the four
+        // turns of the top that could come first, the one that leaves the
+        // rest of the stage shortest (the flipped edge brought to the front,
+        // the swap made where it helps) is taken.
+        let best = null;
+        for (const k of [0, 1, 2, 3]) {
+          const lead = k ? [{ name: 'Turn the top to set up the parity fix', moves: [AUF[k]] }, pre] : [pre];
+          const from = applyMoves(N, s, lead.flatMap((st) => st.moves));
+          const steps = played(from, pre.moves.at(-1), lead);
+          let n = steps.reduce((a, st) => a + st.moves.length, 0);
+          // A first turn on the layer the stage before ended with would merge.
+          if (after && readMove(after).base === readMove(lead[0].moves[0]).base) n += 3;
+          if (!best || n < best.n) best = { steps, n };
         }
-        for (const step of stage.steps(project(s), t)) steps.push({ name: step.name, moves: translate(step.moves) });
-        return steps;
+        return best.steps;
       },
     };
   }
@@ -480,5 +466,66 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
   const beginner4 = reductionStages('beginner', beginner3);
   const speed4 = reductionStages('speed', speed3);
 
-  return { beginner4, speed4, targets4, translate4: translate, OLL_PARITY, PLL_PARITY };
+  // --- A cube whose only fault is its centres -----------------------------------
+
+  // Pure centre commutators: a slice brings a centre piece up, the top turns,
+  // the slice goes back, the other slice moves, and all of it is undone: three
+  // centre pieces cycle and nothing else moves.
+  const COMMUTATORS = memo(() => {
+    const g = geometry(N);
+    const centres = g.pieces.centres;
+    const at = new Map(centres.map((p, j) => [p, j]));
+    const seen = new Map();
+    for (const a of INNER)
+      for (const o of OUTER)
+        for (const b of INNER) {
+          const A = [a, o, invertMove(a)];
+          const moves = [...A, b, ...cube.invertMoves(A), invertMove(b)];
+          const to = composePerms(N, moves);
+          if (!g.stickers.every((st, i) => to[i] === i || at.has(i))) continue;
+          const perm = Int8Array.from(centres, (p) => at.get(to[p]));
+          if (perm.every((v, j) => v === j)) continue;
+          const key = perm.join(',');
+          if (!seen.has(key)) seen.set(key, { moves, perm });
+        }
+    return { centres, list: [...seen.values()] };
+  });
+
+  // Up to three commutators that solve the centres of a cube whose corners
+  // and edges are all in place, or null (the cube then goes through the stages).
+  function centreCommutators(state) {
+    const t = pieces.cornerTargets(N, state);
+    const g = geometry(N);
+    // Corners and edges first: on any other cube the commutators are never built.
+    const isCentre = new Set(g.pieces.centres);
+    for (let i = 0; i < state.length; i++) if (!isCentre.has(i) && state[i] !== t[g.stickers[i].f]) return null;
+    const { centres, list } = COMMUTATORS();
+    const want = centres.map((p) => t[g.stickers[p].f]);
+    const wrong = (c) => c.reduce((n, v, j) => n + (v !== want[j]), 0);
+    const move = (c, perm) => {
+      const out = new Int8Array(c.length);
+      for (let j = 0; j < c.length; j++) out[perm[j]] = c[j];
+      return out;
+    };
+    const start = Int8Array.from(centres, (p) => state[p]);
+    if (!wrong(start)) return null;
+    // Up to three commutators, shortest first; each moves three pieces, so
+    // one that leaves more wrong than the rest can mend is not followed.
+    const path = [];
+    const dfs = (c, left) => {
+      const w = wrong(c);
+      if (!w) return true;
+      if (!left || w > 3 * left) return false;
+      for (const m of list) {
+        path.push(m.moves);
+        if (dfs(move(c, m.perm), left - 1)) return true;
+        path.pop();
+      }
+      return false;
+    };
+    for (let depth = 1; depth <= 3; depth++) if (dfs(start, depth)) return path;
+    return null;
+  }
+
+  return { beginner4, speed4, targets4, translate4: translate, OLL_PARITY, PLL_PARITY, centreCommutators };
 });

@@ -29,8 +29,9 @@ QPrism.define('validate', ['cube'], function (cube) {
     return p;
   }
 
-    // `stickers`: the stickers of the pieces the message names, for the page to outline.
+  // `stickers`: the stickers of the pieces the message names, for the page to outline.
   const fail = (message, ...pieces) => ({ ok: false, message, stickers: pieces.flat() });
+  const list = (words) => (words.length > 1 ? `${words.slice(0, -1).join(', ')} and ${words[words.length - 1]}` : words[0]);
 
   function validate(N, state) {
     const g = geometry(N);
@@ -63,6 +64,7 @@ QPrism.define('validate', ['cube'], function (cube) {
     // once; the twists must add up to a whole turn.
     const cornerHomes = g.pieces.corners.map(home);
     const cornerPerm = [];
+    const cornerRot = [];
     let twist = 0;
     const usedCorners = new Map();
     for (const slot of g.pieces.corners) {
@@ -88,15 +90,30 @@ QPrism.define('validate', ['cube'], function (cube) {
         return fail(`The ${placeName(g, usedCorners.get(found))} and ${placeName(g, slot)} corners are the same piece (${colours(cornerHomes[found])}).`, usedCorners.get(found), slot);
       usedCorners.set(found, slot);
       cornerPerm.push(found);
+      cornerRot.push(rot);
       twist += rot;
     }
-    if (twist % 3 !== 0) return fail('One corner is twisted in place: a real cube cannot get like that by turning.');
+    if (twist % 3 !== 0) {
+      // Only the sum of the twists is known to be wrong: where exactly one
+      // corner is turned in its own place, that corner is the one to name.
+      const moved = cornerPerm.some((h, k) => h !== k);
+      const turned = cornerRot.flatMap((r, k) => (r ? [k] : []));
+      const where = turned.map((k) => placeName(g, g.pieces.corners[k]));
+      if (!moved && turned.length === 1)
+        return fail(`The ${where[0]} corner is twisted in place: a real cube cannot get like that by turning. Turn it in place until its colours match its neighbours.`, g.pieces.corners[turned[0]]);
+      if (!moved && turned.every((k) => cornerRot[k] === cornerRot[turned[0]]))
+        return fail(
+          `The ${list(where)} corners are ${where.length === 2 ? 'both' : 'all'} twisted the same way: on a real cube the twists cancel out. Turn one of them back in place to fix it.`,
+          ...turned.map((k) => g.pieces.corners[k]),
+        );
+      return fail('The corners are twisted in a way turning cannot make: their twists do not add up to whole turns. Turn one corner in place by a third of a turn to fix it.');
+    }
 
     if (N === 3) {
       const edges = g.pieces.edges.map((e) => e.stickers);
       const edgeHomes = edges.map(home);
       const edgePerm = [];
-      let flips = 0;
+      const flipped = [];
       const used = new Map();
       for (const slot of edges) {
         const cols = slot.map((i) => state[i]);
@@ -106,11 +123,28 @@ QPrism.define('validate', ['cube'], function (cube) {
           return fail(`The ${placeName(g, used.get(k))} and ${placeName(g, slot)} edges are the same piece (${colours(edgeHomes[k])}).`, used.get(k), slot);
         used.set(k, slot);
         edgePerm.push(k);
-        if (cols[0] !== edgeHomes[k][0]) flips++;
+        if (cols[0] !== edgeHomes[k][0]) flipped.push(slot);
       }
-      if (flips % 2) return fail('One edge is flipped in place: a real cube cannot get like that by turning.');
-      if (parity(cornerPerm) !== parity(edgePerm))
-        return fail('Two pieces are swapped: a real cube cannot get like that by turning.');
+      if (flipped.length % 2) {
+        const alone = flipped.length === 1 && edgePerm.every((h, k) => h === k);
+        return fail(
+          alone
+            ? `The ${placeName(g, flipped[0])} edge is flipped in place: a real cube cannot get like that by turning. Swap its two colours to fix it.`
+            : 'The edges are flipped in a way turning cannot make: an odd number of them are the wrong way round. Swap the two colours of one edge to fix it.',
+          ...(alone ? [flipped[0]] : []),
+        );
+      }
+      if (parity(cornerPerm) !== parity(edgePerm)) {
+        // Name the two pieces when they are the only ones out of place.
+        const outOf = (perm, slots) => perm.flatMap((h, k) => (h !== k ? [slots[k]] : []));
+        const corners = outOf(cornerPerm, g.pieces.corners);
+        const es = outOf(edgePerm, edges);
+        if (corners.length === 2 && !es.length)
+          return fail(`The ${placeName(g, corners[0])} and ${placeName(g, corners[1])} corners are swapped: a real cube cannot get like that by turning. Swap them back.`, corners);
+        if (es.length === 2 && !corners.length)
+          return fail(`The ${placeName(g, es[0])} and ${placeName(g, es[1])} edges are swapped: a real cube cannot get like that by turning. Swap them back.`, es);
+        return fail('Two pieces are swapped: the pieces are in an arrangement turning cannot make. Swap any two edges (or any two corners) to fix it.');
+      }
     }
 
     if (N === 4) {
@@ -131,7 +165,12 @@ QPrism.define('validate', ['cube'], function (cube) {
             slot,
           );
         }
-        if (used.has(k)) return fail(`Two edge pieces are both ${colours(cols)} the same way round; one of them must be flipped.`, used.get(k), slot);
+        if (used.has(k))
+          return fail(
+            `${placeName(g, used.get(k)) === placeName(g, slot) ? `The two ${placeName(g, slot)}` : `The ${placeName(g, used.get(k))} and ${placeName(g, slot)}`} edge pieces are both ${colours(cols)} the same way round; one of them must be flipped.`,
+            used.get(k),
+            slot,
+          );
         used.set(k, slot);
       }
     }

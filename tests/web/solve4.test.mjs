@@ -41,7 +41,7 @@ const asThree = (s) => {
 // cube, as a 3×3's validation sees them.
 function parities(s) {
   const first = validate(3, asThree(s));
-  const flip = !first.ok && /flipped in place/.test(first.message);
+  const flip = !first.ok && /flipped/.test(first.message);
   const fixed = flip ? applyMoves(N, s, OLL_PARITY) : s;
   const second = validate(3, asThree(fixed));
   assert.ok(second.ok || /swapped/.test(second.message), second.message);
@@ -59,7 +59,15 @@ const PARITY_STAGE = {
 function checkReduction(method, start, solution, label) {
   const defs = stagesFor(N, method);
   const t = targets4(start);
-  assert.deepEqual(solution.stages.map((st) => st.name), defs.map((d) => d.name), label);
+  // Stage names speak of the colours really on the bottom and top once the
+  // centres are built, whichever way round the cube is held.
+  const afterCentres = applyMoves(N, start, solution.stages[0].steps.flatMap((st) => st.moves));
+  const [down, up] = [3, 0].map((f) => COLOR_NAMES[afterCentres[centreStickers(f)[0]]]);
+  const say = (name) => name.replace(/white|yellow/gi, (w) => {
+    const c = /^w/i.test(w) ? down : up;
+    return w[0] === 'W' || w[0] === 'Y' ? c[0].toUpperCase() + c.slice(1) : c;
+  });
+  assert.deepEqual(solution.stages.map((st) => st.name), defs.map((d) => say(d.name)), label);
   assert.deepEqual(solution.stages.slice(0, 2).map((st) => st.name), ['Centres', 'Pair the edges'], label);
   let s = start;
   let found = null;
@@ -75,13 +83,13 @@ function checkReduction(method, start, solution, label) {
     }
     assert.ok(defs[i].done(s, t), `${label}: "${stage.name}" reaches its goal`);
     assert.ok(centresSolved(s), `${label}: centres solved after "${stage.name}"`);
-    assert.ok(centreStickers(3).every((k) => s[k] === WHITE), `${label}: white centre down after "${stage.name}"`);
+    assert.ok(centreStickers(3).every((k) => s[k] === t[3]), `${label}: the chosen bottom centre stays down after "${stage.name}"`);
     if (i >= 1) assert.ok(edgesPaired(s), `${label}: edges paired after "${stage.name}"`);
     if (i === 1) found = parities(s);
   });
   assert.ok(isSolved(s, N), `${label}: solved`);
-  assert.deepEqual(parityStages.oll, found.flip ? [PARITY_STAGE[method].oll] : [], `${label}: OLL parity fixed exactly when due`);
-  assert.deepEqual(parityStages.pll, found.swap ? [PARITY_STAGE[method].pll] : [], `${label}: PLL parity fixed exactly when due`);
+  assert.deepEqual(parityStages.oll, found.flip ? [say(PARITY_STAGE[method].oll)] : [], `${label}: OLL parity fixed exactly when due`);
+  assert.deepEqual(parityStages.pll, found.swap ? [say(PARITY_STAGE[method].pll)] : [], `${label}: PLL parity fixed exactly when due`);
   assert.ok(solution.moveCount <= 400, `${label}: ${solution.moveCount} moves`);
   return found;
 }
@@ -129,7 +137,7 @@ test('hand-painted 4×4 states that pass validation are solved by both methods',
   }
 });
 
-test('a 4×4 held any way round, turned with any layer, is solved with white down', () => {
+test('a 4×4 held any way round, turned with any layer, is solved in the colours it shows', () => {
   const turns = ['U', 'D', 'R', 'L', 'F', 'B', 'u', 'd', 'r', 'l', 'f', 'b', 'Rw', 'Uw', 'Fw', 'x', 'y', 'z'];
   const rnd = seededRandom(99);
   for (let i = 0; i < 100; i++) {
@@ -148,9 +156,15 @@ test('centres already built stay as they are, whichever side faces front', () =>
     assert.equal(sol.stages[1].steps.length, 0, seq);
     checkReduction('beginner', start, sol, seq);
   }
-  // White on a side: the centres stage has to bring it down.
-  const tipped = applyMoves(N, solvedState(N), 'x R U');
-  assert.ok(solve(N, tipped, 'speed').stages[0].steps.length > 0);
+  // Held with white at the front: the centres are built already, so nothing
+  // is spent bringing white down, and the stages name the colours they build.
+  const tipped = applyMoves(N, solvedState(N), "x R U F' L2 D B' R2");
+  const sol = solve(N, tipped, 'speed');
+  assert.equal(sol.stages[0].steps.length, 0);
+  assert.ok(sol.stages[0].skipped);
+  assert.match(sol.stages[2].goal, /^Centres and Pair the edges were already done on this cube/);
+  assert.match(sol.stages[2].goal, /The blue cross/);
+  checkReduction('speed', tipped, sol, 'x R U…');
 });
 
 test('3×3 notation is played on the reduced 4×4 as the same turn', () => {
@@ -168,7 +182,7 @@ test('3×3 notation is played on the reduced 4×4 as the same turn', () => {
 test('the parity algorithms do exactly their one job', () => {
   const cases = [
     // [algorithm, changed stickers, what a 3×3 would say]
-    [OLL_PARITY, 4, /flipped in place/],
+    [OLL_PARITY, 4, /flipped/],
     [PLL_PARITY, 4, /swapped/],
   ];
   const start = applyMoves(N, solvedState(N), "R U R' U' F2 D");

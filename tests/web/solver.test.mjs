@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import QPrism from './load.mjs';
 
-const { applyMoves, isSolved, randomScramble, seededRandom, solvedState, solve, stagesFor, targets2, targets3, targets4 } = QPrism;
+const { COLOR_NAMES, applyMoves, isSolved, randomScramble, seededRandom, solvedState, solve, stagesFor, targets2, targets3, targets4 } = QPrism;
 
 const TARGETS = { 2: targets2, 3: targets3, 4: targets4 };
 
@@ -12,16 +12,27 @@ function check(N, method, start, solution, label) {
   const defs = stagesFor(N, method);
   assert.equal(solution.stages.length, defs.length, label);
   let s = start;
+  // Names speak of the colours this cube has on the bottom and top, once it
+  // is held the way the solution's first whole-cube turns hold it.
+  const moves = solution.stages.flatMap((st) => st.steps.flatMap((step) => step.moves));
+  const lead = moves.slice(0, Math.max(0, moves.findIndex((m) => !/^[xyz]/.test(m))));
+  const t = TARGETS[N](applyMoves(N, start, lead));
+  const say = (name) =>
+    name.replace(/white|yellow/gi, (w) => {
+      const c = COLOR_NAMES[/^w/i.test(w) ? t[3] : t[0]];
+      return /^[WY]/.test(w) ? c[0].toUpperCase() + c.slice(1) : c;
+    });
   solution.stages.forEach((stage, i) => {
-    assert.equal(stage.name, defs[i].name, label);
+    assert.equal(stage.name, say(defs[i].name), label);
     for (const step of stage.steps) {
       assert.ok(step.name, `${label}: every step names its algorithm`);
       s = applyMoves(N, s, step.moves);
     }
-    if (TARGETS[N]) assert.ok(defs[i].done(s, TARGETS[N](start)), `${label}: stage "${stage.name}" reaches its goal`);
+    assert.ok(defs[i].done(s, t), `${label}: stage "${stage.name}" reaches its goal`);
   });
   assert.ok(isSolved(s, N), `${label}: solved`);
-  const count = solution.stages.flatMap((st) => st.steps).reduce((n, st) => n + st.moves.length, 0);
+  // Whole-cube turns move no piece and are not counted.
+  const count = solution.stages.flatMap((st) => st.steps).reduce((n, st) => n + st.moves.filter((m) => !/^[xyz]/.test(m)).length, 0);
   assert.equal(solution.moveCount, count, label);
   assert.match(solution.summary, new RegExp(`^${count} moves? in ${defs.length} stages?$`));
 }
@@ -89,9 +100,11 @@ test('3×3 speed first two layers go pair by pair: each insert finishes one more
       assert.ok(piecesSolved(3, s, t, cross), `#${i}: "${step.name}" keeps the cross`);
       const now = new Set(slots.flatMap((slot, k) => (piecesSolved(3, s, t, slot) ? [k] : [])));
       for (const k of done) assert.ok(now.has(k), `#${i}: "${step.name}" keeps finished slots`);
-      if (/^Insert the/.test(step.name)) {
-        inserts++;
-        assert.equal(now.size, done.size + 1, `#${i}: "${step.name}" finishes one slot`);
+      // Two inserts that meet on one turn are one step, named for both.
+      const named = step.name.match(/\binsert the/gi)?.length ?? 0;
+      if (named) {
+        inserts += named;
+        assert.equal(now.size, done.size + named, `#${i}: "${step.name}" finishes ${named} slot(s)`);
       }
       done = now;
     }

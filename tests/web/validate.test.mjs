@@ -32,17 +32,21 @@ test('unreachable paintings are rejected with a reason', () => {
     // [label, N, state, expected message pattern]
     ['one sticker repainted', 3, edit(solvedState(3), (s) => (s[0] = 2)), /8 yellow and 10 green stickers; a 3×3 has exactly 9 of each/],
     ['2×2 sticker repainted', 2, edit(solvedState(2), (s) => (s[0] = 5)), /3 yellow and 5 blue stickers/],
-    ['twisted corner', 3, edit(scrambled(3, 2), twistCorner(3, 'UFR')), /twisted in place/],
-    ['twisted 2×2 corner', 2, edit(scrambled(2, 2), twistCorner(2, 'DBL')), /twisted in place/],
-    ['twisted 4×4 corner', 4, edit(scrambled(4, 2), twistCorner(4, 'UFR')), /twisted in place/],
-    ['flipped edge', 3, edit(scrambled(3, 3), (s) => swap(s, ...edgeSlot(3, 'UF'))), /flipped in place/],
-    ['two edges swapped', 3, edit(solvedState(3), swapPieces(edgeSlot(3, 'UF'), edgeSlot(3, 'UB'))), /swapped/],
-    ['two corners swapped', 3, edit(solvedState(3), swapPieces(cornerSlot(3, 'UFR'), cornerSlot(3, 'UBL'))), /swapped/],
+    ['twisted corner', 3, edit(scrambled(3, 2), twistCorner(3, 'UFR')), /^The corners are twisted in a way turning cannot make/],
+    ['one corner twisted on a solved cube', 3, edit(solvedState(3), twistCorner(3, 'UFR')), /^The top-front-right corner is twisted in place/],
+    ['two corners twisted the same way', 3, edit(edit(solvedState(3), twistCorner(3, 'UFR')), twistCorner(3, 'UBL')), /^The top-back-left and top-front-right corners are both twisted the same way/],
+    ['twisted 2×2 corner', 2, edit(solvedState(2), twistCorner(2, 'DBL')), /^The bottom-back-left corner is twisted in place/],
+    ['twisted 4×4 corner', 4, edit(scrambled(4, 2), twistCorner(4, 'UFR')), /^The corners are twisted/],
+    ['flipped edge', 3, edit(scrambled(3, 3), (s) => swap(s, ...edgeSlot(3, 'UF'))), /^The edges are flipped in a way turning cannot make/],
+    ['one edge flipped on a solved cube', 3, edit(solvedState(3), (s) => swap(s, ...edgeSlot(3, 'UF'))), /^The top-front edge is flipped in place/],
+    ['two edges swapped', 3, edit(solvedState(3), swapPieces(edgeSlot(3, 'UF'), edgeSlot(3, 'UB'))), /^The top-back and top-front edges are swapped/],
+    ['two corners swapped', 3, edit(solvedState(3), swapPieces(cornerSlot(3, 'UFR'), cornerSlot(3, 'UBL'))), /^The top-back-left and top-front-right corners are swapped/],
+    ['two pieces swapped on a scrambled cube', 3, edit(scrambled(3, 4), swapPieces(edgeSlot(3, 'UF'), edgeSlot(3, 'UB'))), /^Two pieces are swapped/],
     ['mirrored corner', 3, edit(solvedState(3), (s) => swap(s, cornerSlot(3, 'UFR')[1], cornerSlot(3, 'UFR')[2])), /mirror order/],
     ['opposite colours on a corner', 2, edit(solvedState(2), (s) => swap(s, cornerSlot(2, 'UFR')[1], cornerSlot(2, 'DBL')[1])), /not a corner/],
     ['edge with opposite colours', 3, edit(solvedState(3), (s) => swap(s, edgeSlot(3, 'UF')[1], edgeSlot(3, 'DB')[0])), /not an edge/],
     ['centres swapped', 3, edit(solvedState(3), (s) => swap(s, 4, 9 + 4)), /centre must be opposite/],
-    ['4×4 edge piece flipped', 4, edit(solvedState(4), (s) => swap(s, ...edgeSlots(4, 'UF')[0])), /must be flipped/],
+    ['4×4 edge piece flipped', 4, edit(solvedState(4), (s) => swap(s, ...edgeSlots(4, 'UF')[0])), /^The two top-front edge pieces are both yellow–green the same way round; one of them must be flipped/],
   ];
   for (const [label, N, state, pattern] of cases) {
     const r = validate(N, state);
