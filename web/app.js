@@ -1,11 +1,11 @@
 // The page: paint or scramble a cube, solve it stage by stage, play the
 // solution back, and practise. Everything the buttons do happens at once in
 // their click handlers, so the page state is always what it shows.
-QPrism.define('app', ['cube', 'validate', 'solver', 'words', 'render'], function (cube, validation, solver, words, render) {
+QPrism.define('app', ['cube', 'validate', 'solver', 'words', 'render', 'practice'], function (cube, validation, solver, words, render, practice) {
   'use strict';
   const { COLOR_HEX, COLOR_NAMES, applyMoves, geometry, isSolved, randomScramble, solvedState, splitMoves } = cube;
   const { validate } = validation;
-  const { solve, stagesFor } = solver;
+  const { solve } = solver;
   const { describeMove } = words;
   const { drawCube, stickerAt } = render;
 
@@ -41,6 +41,7 @@ QPrism.define('app', ['cube', 'validate', 'solver', 'words', 'render'], function
   // --- Size, method, views ---------------------------------------------------------
 
   function setSize(N) {
+    practice.leave();
     stopPlay();
     app.N = N;
     app.state = solvedState(N);
@@ -63,13 +64,12 @@ QPrism.define('app', ['cube', 'validate', 'solver', 'words', 'render'], function
   function setMethod(m) {
     app.method = m;
     markChoices();
-    renderExercises();
   }
 
   function markChoices() {
     for (const b of document.querySelectorAll('[data-size]')) b.setAttribute('aria-pressed', String(Number(b.dataset.size) === app.N));
     for (const b of document.querySelectorAll('[data-method]')) b.setAttribute('aria-pressed', String(b.dataset.method === app.method));
-    renderExercises();
+    practice.refresh();
   }
 
   function showView(v) {
@@ -330,166 +330,20 @@ QPrism.define('app', ['cube', 'validate', 'solver', 'words', 'render'], function
     );
   }
 
-  // --- Practice ------------------------------------------------------------------
+  // --- Practice (web/practice.js) --------------------------------------------------
 
-  const TIMES_KEY = 'qprism.times';
-
-  function loadTimes() {
-    try {
-      return JSON.parse(localStorage.getItem(TIMES_KEY)) || [];
-    } catch {
-      return [];
-    }
-  }
-
-  function saveTime(t) {
-    const list = [{ size: app.N, ms: t, at: Date.now() }, ...loadTimes()].slice(0, 50);
-    try {
-      localStorage.setItem(TIMES_KEY, JSON.stringify(list));
-    } catch {
-      // Storage can be unavailable (private sessions); the time still shows.
-    }
-    renderTimes();
-  }
-
-  const fmt = (ms) => (ms / 1000).toFixed(2);
-
-  function renderTimes() {
-    const mine = loadTimes().filter((t) => t.size === app.N);
-    const box = $('timesList');
-    if (!mine.length) {
-      box.textContent = `No timed ${app.N}×${app.N} solves yet.`;
-      return;
-    }
-    const best = Math.min(...mine.map((t) => t.ms));
-    const last5 = mine.slice(0, 5);
-    const avg = last5.reduce((a, t) => a + t.ms, 0) / last5.length;
-    box.textContent = `Best ${fmt(best)} · mean of last ${last5.length} ${fmt(avg)} · last ${last5.map((t) => fmt(t.ms)).join(', ')}`;
-  }
-
-  function renderExercises() {
-    const box = $('exercises');
-    if (!box) return;
-    box.replaceChildren();
-    const sizeName = `${app.N}×${app.N}`;
-    $('drawerTitle').textContent = `Practice · ${sizeName}${app.method === 'speed' ? ' speed' : ' beginner'}`;
-    $('drawerIntro').textContent = 'Drill one stage on a cube set up just before it, or do a full timed solve.';
-    const stages = stagesFor(app.N, app.method);
-    stages.forEach((stage, si) => {
-      const b = el(
-        'button',
-        { type: 'button', className: 'ex' },
-        el('span', { className: 'ex-title', textContent: `Stage ${si + 1}: ${stage.name}` }),
-        el('span', { className: 'ex-sub', textContent: stage.goal }),
-      );
-      b.addEventListener('click', () => startStageDrill(si));
-      box.append(b);
-    });
-    const full = el(
-      'button',
-      { type: 'button', className: 'ex full' },
-      el('span', { className: 'ex-title', textContent: 'Full solve' }),
-      el('span', { className: 'ex-sub', textContent: 'Apply the scramble move by move, then solve it against the clock.' }),
-    );
-    full.addEventListener('click', startFullSolve);
-    box.append(full);
-    renderTimes();
-  }
-
-  function openDrawer() {
-    stopPlay();
-    renderExercises();
-    $('drawer').hidden = false;
-    $('drawer').classList.add('open');
-  }
-
-  function closeDrawer() {
-    $('drawer').hidden = true;
-    $('drawer').classList.remove('open');
-  }
-
-  // Sets up a random cube solved up to the chosen stage and plays that stage.
-  function startStageDrill(si) {
-    closeDrawer();
-    stopTimer();
-    for (;;) {
-      const moves = randomScramble(app.N);
-      const start = applyMoves(app.N, solvedState(app.N), moves);
-      const full = solve(app.N, start, app.method);
-      const before = full.stages.slice(0, si).flatMap((st) => st.steps.flatMap((step) => step.moves));
-      const stage = full.stages[si];
-      if (!stage.steps.length) continue; // already done by luck: pick another cube
-      app.state = applyMoves(app.N, start, before);
+  practice.init({
+    size: () => app.N,
+    method: () => app.method,
+    scramble: (N) => randomScramble(N),
+    stopPlay: () => stopPlay(),
+    card: () => $('card'),
+    play(state, solution, opts) {
+      app.state = state;
       app.scramble = null;
-      const n = stage.steps.reduce((a, s) => a + s.moves.length, 0);
-      load(
-        { N: app.N, stages: [stage], moveCount: n, summary: `${n} moves in 1 of ${full.stages.length} stages` },
-        { title: `Practice · ${stage.name}` },
-      );
-      return;
-    }
-  }
-
-  function startFullSolve() {
-    closeDrawer();
-    stopTimer();
-    const moves = randomScramble(app.N);
-    app.state = solvedState(app.N);
-    app.scramble = moves;
-    load(
-      {
-        N: app.N,
-        stages: [{ name: 'Scramble', goal: 'Turn your cube along with these moves, then solve it against the clock.', steps: [{ name: 'Scramble', moves }] }],
-        moveCount: moves.length,
-        summary: `${moves.length} scramble moves, then a timed solve in your own stages`,
-      },
-      {
-        title: `Practice · Full solve ${app.N}×${app.N}`,
-        onEnd: showTimer,
-      },
-    );
-  }
-
-  const timer = { start: 0, raf: 0, running: false };
-
-  function showTimer() {
-    const digits = el('div', { id: 'timerDigits', className: 'timer-digits mono', textContent: '0.00' });
-    const go = el('button', { type: 'button', className: 'btn primary', textContent: 'Start' });
-    go.addEventListener('click', toggleTimer);
-    $('card').replaceChildren(
-      el('div', { className: 'card-stage', textContent: 'Timed solve' }),
-      digits,
-      el('p', { className: 'muted', textContent: 'Scrambled. Press Space or Start, solve, then press again to stop.' }),
-      el('div', { className: 'row' }, go),
-    );
-  }
-
-  function toggleTimer() {
-    const digits = $('timerDigits');
-    if (!digits) return;
-    const btn = $('card').querySelector('.row .btn');
-    if (!timer.running) {
-      timer.running = true;
-      timer.start = performance.now();
-      btn.textContent = 'Stop';
-      const frame = () => {
-        digits.textContent = fmt(performance.now() - timer.start);
-        if (timer.running) timer.raf = requestAnimationFrame(frame);
-      };
-      frame();
-    } else {
-      const t = performance.now() - timer.start;
-      stopTimer();
-      digits.textContent = fmt(t);
-      btn.textContent = 'Start';
-      saveTime(t);
-    }
-  }
-
-  function stopTimer() {
-    timer.running = false;
-    cancelAnimationFrame(timer.raf);
-  }
+      load(solution, opts);
+    },
+  });
 
   // --- Wiring --------------------------------------------------------------------
 
@@ -499,9 +353,8 @@ QPrism.define('app', ['cube', 'validate', 'solver', 'words', 'render'], function
   $('solveBtn').addEventListener('click', solveNow);
   $('resetBtn').addEventListener('click', () => setSize(app.N));
   $('backToPaint').addEventListener('click', () => {
+    practice.leave();
     stopPlay();
-    stopTimer();
-    closeDrawer();
     app.highlight = null;
     showView('paint');
   });
@@ -512,16 +365,10 @@ QPrism.define('app', ['cube', 'validate', 'solver', 'words', 'render'], function
     if (player.solution) seek(player.pos - 1);
   });
   $('speed').addEventListener('input', showSpeed);
-  $('practiceBtn').addEventListener('click', openDrawer);
-  $('drawerClose').addEventListener('click', closeDrawer);
-  $('drawer').addEventListener('click', (ev) => ev.target === $('drawer') && closeDrawer());
   document.addEventListener('keydown', (ev) => {
+    if (practice.ownsKeys()) return; // the drawer, the timer or a drill is open
     if (ev.target instanceof HTMLInputElement) return;
-    if (ev.code === 'Space' && $('timerDigits')) {
-      ev.preventDefault();
-      toggleTimer();
-    } else if (ev.key === 'Escape') closeDrawer();
-    else if (app.view === 'solve' && ev.key === 'ArrowRight') $('nextBtn').click();
+    if (app.view === 'solve' && ev.key === 'ArrowRight') $('nextBtn').click();
     else if (app.view === 'solve' && ev.key === 'ArrowLeft') $('prevBtn').click();
   });
 
