@@ -324,6 +324,8 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
   function renderTimerView() {
     const o = overlay;
     if (!o || o.kind !== 'timer') return;
+    // The list is drawn anew; a keyboard user stays on the same control.
+    const focusKey = document.activeElement && document.activeElement.dataset ? document.activeElement.dataset.focus : null;
     const s = store.get(o.sessionId) ?? store.currentSession(o.N);
     o.sessionId = s.id;
     $('tvTitle').textContent = `Timer · ${sizeName(o.N)}`;
@@ -345,6 +347,11 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
     const undoLabel = store.undoLabel;
     $('tvUndo').disabled = !undoLabel;
     $('tvUndo').textContent = undoLabel ? `Undo ${undoLabel}` : 'Undo';
+    if (focusKey) {
+      const again = o.root.querySelector(`[data-focus="${CSS.escape(focusKey)}"]`);
+      if (again) again.focus();
+      else if (!o.root.contains(document.activeElement)) o.root.querySelector('.tv-pad').focus();
+    }
     showTimerFace();
   }
 
@@ -551,6 +558,7 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
           renderTimerView();
         }, { className: `btn tiny${x.penalty === p ? ' on' : ''}` });
         b.setAttribute('aria-pressed', String(x.penalty === p));
+        b.dataset.focus = `${x.id}:${p}`;
         b.setAttribute('aria-label', `${label} for solve ${i + 1}`);
         return b;
       };
@@ -560,6 +568,7 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
         say(`Deleted solve ${i + 1}. Undo brings it back.`);
       }, { className: 'btn tiny' });
       del.setAttribute('aria-label', `Delete solve ${i + 1}`);
+      del.dataset.focus = `${x.id}:del`;
       items.push(
         el(
           'li',
