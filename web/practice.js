@@ -305,7 +305,7 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
         'div',
         { className: 'tv-times-head' },
         el('div', { className: 'label', id: 'tvCount' }),
-        button('Undo', undo, { id: 'tvUndo', title: 'Undo the last change (Ctrl+Z)' }),
+        button('Undo', undo, { id: 'tvUndo', title: 'Undo the last change (Z)' }),
       ),
       el('ol', { id: 'tvTimes', className: 'tv-times', reversed: true }),
       el('p', { id: 'tvMsg', className: 'small muted', role: 'status' }),
@@ -474,10 +474,11 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
     const st = sessionStats(s.solves);
     const avg = (ms) => formatTime(ms, { average: true });
     const table = $('tvStats');
-    const tr = (cells, head = false) => el('tr', {}, ...cells.map((c, i) => el(head || i === 0 ? 'th' : 'td', { textContent: c, scope: head ? 'col' : i === 0 ? 'row' : undefined })));
+    const tr = (cells, head = false) =>
+      el('tr', {}, ...cells.map((c, i) => (head || i === 0 ? el('th', { textContent: c, scope: head ? 'col' : 'row' }) : el('td', { textContent: c }))));
     table.replaceChildren(
       el('caption', { textContent: `${s.name} · ${sizeName(s.puzzle)} · ${st.count} ${st.count === 1 ? 'solve' : 'solves'}${st.count > st.finished ? `, ${st.count - st.finished} DNF` : ''}` }),
-      tr(['', 'current', 'best'], true),
+      tr(['of', 'current', 'best'], true),
       tr(['single', s.solves.length ? formatSolve(s.solves[s.solves.length - 1]) : '—', formatTime(st.best)]),
       ...st.rows.map((r) => tr([r.name, avg(r.current), avg(r.best)])),
       tr(['worst', '', formatTime(st.worst)]),
@@ -785,6 +786,7 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
     nextCase();
     startLoop();
     pad.focus();
+    setTimeout(() => exploreWhileOpen(overlay), 300);
   }
 
   function nextCase() {
@@ -799,9 +801,21 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
     o.revealed = false;
     o.timer = createTimer({ now: () => performance.now(), inspection: false });
     renderDrill();
-    // Between cases, look for cases not yet seen so that the rounds grow to
-    // the whole stage.
-    setTimeout(() => o.deck.explore(2), 60);
+  }
+
+  // While a drill is open, look for cases not yet seen, one cube at a time,
+  // so that the rounds grow to the whole stage without stalling the page.
+  function exploreWhileOpen(o) {
+    if (overlay !== o || o.deck.tries >= 200) return;
+    if (!o.timer.busy) {
+      o.deck.explore(1);
+      const found = o.deck.found;
+      if (found !== o.shownFound) {
+        o.shownFound = found;
+        $('drCount').textContent = `${found} ${found === 1 ? 'case' : 'different cases'} found so far · ${o.deck.left} not yet drawn this round`;
+      }
+    }
+    setTimeout(() => exploreWhileOpen(o), 120);
   }
 
   function reveal() {
@@ -834,7 +848,8 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
     $('drSetup').textContent = c.setup.join(' ');
     const canvas = $('drCube');
     requestAnimationFrame(() => canvas.isConnected && drawCube(canvas, c.N, c.state));
-    $('drCount').textContent = `${o.deck.found} different cases found · ${o.deck.left} not yet drawn this round`;
+    const found = o.deck.found;
+    $('drCount').textContent = `${found} ${found === 1 ? 'case' : 'different cases'} found so far · ${o.deck.left} not yet drawn this round`;
     const sol = $('drSolution');
     if (!o.revealed) {
       sol.replaceChildren(el('p', { className: 'muted', textContent: 'Solve the case on your cube, then reveal the solution.' }));
@@ -885,7 +900,9 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
         return;
       }
       if (ev.key === 'Tab') return trapTab(ev, o.root);
-      if ((ev.ctrlKey || ev.metaKey) && ev.key.toLowerCase() === 'z' && o.kind === 'timer') {
+      // Plain Z as well as Ctrl+Z: in the desktop app Ctrl+Z belongs to the
+      // Edit menu and never reaches the page.
+      if (ev.key.toLowerCase() === 'z' && !ev.altKey && !ev.shiftKey && o.kind === 'timer') {
         ev.preventDefault();
         undo();
         return;

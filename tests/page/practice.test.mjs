@@ -271,7 +271,7 @@ test('undo brings back a deleted time; damaged stored data neither stops the pag
     assert.match(await page.evaluate(() => document.getElementById('tvMsg').textContent), /could not be read/);
     await page.click('[aria-label="Delete solve 1"]');
     assert.equal(await page.evaluate(() => document.querySelectorAll('#tvTimes .tv-time').length), 0);
-    await page.keyboard.press('Control+z');
+    await page.keyboard.press('z');
     assert.equal(await page.evaluate(() => document.querySelectorAll('#tvTimes .tv-time').length), 1);
     assert.equal(await page.evaluate(() => localStorage.getItem('qprism.practice.session.bad')), '{"v":2,');
     assert.deepEqual(errors, []);
@@ -299,6 +299,7 @@ test('export as JSON and CSV, import into a fresh profile, twice without duplica
       try {
         await fullSolve(dst.page);
         for (let i = 0; i < 2; i++) {
+          await dst.page.evaluate(() => (document.getElementById('tvMsg').textContent = ''));
           await dst.page.setInputFiles('#tvImportFile', files[kind]);
           await dst.page.waitForFunction(() => /Imported/.test(document.getElementById('tvMsg').textContent));
         }
