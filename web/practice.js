@@ -385,8 +385,9 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
     }
     if (v.warning) warn(v.warning);
     const used = v.inspectionLeft == null ? 0 : 15000 - v.inspectionLeft;
-    digits.textContent = text;
-    digits.dataset.phase = v.phase;
+    // Drawn every few milliseconds: only what changed is touched.
+    if (digits.textContent !== text) digits.textContent = text;
+    if (digits.dataset.phase !== v.phase) digits.dataset.phase = v.phase;
     digits.classList.toggle('warn8', v.inspectionLeft != null && used >= 8000 && used < 12000);
     digits.classList.toggle('warn12', v.inspectionLeft != null && used >= 12000);
     const shown = `${hint}|${penalty}`;
@@ -459,10 +460,11 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
     const o = overlay;
     if (o.kind === 'drill') return finishDrillSolve(result);
     const s = store.get(o.sessionId) ?? store.currentSession(o.N);
-    store.addSolve(s.id, { ms: result.ms, penalty: result.penalty, scramble: o.scramble.join(' ') });
+    const solve = store.addSolve(s.id, { ms: result.ms, penalty: result.penalty, scramble: o.scramble.join(' ') });
     o.scramble = freshScramble(o.N);
     renderTimerView();
-    say(store.saveError ? `${store.saveError}. The time is shown but will not be kept.` : '');
+    $('tvTimes').scrollTop = 0; // the newest time is at the top
+    say(store.saveError ? `${store.saveError}. The time is shown but will not be kept.` : `Solve ${s.solves.length}: ${formatSolve(solve)}.`);
   }
 
   function say(text) {
@@ -496,6 +498,7 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
     const H = 110;
     const svg = document.createElementNS(ns, 'svg');
     svg.setAttribute('viewBox', `0 0 ${W} ${H}`);
+    svg.setAttribute('preserveAspectRatio', 'none');
     svg.setAttribute('role', 'img');
     const times = solves.map(effective);
     const finite = times.filter((t) => t !== DNF);
@@ -883,7 +886,14 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
         if (!ev.repeat) pressTimer();
         return;
       }
-      if (isField(ev.target)) return; // typing in a field never reaches the timer
+      if (isField(ev.target)) {
+        // Typing in a field never reaches the timer; Escape leaves the field.
+        if (ev.key === 'Escape') {
+          ev.preventDefault();
+          o.root.querySelector('.tv-pad').focus();
+        }
+        return;
+      }
       const timing = o.kind === 'timer' || settings.drillTiming;
       if (ev.code === 'Space' && timing) {
         ev.preventDefault();

@@ -159,6 +159,7 @@ QPrism.define('store', [], function () {
 
     function change(label, ids, fn) {
       const before = ids.map((id) => [id, copy(sessions.get(id))]);
+      saveError = null; // each change reports its own writes
       const result = fn();
       undoStack.push({ label, before });
       if (undoStack.length > 100) undoStack.shift();

@@ -157,3 +157,17 @@ test('imports that are not ours, or partly broken, say so and keep the rest', ()
   // The first format's bare list imports too.
   assert.equal(st.importText(JSON.stringify([{ size: 2, ms: 3000, at: 5 }])).solves, 1);
 });
+
+test('a full storage is reported for the change that failed, and the next change clears it', () => {
+  const b = memory();
+  const st = openStore(b, counter());
+  const s = st.currentSession(3);
+  b.failWrites = true;
+  st.addSolve(s.id, { ms: 1000, scramble: 'R' });
+  assert.match(st.saveError, /quota/);
+  assert.equal(st.get(s.id).solves.length, 1, 'the time still shows for this visit');
+  b.failWrites = false;
+  st.addSolve(s.id, { ms: 2000, scramble: 'U' });
+  assert.equal(st.saveError, null);
+  assert.equal(openStore(b, counter()).get(s.id).solves.length, 2, 'the next write keeps both');
+});
