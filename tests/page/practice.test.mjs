@@ -5,7 +5,7 @@ import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { openPage } from './harness.mjs';
+import { axeViolations, openPage } from './harness.mjs';
 
 // Every solve the page has stored, in the first release's layout or in the
 // sessions that replaced it.
@@ -351,6 +351,30 @@ test('a stage drill: set-up, hidden solution until Reveal, optional timing, next
     assert.deepEqual(await savedSolves(page), [], 'drill times stay out of the sessions');
     await page.keyboard.press('Escape');
     assert.equal(await page.evaluate(() => document.getElementById('drillView')), null);
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('the timer view, the drawer and a drill pass the accessibility checks', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    // Colour contrast belongs to the shared button styles, checked with the page as a whole.
+    const check = async (where) => {
+      const found = (await axeViolations(page, { rules: { 'color-contrast': { enabled: false } } })).map((v) => `${v.id}: ${v.nodes[0].html}`);
+      assert.deepEqual(found, [], where);
+    };
+    await fullSolve(page);
+    await timedSolve(page);
+    await timedSolve(page);
+    await check('timer');
+    await page.keyboard.press('Escape');
+    await page.evaluate(() => document.getElementById('practiceBtn').click());
+    await check('drawer');
+    await page.evaluate(() => document.querySelector('.ex').click());
+    await page.keyboard.press('r');
+    await check('drill');
     assert.deepEqual(errors, []);
   } finally {
     await close();
