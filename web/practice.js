@@ -77,7 +77,9 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
     opener = document.activeElement;
     $('drawer').hidden = false;
     $('drawer').classList.add('open');
-    $('drawerClose').focus();
+    // The dialog itself takes the focus: Tab goes on to its first control.
+    document.querySelector('.drawer-box').tabIndex = -1;
+    document.querySelector('.drawer-box').focus();
   }
 
   function closeDrawer() {
@@ -205,6 +207,7 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
     overlay = null;
     const back = $('nextBtn');
     if (back && back.offsetParent !== null) back.focus();
+    else $('practiceBtn').focus();
   }
 
   function buildTimerView(o) {
@@ -972,6 +975,14 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
     window.addEventListener('pointerdown', onPointerDown, true);
     window.addEventListener('pointerup', onPointerUp, true);
     window.addEventListener('pointercancel', onPointerUp, true);
+    // A key held while the window loses focus never comes up here: a start
+    // that was being armed is called off rather than left hanging.
+    window.addEventListener('blur', () => {
+      if (overlay && ['holding', 'ready'].includes(overlay.timer.phase)) {
+        overlay.timer.dropHold();
+        showTimerFace();
+      }
+    });
     $('practiceBtn').addEventListener('click', openDrawer);
     $('drawerClose').addEventListener('click', closeDrawer);
     $('drawer').addEventListener('click', (ev) => ev.target === $('drawer') && closeDrawer());

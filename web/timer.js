@@ -79,6 +79,13 @@ QPrism.define('timer', [], function () {
       t.state = 'idle';
     }
 
+    // The key being held was lost (the window lost focus): no start, and
+    // inspection, if it was running, goes on.
+    function dropHold() {
+      t.mustRelease = false;
+      if (t.state === 'holding') t.state = t.resumeTo;
+    }
+
     function setInspection(on) {
       if (t.state === 'idle') t.inspection = Boolean(on);
     }
@@ -105,6 +112,7 @@ QPrism.define('timer', [], function () {
       press,
       release,
       cancel,
+      dropHold,
       view,
       setInspection,
       get phase() {

@@ -143,7 +143,7 @@ test('a keyboard-only session with inspection: twelve solves, ao5 and ao12, +2 a
       }
       assert.fail(`no control found with ${test}`);
     };
-    await tabTo(() => document.activeElement.textContent.includes('Timer and sessions'));
+    await tabTo(() => document.activeElement.matches('.ex') && document.activeElement.textContent.includes('Timer and sessions'));
     await page.keyboard.press('Enter');
     await tabTo(() => document.activeElement.id === 'tvInspection');
     await page.keyboard.press('Space');

@@ -97,6 +97,12 @@ test('during inspection a short tap keeps inspecting; cancel goes back to idle',
   timer.release();
   assert.equal(timer.phase, 'inspecting');
   assert.equal(timer.view().inspectionLeft, 12900);
+  timer.press();
+  wait(500);
+  timer.dropHold(); // the window lost the key: no start, inspection goes on
+  assert.equal(timer.phase, 'inspecting');
+  timer.release();
+  assert.equal(timer.phase, 'inspecting');
   timer.cancel();
   assert.equal(timer.phase, 'idle');
 });
