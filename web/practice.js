@@ -556,7 +556,11 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
     const list = $('tvTimes');
     $('tvCount').textContent = `${s.solves.length} ${s.solves.length === 1 ? 'time' : 'times'}`;
     const items = [];
-    for (let i = s.solves.length - 1; i >= 0; i--) {
+    // Every time is kept and can be listed; a long session lists its newest
+    // ones until asked, so that each solve does not redraw thousands of rows.
+    const SHOWN = 100;
+    const from = overlay.showAll ? 0 : Math.max(0, s.solves.length - SHOWN);
+    for (let i = s.solves.length - 1; i >= from; i--) {
       const x = s.solves[i];
       const when = new Date(x.at).toLocaleString();
       const mark = (p, label) => {
@@ -590,6 +594,13 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
       );
     }
     if (!items.length) items.push(el('li', { className: 'muted tv-empty', textContent: 'No times in this session yet.' }));
+    if (from > 0)
+      items.push(
+        el('li', { className: 'tv-more' }, button(`Show all ${s.solves.length} times`, () => {
+          overlay.showAll = true;
+          renderTimerView();
+        }, { className: 'btn tiny', id: 'tvShowAll' })),
+      );
     list.replaceChildren(...items);
   }
 

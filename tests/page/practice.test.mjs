@@ -116,6 +116,7 @@ test('faults that invented or lost times', async (t) => {
       const saved = await savedSolves(page);
       assert.equal(saved.filter((s) => s.puzzle === 3).length, 31);
       assert.equal(saved.filter((s) => s.puzzle === 2).length, 30);
+      assert.equal(await page.evaluate(() => document.querySelectorAll('#tvTimes .tv-time').length), 31, 'every time is listed');
     }],
   ];
   for (const [name, run] of cases)
