@@ -5,13 +5,13 @@
 // render); this file wires them to the document.
 QPrism.define(
   'app',
-  ['cube', 'validate', 'solver', 'words', 'notation', 'player', 'paint', 'render', 'scramble'],
-  function (cube, validation, solver, words, notation, playback, painting, render, scrambler) {
+  ['cube', 'validate', 'solver', 'words', 'notation', 'player', 'paint', 'render', 'scramble', 'practice'],
+  function (cube, validation, solver, words, notation, playback, painting, render, scrambler, practice) {
   'use strict';
   const { COLOR_HEX, COLOR_NAMES, applyMoves, geometry, invertMove, isSolved, solvedState } = cube;
   const { nextScramble, describeScramble, startScrambler } = scrambler;
   const { validate } = validation;
-  const { solve, stagesFor } = solver;
+  const { solve } = solver;
   const { describeMove } = words;
   const { parseNotation } = notation;
   const { colourForKey, describeCube, moveCursor, paintSticker, stickerName } = painting;
@@ -222,6 +222,7 @@ QPrism.define(
   // --- Size, method, views ---------------------------------------------------------
 
   function setSize(N, { keepHistory = false } = {}) {
+    practice.leave();
     if (!keepHistory) remember();
     stopPlay();
     app.N = N;
@@ -250,7 +251,6 @@ QPrism.define(
     const again = app.method !== m && app.view === 'solve' && player.kind === 'solve';
     app.method = m;
     markChoices();
-    renderExercises();
     saveView();
     // The solution on show must be one for the method that is marked.
     if (again) {
@@ -262,7 +262,7 @@ QPrism.define(
   function markChoices() {
     for (const b of document.querySelectorAll('[data-size]')) b.setAttribute('aria-pressed', String(Number(b.dataset.size) === app.N));
     for (const b of document.querySelectorAll('[data-method]')) b.setAttribute('aria-pressed', String(b.dataset.method === app.method));
-    renderExercises();
+    practice.refresh();
   }
 
   function showView(v) {
@@ -663,166 +663,23 @@ QPrism.define(
     tl.addEventListener('pointercancel', () => (dragging = false));
   })();
 
-  // --- Practice ------------------------------------------------------------------
+  // --- Practice (web/practice.js) --------------------------------------------------
 
-  const TIMES_KEY = 'qprism.times';
-
-  function loadTimes() {
-    try {
-      return JSON.parse(localStorage.getItem(TIMES_KEY)) || [];
-    } catch {
-      return [];
-    }
-  }
-
-  function saveTime(t) {
-    const list = [{ size: app.N, ms: t, at: Date.now() }, ...loadTimes()].slice(0, 50);
-    try {
-      localStorage.setItem(TIMES_KEY, JSON.stringify(list));
-    } catch {
-      // Storage can be unavailable (private sessions); the time still shows.
-    }
-    renderTimes();
-  }
-
-  const fmt = (ms) => (ms / 1000).toFixed(2);
-
-  function renderTimes() {
-    const mine = loadTimes().filter((t) => t.size === app.N);
-    const box = $('timesList');
-    if (!mine.length) {
-      box.textContent = `No timed ${app.N}×${app.N} solves yet.`;
-      return;
-    }
-    const best = Math.min(...mine.map((t) => t.ms));
-    const last5 = mine.slice(0, 5);
-    const avg = last5.reduce((a, t) => a + t.ms, 0) / last5.length;
-    box.textContent = `Best ${fmt(best)} · mean of last ${last5.length} ${fmt(avg)} · last ${last5.map((t) => fmt(t.ms)).join(', ')}`;
-  }
-
-  function renderExercises() {
-    const box = $('exercises');
-    if (!box) return;
-    box.replaceChildren();
-    const sizeName = `${app.N}×${app.N}`;
-    $('drawerTitle').textContent = `Practice · ${sizeName}${app.method === 'speed' ? ' speed' : ' beginner'}`;
-    $('drawerIntro').textContent = 'Drill one stage on a cube set up just before it, or do a full timed solve.';
-    const stages = stagesFor(app.N, app.method);
-    stages.forEach((stage, si) => {
-      const b = el(
-        'button',
-        { type: 'button', className: 'ex' },
-        el('span', { className: 'ex-title', textContent: `Stage ${si + 1}: ${stage.name}` }),
-        el('span', { className: 'ex-sub', textContent: stage.goal }),
-      );
-      b.addEventListener('click', () => startStageDrill(si));
-      box.append(b);
-    });
-    const full = el(
-      'button',
-      { type: 'button', className: 'ex full' },
-      el('span', { className: 'ex-title', textContent: 'Full solve' }),
-      el('span', { className: 'ex-sub', textContent: 'Apply the scramble move by move, then solve it against the clock.' }),
-    );
-    full.addEventListener('click', startFullSolve);
-    box.append(full);
-    renderTimes();
-  }
-
-  function openDrawer() {
-    stopPlay();
-    renderExercises();
-    $('drawer').hidden = false;
-    $('drawer').classList.add('open');
-  }
-
-  function closeDrawer() {
-    $('drawer').hidden = true;
-    $('drawer').classList.remove('open');
-  }
-
-  // Sets up a random cube solved up to the chosen stage and plays that stage.
-  function startStageDrill(si) {
-    closeDrawer();
-    stopTimer();
-    for (;;) {
-      const moves = nextScramble(app.N).moves;
-      const start = applyMoves(app.N, solvedState(app.N), moves);
-      const full = solve(app.N, start, app.method);
-      const before = full.stages.slice(0, si).flatMap((st) => st.steps.flatMap((step) => step.moves));
-      const stage = full.stages[si];
-      if (!stage.steps.length) continue; // already done by luck: pick another cube
-      app.state = applyMoves(app.N, start, before);
-      setOrigin({ scramble: moves, then: before });
-      const n = stage.steps.reduce((a, s) => a + s.moves.length, 0);
-      load(
-        { N: app.N, stages: [stage], moveCount: n, summary: `${movesText(n)} in 1 of ${full.stages.length} stages` },
-        { title: `Practice · ${stage.name}` },
-      );
-      return;
-    }
-  }
-
-  function startFullSolve() {
-    closeDrawer();
-    stopTimer();
-    const moves = nextScramble(app.N).moves;
-    app.state = solvedState(app.N);
-    setOrigin({ scramble: [] }); // the playback itself turns the scramble in
-    load(
-      {
-        N: app.N,
-        stages: [{ name: 'Scramble', goal: 'Turn your cube along with these moves, then solve it against the clock.', steps: [{ name: 'Scramble', moves }] }],
-        moveCount: moves.length,
-        summary: `${moves.length} scramble moves, then a timed solve in your own stages`,
-      },
-      {
-        title: `Practice · Full solve ${app.N}×${app.N}`,
-        onEnd: showTimer,
-      },
-    );
-  }
-
-  const timer = { start: 0, raf: 0, running: false };
-
-  function showTimer() {
-    const digits = el('div', { id: 'timerDigits', className: 'timer-digits mono', textContent: '0.00' });
-    const go = el('button', { type: 'button', className: 'btn primary', textContent: 'Start' });
-    go.addEventListener('click', toggleTimer);
-    $('card').replaceChildren(
-      el('div', { className: 'card-stage', textContent: 'Timed solve' }),
-      digits,
-      el('p', { className: 'muted', textContent: 'Scrambled. Press Space or Start, solve, then press again to stop.' }),
-      el('div', { className: 'row' }, go),
-    );
-  }
-
-  function toggleTimer() {
-    const digits = $('timerDigits');
-    if (!digits) return;
-    const btn = $('card').querySelector('.row .btn');
-    if (!timer.running) {
-      timer.running = true;
-      timer.start = performance.now();
-      btn.textContent = 'Stop';
-      const frame = () => {
-        digits.textContent = fmt(performance.now() - timer.start);
-        if (timer.running) timer.raf = requestAnimationFrame(frame);
-      };
-      frame();
-    } else {
-      const t = performance.now() - timer.start;
-      stopTimer();
-      digits.textContent = fmt(t);
-      btn.textContent = 'Start';
-      saveTime(t);
-    }
-  }
-
-  function stopTimer() {
-    timer.running = false;
-    cancelAnimationFrame(timer.raf);
-  }
+  practice.init({
+    size: () => app.N,
+    method: () => app.method,
+    scramble: (N) => nextScramble(N).moves,
+    stopPlay: () => stopPlay(),
+    card: () => $('card'),
+    // A cube set up by practice: the scramble's playback turns it in from
+    // solved, and a drill's set-up is where its label starts.
+    play(state, solution, opts, origin = { scramble: [] }) {
+      remember();
+      app.state = state;
+      setOrigin(origin);
+      load(solution, opts);
+    },
+  });
 
   // --- Wiring --------------------------------------------------------------------
 
@@ -843,9 +700,8 @@ QPrism.define(
     draw();
   });
   $('backToPaint').addEventListener('click', () => {
+    practice.leave();
     stopPlay();
-    stopTimer();
-    closeDrawer();
     // The cube stays where the playback left it, and its label says so.
     const played = player.model ? player.model.timeline.slice(0, player.pos).map((t) => t.move) : [];
     // From solved, what was played is the scramble (a full-solve exercise).
@@ -870,22 +726,11 @@ QPrism.define(
     showSpeed();
     saveView();
   });
-  $('practiceBtn').addEventListener('click', openDrawer);
-  $('drawerClose').addEventListener('click', closeDrawer);
-  $('drawer').addEventListener('click', (ev) => ev.target === $('drawer') && closeDrawer());
-  document.addEventListener('keydown', (ev) => {
-    if (ev.target instanceof HTMLInputElement) return;
-    if (ev.code === 'Space' && $('timerDigits')) {
-      ev.preventDefault();
-      toggleTimer();
-    } else if (ev.key === 'Escape') closeDrawer();
-  });
-
   const inField = (t) => t instanceof HTMLInputElement || t instanceof HTMLTextAreaElement || t instanceof HTMLSelectElement || (t && t.isContentEditable);
 
   // Undo and redo of the painted cube; inside a text field they stay the field's own.
   document.addEventListener('keydown', (ev) => {
-    if (!(ev.ctrlKey || ev.metaKey) || ev.altKey || inField(ev.target) || !$('drawer').hidden) return;
+    if (!(ev.ctrlKey || ev.metaKey) || ev.altKey || inField(ev.target) || practice.ownsKeys()) return;
     const k = ev.key.toLowerCase();
     if (k === 'z' && !ev.shiftKey) undo();
     else if ((k === 'z' && ev.shiftKey) || k === 'y') redo();
@@ -897,7 +742,7 @@ QPrism.define(
   // took the command; false leaves it to the focused text field.
   globalThis.qprismEdit = (command) => {
     if (inField(document.activeElement)) return false;
-    if (!$('drawer').hidden) return true;
+    if (practice.ownsKeys()) return true;
     if (command === 'undo') undo();
     else if (command === 'redo') redo();
     else return false;
@@ -908,7 +753,7 @@ QPrism.define(
   // while the timer is shown: then the timer owns the keyboard.
   document.addEventListener('keydown', (ev) => {
     if (ev.defaultPrevented || ev.ctrlKey || ev.metaKey || ev.altKey || inField(ev.target)) return;
-    if (app.view !== 'solve' || !player.solution || $('timerDigits') || !$('drawer').hidden) return;
+    if (practice.ownsKeys() || app.view !== 'solve' || !player.solution) return;
     const p = player.pos;
     if (ev.key === ' ') {
       // Space on a focused button presses that button, as everywhere.

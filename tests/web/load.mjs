@@ -7,7 +7,7 @@ const require = createRequire(import.meta.url);
 const html = readFileSync(new URL('../../web/index.html', import.meta.url), 'utf8');
 const scripts = [...html.matchAll(/<script src="([\w-]+)\.js"><\/script>/g)].map((m) => m[1]);
 // The page's own glue needs a document; everything before it is plain logic.
-export const engineScripts = scripts.filter((f) => !['render', 'app'].includes(f));
+export const engineScripts = scripts.filter((f) => !['render', 'practice', 'app'].includes(f));
 for (const f of engineScripts) require(`../../web/${f}.js`);
 
 const merged = {};

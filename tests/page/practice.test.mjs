@@ -1,0 +1,383 @@
+// The practice side in a real browser engine: the faults that lost or
+// invented times, and what a cuber does with the timer, sessions and drills.
+import assert from 'node:assert/strict';
+import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { axeViolations, openPage } from './harness.mjs';
+
+// Every solve the page has stored, in the first release's layout or in the
+// sessions that replaced it.
+function savedSolves(page) {
+  return page.evaluate(() => {
+    const out = [];
+    for (let i = 0; i < localStorage.length; i++) {
+      const k = localStorage.key(i);
+      let v;
+      try {
+        v = JSON.parse(localStorage.getItem(k));
+      } catch {
+        continue;
+      }
+      if (k === 'qprism.times' && Array.isArray(v)) for (const t of v) out.push({ puzzle: t.size, ms: t.ms, penalty: '', scramble: t.scramble ?? '' });
+      if (k.startsWith('qprism.practice.session.') && v && Array.isArray(v.solves))
+        for (const t of v.solves) out.push({ puzzle: v.puzzle, ms: t.ms, penalty: t.penalty, scramble: t.scramble });
+    }
+    return out;
+  });
+}
+
+// Practice → Full solve on the given puzzle, stepped with ▶ to its end, the
+// way the tour does it. Returns the scramble the player walked through.
+function fullSolve(page, size = 3) {
+  return page.evaluate((N) => {
+    document.querySelector(`[data-size="${N}"]`).click();
+    document.getElementById('practiceBtn').click();
+    [...document.querySelectorAll('.ex')].find((b) => b.textContent.includes('Full solve')).click();
+    const scramble = document.querySelector('#card .big.whole').textContent.trim();
+    for (let i = 0; i < 60 && !document.getElementById('timerDigits'); i++) document.getElementById('nextBtn').click();
+    return scramble;
+  }, size);
+}
+
+// Hold Space past the hold time, let go, solve for `ms`, press `stopKey`.
+async function timedSolve(page, ms = 300, stopKey = 'Space') {
+  await page.keyboard.down('Space');
+  await page.waitForTimeout(380);
+  await page.keyboard.up('Space');
+  await page.waitForTimeout(ms);
+  await page.keyboard.press(stopKey);
+  await page.waitForTimeout(50);
+}
+
+const visibleDigits = (page) => page.evaluate(() => {
+  const d = document.getElementById('timerDigits');
+  return d && d.offsetParent !== null ? d.textContent : null;
+});
+
+test('faults that invented or lost times', async (t) => {
+  const cases = [
+    ['Space in the paint view after ← Paint times nothing', async (page) => {
+      await fullSolve(page);
+      await page.evaluate(() => document.getElementById('backToPaint').click());
+      await timedSolve(page);
+      assert.deepEqual(await savedSolves(page), []);
+      assert.equal(await visibleDigits(page), null);
+    }],
+    ['Space while the Practice drawer is open times nothing', async (page) => {
+      await fullSolve(page);
+      await page.evaluate(() => document.getElementById('practiceBtn').click());
+      await timedSolve(page);
+      assert.deepEqual(await savedSolves(page), []);
+    }],
+    ['switching to 2×2 never saves the 3×3 attempt as a 2×2 time', async (page) => {
+      await fullSolve(page, 3);
+      await page.evaluate(() => document.querySelector('[data-size="2"]').click());
+      await timedSolve(page);
+      assert.deepEqual((await savedSolves(page)).filter((s) => s.puzzle === 2), []);
+    }],
+    ['← while the timer runs stops it and keeps the time', async (page) => {
+      const scramble = await fullSolve(page);
+      await timedSolve(page, 600, 'ArrowLeft');
+      const saved = await savedSolves(page);
+      assert.equal(saved.length, 1);
+      assert.equal(saved[0].puzzle, 3);
+      assert.ok(saved[0].ms >= 550 && saved[0].ms < 5000, `${saved[0].ms} ms`);
+      assert.equal(saved[0].scramble, scramble);
+      assert.match(await visibleDigits(page), /^\d+\.\d\d$/);
+    }],
+    ['← then → leaves the timer in place', async (page) => {
+      await fullSolve(page);
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.press('ArrowRight');
+      assert.equal(await visibleDigits(page), '0.00');
+    }],
+    ['each solve gets its own scramble, saved with its time', async (page) => {
+      const first = await fullSolve(page);
+      await timedSolve(page);
+      const second = await page.evaluate(() => document.getElementById('tvScramble')?.textContent ?? '');
+      await timedSolve(page);
+      const saved = await savedSolves(page);
+      assert.equal(saved.length, 2);
+      assert.equal(saved[0].scramble, first);
+      assert.equal(saved[1].scramble, second);
+      assert.notEqual(saved[0].scramble, saved[1].scramble);
+    }],
+    ['nothing is capped: 60 earlier times of two sizes and one more are all kept', async (page) => {
+      await page.evaluate(() => {
+        const list = [];
+        for (let i = 0; i < 60; i++) list.push({ size: i % 2 ? 2 : 3, ms: 10000 + i, at: 1700000000000 - i * 1000 });
+        localStorage.setItem('qprism.times', JSON.stringify(list));
+      });
+      await page.reload();
+      await fullSolve(page, 3);
+      await timedSolve(page);
+      const saved = await savedSolves(page);
+      assert.equal(saved.filter((s) => s.puzzle === 3).length, 31);
+      assert.equal(saved.filter((s) => s.puzzle === 2).length, 30);
+      assert.equal(await page.evaluate(() => document.querySelectorAll('#tvTimes .tv-time').length), 31, 'every time is listed');
+    }],
+  ];
+  for (const [name, run] of cases)
+    await t.test(name, async () => {
+      const { page, errors, close } = await openPage();
+      try {
+        await run(page);
+        assert.deepEqual(errors, []);
+      } finally {
+        await close();
+      }
+    });
+});
+
+test('a keyboard-only session with inspection: twelve solves, ao5 and ao12, +2 and DNF, kept after a restart', async () => {
+  const profile = mkdtempSync(join(tmpdir(), 'qprism-practice-'));
+  try {
+    let { page, errors, close } = await openPage({ profile });
+    await page.focus('#practiceBtn');
+    await page.keyboard.press('Enter');
+    const tabTo = async (test, limit = 40) => {
+      for (let i = 0; i < limit; i++) {
+        if (await page.evaluate(test)) return;
+        await page.keyboard.press('Tab');
+      }
+      assert.fail(`no control found with ${test}`);
+    };
+    await tabTo(() => document.activeElement.matches('.ex') && document.activeElement.textContent.includes('Timer and sessions'));
+    await page.keyboard.press('Enter');
+    await tabTo(() => document.activeElement.id === 'tvInspection');
+    await page.keyboard.press('Space');
+    assert.equal(await page.evaluate(() => document.getElementById('tvInspection').checked), true);
+    await tabTo(() => document.activeElement.classList.contains('tv-pad'));
+    for (let i = 0; i < 12; i++) {
+      await page.keyboard.press('Space'); // inspection begins
+      assert.match(await visibleDigits(page), /^1[45]$/);
+      await timedSolve(page, 100 + 20 * i, 'Enter');
+    }
+    const stats = await page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#tvStats tr')].map((r) => [r.cells[0].textContent, [...r.cells].slice(1).map((c) => c.textContent)])));
+    assert.match(stats.ao5[0], /^\d\.\d\d$/);
+    assert.match(stats.ao12[0], /^\d\.\d\d$/);
+    assert.equal(stats.ao50[0], '—');
+
+    // +2 on the newest, DNF on the one before, by Tab and Enter.
+    await tabTo(() => document.activeElement.getAttribute('aria-label') === '+2 for solve 12');
+    await page.keyboard.press('Enter');
+    await tabTo(() => document.activeElement.getAttribute('aria-label') === 'DNF for solve 11');
+    await page.keyboard.press('Enter');
+    const before = await savedSolves(page);
+    assert.equal(before.length, 12);
+    assert.deepEqual(before.slice(-2).map((s) => s.penalty), ['DNF', '+2']);
+    const shown = await page.evaluate(() => document.getElementById('tvStats').textContent);
+    assert.deepEqual(errors, []);
+    await close();
+
+    ({ page, errors, close } = await openPage({ profile }));
+    await fullSolve(page, 3);
+    assert.deepEqual(await savedSolves(page), before);
+    assert.equal(await page.evaluate(() => document.getElementById('tvStats').textContent), shown);
+    assert.equal(await page.evaluate(() => document.querySelectorAll('#tvTimes .tv-time').length), 12);
+    assert.equal(await page.evaluate(() => document.getElementById('tvInspection').checked), true, 'the setting is kept too');
+    assert.deepEqual(errors, []);
+    await close();
+  } finally {
+    rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test('inspection: a late start gets +2, warnings colour the digits', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    // A clock the test moves, so that 15 s of inspection take no time.
+    await page.evaluate(() => {
+      const real = performance.now.bind(performance);
+      window.__skew = 0;
+      performance.now = () => real() + window.__skew;
+    });
+    await fullSolve(page);
+    await page.evaluate(() => document.getElementById('tvInspection').click());
+    await page.focus('.tv-pad');
+    await page.keyboard.press('Space');
+    await page.evaluate(() => (window.__t0 = performance.now()));
+    // Moves the clock to `ms` after the inspection began, whatever time the
+    // test itself took.
+    const inspectionAt = (ms) => page.evaluate((at) => (window.__skew += at - (performance.now() - window.__t0)), ms);
+    await inspectionAt(8500);
+    await page.waitForTimeout(100);
+    assert.equal(await page.evaluate(() => document.getElementById('timerDigits').className.includes('warn8')), true);
+    await inspectionAt(15200);
+    await page.waitForTimeout(100);
+    assert.equal(await visibleDigits(page), '+2');
+    await timedSolve(page, 200, 'x');
+    const [solve] = await savedSolves(page);
+    assert.equal(solve.penalty, '+2');
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('while the clock runs the rest of the page steps back and ignores input; a click stops it', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    await fullSolve(page);
+    await page.keyboard.down('Space');
+    await page.waitForTimeout(380);
+    assert.equal(await page.evaluate(() => document.getElementById('timerDigits').dataset.phase), 'ready');
+    await page.keyboard.up('Space');
+    await page.waitForTimeout(100);
+    const hidden = await page.evaluate(() => ['tvScramble', 'tvStats', 'tvBack'].map((id) => getComputedStyle(document.getElementById(id).closest('.tv-aside')).opacity));
+    assert.deepEqual(hidden, ['0', '0', '0']);
+    await page.mouse.click(100, 100);
+    assert.equal((await savedSolves(page)).length, 1);
+    assert.equal(await page.evaluate(() => document.getElementById('timerDigits').dataset.phase), 'idle');
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('keys typed into a field never reach the timer', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    await fullSolve(page);
+    await page.focus('#tvName');
+    await page.keyboard.press('Control+a');
+    await page.keyboard.type('Evening session');
+    await page.keyboard.down('Space');
+    await page.waitForTimeout(380);
+    await page.keyboard.up('Space');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.getElementById('timerDigits').dataset.phase), 'idle');
+    assert.deepEqual(await savedSolves(page), []);
+    assert.match(await page.evaluate(() => document.getElementById('tvSession').selectedOptions[0].textContent), /^Evening session /);
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('undo brings back a deleted time; damaged stored data neither stops the page nor takes the rest', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    await page.evaluate(() => {
+      const good = { v: 2, id: 'good', puzzle: 3, name: 'Good', created: 1, solves: [{ id: 'a', ms: 9000, penalty: '', scramble: 'R', at: 2 }, { id: 'b', ms: 'x' }] };
+      localStorage.setItem('qprism.practice.session.good', JSON.stringify(good));
+      localStorage.setItem('qprism.practice.session.bad', '{"v":2,');
+      localStorage.setItem('qprism.practice', '][');
+    });
+    await page.reload();
+    await fullSolve(page);
+    assert.equal(await page.evaluate(() => document.querySelectorAll('#tvTimes .tv-time').length), 1);
+    assert.match(await page.evaluate(() => document.getElementById('tvMsg').textContent), /could not be read/);
+    await page.click('[aria-label="Delete solve 1"]');
+    assert.equal(await page.evaluate(() => document.querySelectorAll('#tvTimes .tv-time').length), 0);
+    await page.keyboard.press('z');
+    assert.equal(await page.evaluate(() => document.querySelectorAll('#tvTimes .tv-time').length), 1);
+    assert.equal(await page.evaluate(() => localStorage.getItem('qprism.practice.session.bad')), '{"v":2,');
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('export as JSON and CSV, import into a fresh profile, twice without duplicates', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'qprism-export-'));
+  const src = await openPage();
+  try {
+    await fullSolve(src.page);
+    for (let i = 0; i < 3; i++) await timedSolve(src.page, 100);
+    const files = {};
+    for (const kind of ['Json', 'Csv']) {
+      const [download] = await Promise.all([src.page.waitForEvent('download'), src.page.click(`#tvExport${kind}`)]);
+      files[kind] = join(dir, download.suggestedFilename());
+      await download.saveAs(files[kind]);
+    }
+    assert.match(readFileSync(files.Csv, 'utf8'), /^session_id,session_name,puzzle,session_created,solve_id,time_ms,penalty,scramble,date\r\n/);
+    const want = await savedSolves(src.page);
+    for (const kind of ['Json', 'Csv']) {
+      const dst = await openPage();
+      try {
+        await fullSolve(dst.page);
+        for (let i = 0; i < 2; i++) {
+          await dst.page.evaluate(() => (document.getElementById('tvMsg').textContent = ''));
+          await dst.page.setInputFiles('#tvImportFile', files[kind]);
+          await dst.page.waitForFunction(() => /Imported/.test(document.getElementById('tvMsg').textContent));
+        }
+        assert.match(await dst.page.evaluate(() => document.getElementById('tvMsg').textContent), /Imported 0 new times/);
+        const got = (await savedSolves(dst.page)).filter((s) => s.scramble);
+        assert.deepEqual(got, want, kind);
+        assert.deepEqual(dst.errors, []);
+      } finally {
+        await dst.close();
+      }
+    }
+    writeFileSync(join(dir, 'bad.json'), '{"format":"something else"}');
+    await src.page.setInputFiles('#tvImportFile', join(dir, 'bad.json'));
+    await src.page.waitForFunction(() => /Nothing imported/.test(document.getElementById('tvMsg').textContent));
+    assert.equal((await savedSolves(src.page)).length, 3);
+  } finally {
+    await src.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('a stage drill: set-up, hidden solution until Reveal, optional timing, next case, by keyboard', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    await page.evaluate(() => {
+      document.querySelector('[data-size="3"]').click();
+      document.querySelector('[data-method="speed"]').click();
+      document.getElementById('practiceBtn').click();
+      [...document.querySelectorAll('.ex')].find((b) => b.textContent.includes('Permute last layer')).click();
+    });
+    const read = () => page.evaluate(() => ({ setup: document.getElementById('drSetup').textContent, solution: document.getElementById('drSolution').textContent }));
+    const first = await read();
+    assert.ok(first.setup.split(' ').length > 3);
+    assert.match(first.solution, /reveal/i);
+    await page.keyboard.press('r');
+    const shown = await read();
+    assert.match(shown.solution, /perm/);
+    await page.keyboard.press('ArrowRight'); // nothing behind the drill moves
+    assert.equal(await page.evaluate(() => document.getElementById('drillView') !== null), true);
+
+    await page.focus('#drTimeIt');
+    await page.keyboard.press('Space');
+    await page.focus('#drillView .tv-pad');
+    await page.keyboard.press('n');
+    assert.match((await read()).solution, /reveal/i);
+    await timedSolve(page, 200, 'z');
+    assert.equal(await page.evaluate(() => document.querySelectorAll('#drTimes li').length), 1);
+    assert.match((await read()).solution, /perm/, 'the case is named after the attempt');
+    assert.deepEqual(await savedSolves(page), [], 'drill times stay out of the sessions');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.evaluate(() => document.getElementById('drillView')), null);
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('the timer view, the drawer and a drill pass the accessibility checks', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    // Colour contrast belongs to the shared button styles, checked with the page as a whole.
+    const check = async (where) => {
+      const found = (await axeViolations(page, { rules: { 'color-contrast': { enabled: false } } })).map((v) => `${v.id}: ${v.nodes[0].html}`);
+      assert.deepEqual(found, [], where);
+    };
+    await fullSolve(page);
+    await timedSolve(page);
+    await timedSolve(page);
+    await check('timer');
+    await page.keyboard.press('Escape');
+    await page.evaluate(() => document.getElementById('practiceBtn').click());
+    await check('drawer');
+    await page.evaluate(() => document.querySelector('.ex').click());
+    await page.keyboard.press('r');
+    await check('drill');
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});

@@ -1,0 +1,33 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import E, { use } from './load.mjs';
+
+const { createDeck, caseFrom } = use('drills');
+const { applyMoves, solvedState, sameState, randomScramble, seededRandom, isSolved } = E;
+
+test('a case\'s set-up, turned on a solved cube, gives the case; its steps finish the stage', () => {
+  const random = seededRandom(7);
+  for (const [N, method, si] of [[2, 'speed', 1], [3, 'speed', 3], [3, 'beginner', 2], [3, 'speed', 0], [4, 'speed', 5]]) {
+    let c = null;
+    while (!c) c = caseFrom(N, method, si, randomScramble(N, random));
+    assert.ok(sameState(applyMoves(N, solvedState(N), c.setup), c.state), `${N} ${method} ${si}`);
+    assert.ok(c.name.length > 0);
+    if (si === E.stagesFor(N, method).length - 1) assert.ok(isSolved(applyMoves(N, c.state, c.steps.flatMap((s) => s.moves)), N));
+  }
+});
+
+test('a deck draws every case it has found once before any comes again', () => {
+  const random = seededRandom(11);
+  const deck = createDeck({ N: 2, method: 'speed', stage: 1, scramble: (n) => randomScramble(n, random), random });
+  deck.explore(80);
+  const all = deck.found;
+  assert.ok(all >= 4, `found ${all}`);
+  const seen = new Set();
+  for (let i = 0; i < all; i++) {
+    const c = deck.next({ samples: 1 });
+    assert.ok(!seen.has(c.key), `case ${c.key} came twice in one round`);
+    seen.add(c.key);
+  }
+  assert.equal(seen.size, deck.found, 'the round covered every case found');
+  assert.ok(deck.next());
+});

@@ -1,0 +1,77 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { use } from './load.mjs';
+
+const { DNF, trimCount, trimmedAverage, mean, sessionStats, formatTime, formatSolve, effective } = use('stats');
+
+// Seconds to the solves the statistics read; 'D' is a DNF, '3+' a +2.
+const solves = (list) =>
+  list.map((t) => (t === 'D' ? { ms: 9990, penalty: 'DNF' } : String(t).endsWith('+') ? { ms: parseFloat(t) * 1000, penalty: '+2' } : { ms: t * 1000, penalty: '' }));
+const secs = (list) => solves(list).map(effective);
+
+test('trimming drops 5% of each end, rounded up, at least one', () => {
+  for (const [n, k] of [[3, 1], [5, 1], [12, 1], [20, 1], [21, 2], [50, 3], [100, 5]]) assert.equal(trimCount(n), k, `n=${n}`);
+});
+
+test('averages: trimming, DNFs and +2 at each size', () => {
+  const cases = [
+    // name, times, expected (ms, DNF, or null)
+    ['ao5 drops best and worst', [10, 11, 12, 13, 20], 12000],
+    ['ao5: one DNF is the worst', [10, 11, 12, 13, 'D'], 12000],
+    ['ao5: two DNFs make a DNF', [10, 'D', 12, 13, 'D'], DNF],
+    ['ao5: +2 counts', [10, 11, '10+', 13, 20], 12000],
+    ['ao5: ties drop one of each', [10, 10, 10, 12, 12], 32000 / 3],
+    ['ao12: one DNF trimmed', [...Array(11).fill(10), 'D'], 10000],
+    ['ao12: two DNFs', [...Array(10).fill(10), 'D', 'D'], DNF],
+    ['ao50: three DNFs trimmed', [...Array(47).fill(10), 'D', 'D', 'D'], 10000],
+    ['ao50: four DNFs', [...Array(46).fill(10), 'D', 'D', 'D', 'D'], DNF],
+    ['ao100 drops five each side', [...Array(5).fill(1), ...Array(90).fill(10), ...Array(5).fill(99)], 10000],
+    ['too short for an average', [10, 11], null],
+  ];
+  for (const [name, times, want] of cases) {
+    const got = trimmedAverage(secs(times));
+    if (want === null || want === DNF) assert.equal(got, want, name);
+    else assert.ok(Math.abs(got - want) < 1e-6, `${name}: ${got}`);
+  }
+});
+
+test('mean of 3 trims nothing and any DNF makes it a DNF', () => {
+  assert.equal(mean(secs([10, 11, 12])), 11000);
+  assert.equal(mean(secs([10, 'D', 12])), DNF);
+  assert.equal(mean([]), null);
+});
+
+test('a session table: current and best of each average, singles, session mean', () => {
+  const empty = sessionStats([]);
+  assert.deepEqual([empty.count, empty.best, empty.worst, empty.mean], [0, null, null, null]);
+  assert.ok(empty.rows.every((r) => r.current === null && r.best === null));
+
+  const s = sessionStats(solves([20, 12, 'D', 11, 10, 14, '9+', 30]));
+  assert.equal(s.count, 8);
+  assert.equal(s.finished, 7);
+  assert.equal(s.best, 10000);
+  assert.equal(s.worst, DNF);
+  assert.equal(s.mean, (20 + 12 + 11 + 10 + 14 + 11 + 30) * 1000 / 7);
+  const row = (n) => s.rows.find((r) => r.name === n);
+  assert.equal(row('mo3').current, (14 + 11 + 30) * 1000 / 3);
+  assert.equal(row('mo3').best, (11 + 10 + 14) * 1000 / 3);
+  assert.equal(row('ao5').series.length, 4);
+  assert.equal(row('ao5').current, (11 + 14 + 11) * 1000 / 3); // 11 10 14 11(9+2) 30
+  assert.equal(row('ao5').best, (11 + 11 + 14) * 1000 / 3);
+  assert.equal(row('ao12').current, null);
+
+  const allDnf = sessionStats(solves(['D', 'D', 'D']));
+  assert.equal(allDnf.best, DNF);
+  assert.equal(allDnf.mean, null);
+  assert.equal(allDnf.rows[0].best, DNF);
+});
+
+test('times read the way competitions print them', () => {
+  const cases = [
+    [0, {}, '0.00'], [9999, {}, '9.99'], [12345, {}, '12.34'], [12345, { average: true }, '12.35'],
+    [59999, {}, '59.99'], [60000, {}, '1:00.00'], [754321, {}, '12:34.32'], [DNF, {}, 'DNF'], [null, {}, '—'],
+  ];
+  for (const [ms, opts, want] of cases) assert.equal(formatTime(ms, opts), want, `${ms}`);
+  assert.equal(formatSolve({ ms: 10500, penalty: '+2' }), '12.50+');
+  assert.equal(formatSolve({ ms: 10500, penalty: 'DNF' }), 'DNF(10.50)');
+});

@@ -1,0 +1,108 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { use } from './load.mjs';
+
+const { createTimer } = use('timer');
+
+// A timer on a clock the test moves by hand.
+function rig(opts = {}) {
+  const clock = { t: 1000 };
+  const timer = createTimer({ now: () => clock.t, ...opts });
+  const wait = (ms) => (clock.t += ms);
+  return { timer, wait };
+}
+
+test('hold, turn green, release to start, any press stops with the exact time', () => {
+  const { timer, wait } = rig();
+  assert.equal(timer.phase, 'idle');
+  timer.press();
+  assert.equal(timer.phase, 'holding');
+  wait(299);
+  assert.equal(timer.phase, 'holding');
+  wait(1);
+  assert.equal(timer.phase, 'ready');
+  timer.release();
+  assert.equal(timer.phase, 'running');
+  wait(12345.6);
+  assert.equal(timer.view().ms, 12345.6);
+  assert.deepEqual(timer.press(), { ms: 12346, penalty: '' });
+  assert.equal(timer.phase, 'idle');
+});
+
+test('a short tap starts nothing, and the stopping press must be released first', () => {
+  const { timer, wait } = rig();
+  timer.press();
+  wait(150);
+  timer.release();
+  assert.equal(timer.phase, 'idle');
+  timer.press();
+  wait(400);
+  timer.release();
+  wait(1000);
+  timer.press(); // stops
+  wait(400);
+  assert.equal(timer.phase, 'idle', 'the key still held after stopping does not arm a new start');
+  assert.equal(timer.press(), null);
+  timer.release();
+  timer.press();
+  wait(300);
+  assert.equal(timer.phase, 'ready');
+});
+
+test('inspection: penalties by when the solve starts, warnings once each', () => {
+  const cases = [
+    // inspection used before the release that starts, expected penalty
+    [5000, ''],
+    [15000, ''],
+    [15001, '+2'],
+    [17000, '+2'],
+    [17001, 'DNF'],
+    [30000, 'DNF'],
+  ];
+  for (const [used, penalty] of cases) {
+    const { timer, wait } = rig({ inspection: true });
+    timer.press();
+    assert.equal(timer.phase, 'inspecting');
+    timer.release();
+    wait(used - 300);
+    timer.press();
+    wait(300);
+    timer.release();
+    assert.equal(timer.phase, 'running', `used ${used}`);
+    wait(9000);
+    assert.deepEqual(timer.press(), { ms: 9000, penalty }, `used ${used}`);
+  }
+
+  const { timer, wait } = rig({ inspection: true });
+  timer.press();
+  timer.release();
+  const warnings = [];
+  for (let t = 0; t < 16000; t += 500) {
+    wait(500);
+    const v = timer.view();
+    if (v.warning) warnings.push([t + 500, v.warning]);
+  }
+  assert.deepEqual(warnings, [[8000, 8000], [12000, 12000]]);
+  assert.equal(timer.view().inspectionLeft, 0);
+  assert.equal(timer.view().inspectionPenalty, '+2');
+});
+
+test('during inspection a short tap keeps inspecting; cancel goes back to idle', () => {
+  const { timer, wait } = rig({ inspection: true });
+  timer.press();
+  timer.release();
+  wait(2000);
+  timer.press();
+  wait(100);
+  timer.release();
+  assert.equal(timer.phase, 'inspecting');
+  assert.equal(timer.view().inspectionLeft, 12900);
+  timer.press();
+  wait(500);
+  timer.dropHold(); // the window lost the key: no start, inspection goes on
+  assert.equal(timer.phase, 'inspecting');
+  timer.release();
+  assert.equal(timer.phase, 'inspecting');
+  timer.cancel();
+  assert.equal(timer.phase, 'idle');
+});
