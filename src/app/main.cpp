@@ -6,7 +6,5 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv, argv + argc);
-    auto selfTest = qprism::scanOption(args, "--selftest");
-    auto shots = qprism::scanOption(args, "--shots");
-    return qprism::gtk::runApplication(args.empty() ? "q-prism" : args[0], std::move(selfTest), std::move(shots));
+    return qprism::gtk::runApplication(args.empty() ? "q-prism" : args[0], qprism::LaunchOptions::fromArguments(args));
 }

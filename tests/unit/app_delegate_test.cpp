@@ -69,8 +69,11 @@ struct Harness {
     explicit Harness(std::optional<std::string> selfTest, std::optional<std::string> shots, bool withWeb = true) {
         if (withWeb) writeText(root / "web" / "index.html", "<p>");
         bundle.workingDirectory = root.path();
+        std::vector<std::string> args{"q-prism"};
+        if (selfTest) args.insert(args.end(), {"--selftest", *selfTest});
+        if (shots) args.insert(args.end(), {"--shots", *shots});
         delegate = std::make_unique<AppDelegate>(
-            std::move(selfTest), std::move(shots),
+            LaunchOptions::fromArguments(args),
             AppServices{shell, bundle, process, desktop, loop, [this] { ++updateStarts; }});
     }
 

@@ -21,7 +21,7 @@ std::string recover(const std::vector<std::chrono::seconds>& delays) {
     fake::FakeProcess process;
     fake::FakeDesktop desktop;
     fake::FakeMainLoop loop;
-    AppDelegate delegate(std::nullopt, std::nullopt, AppServices{shell, bundle, process, desktop, loop, {}});
+    AppDelegate delegate(LaunchOptions{}, AppServices{shell, bundle, process, desktop, loop, {}});
     delegate.applicationDidFinishLaunching();
 
     std::string did;

@@ -81,18 +81,17 @@ void onActivate(GtkApplication*, Application* self) {
 
 }  // namespace
 
-int runApplication(const std::string& programPath, std::optional<std::string> selfTest,
-                   std::optional<std::string> shots) {
+int runApplication(const std::string& programPath, LaunchOptions launch) {
     // WebKit names its data and cache folders after the program; a renamed binary keeps them.
     g_set_prgname("q-prism");
-    const bool unattended = selfTest || shots;
+    const bool unattended = launch.unattended();
     if (unattended) {
         // Off-screen placement needs X11 (XWayland on a Wayland desktop).
         gdk_set_allowed_backends("x11,*");
         if (!gtk_init_check()) {
             StdioProcess().finish(
                 "FAIL display: no display could be opened; run headless with: xvfb-run -a q-prism " +
-                    std::string(selfTest ? "--selftest <picture.png>" : "--shots <folder>"),
+                    std::string(launch.mode == LaunchOptions::Mode::selfTest ? "--selftest <picture.png>" : "--shots <folder>"),
                 1);
         }
     }
@@ -103,7 +102,7 @@ int runApplication(const std::string& programPath, std::optional<std::string> se
     Updates::install(UpdatesServices{self->loop, self->http, self->settings, self->dialogs, self->desktop,
                                      self->bundle, self->text, QPRISM_SITE_HOST});
     self->delegate = std::make_unique<AppDelegate>(
-        std::move(selfTest), std::move(shots),
+        std::move(launch),
         AppServices{self->shell, self->bundle, self->process, self->desktop, self->loop,
                     [] { Updates::shared().start(); }});
     g_signal_connect(app, "startup", G_CALLBACK(onStartup), self.get());
