@@ -40,15 +40,12 @@ public:
     ~AppDelegate() override;
 
     void applicationDidFinishLaunching();
-    static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
 
     NavigationPolicy decidePolicy(const std::optional<std::string>& url) override;
     void didFinishNavigation() override;
     void didFailNavigation(const std::string& description) override;
     void webProcessDidEnd(WebProcessEnd why) override;
 
-    Window* window() const { return window_.get(); }
-    WebView* web() const { return web_.get(); }
 
 private:
     void runSelfTest(const std::string& path);

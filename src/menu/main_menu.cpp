@@ -63,8 +63,6 @@ MainMenu buildMenu(std::string_view siteHost, const DocumentExists& documentExis
     help.push_back(updatesItem("Check for Updates\u2026", "checkNow:"));
     help.push_back(updatesItem("Q-Prism on " + std::string(siteHost), "openPage:"));
     main.add("Help", std::move(help));
-
-    main.helpMenu = main.menus.size() - 1;
     return main;
 }
 

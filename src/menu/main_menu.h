@@ -52,8 +52,6 @@ struct Menu {
 
 struct MainMenu {
     std::vector<Menu> menus;
-    // Index into `menus` of the application's Help menu.
-    std::optional<std::size_t> helpMenu;
 
     // Appends one top-level menu with that title and those items, in order.
     void add(std::string title, std::vector<MenuItem> items);

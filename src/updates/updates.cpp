@@ -21,14 +21,6 @@ constexpr std::chrono::seconds kCheckInterval{86400};
 
 }  // namespace
 
-UpdateAction decideUpdate(const std::optional<std::string>& feedVersion, bool newer, bool asked,
-                          const std::optional<std::string>& offered) {
-    if (!feedVersion) return asked ? UpdateAction::unreachableDialog : UpdateAction::nothing;
-    if (!newer) return asked ? UpdateAction::latestVersionDialog : UpdateAction::nothing;
-    if (!asked && offered == feedVersion) return UpdateAction::nothing;
-    return UpdateAction::offer;
-}
-
 Updates::Updates(UpdatesServices services)
     : services_(std::move(services)),
       pageURL_("https://" + services_.siteHost + "/apps/q-prism/"),
@@ -56,10 +48,6 @@ Updates& Updates::shared() {
 }
 
 std::string Updates::currentVersion(const Bundle& bundle) { return bundle.shortVersion().value_or("0"); }
-
-bool Updates::isVersion(std::string_view candidate, std::string_view newerThan) {
-    return isNewerVersion(candidate, newerThan);
-}
 
 void Updates::start() {
     if (timer_) return;
@@ -89,7 +77,7 @@ void Updates::check(bool asked) {
 
 void Updates::decide(const FeedReading& feed, bool asked) {
     const std::string current = currentVersion();
-    const bool newer = feed.version && isVersion(*feed.version, current);
+    const bool newer = feed.version && isNewerVersion(*feed.version, current);
     const auto offered = services_.settings.getString(kUpdatesGroup, kUpdateOfferedKey);
     switch (decideUpdate(feed.version, newer, asked, offered)) {
     case UpdateAction::nothing:

@@ -50,11 +50,8 @@ public:
     // The running program's version as the build carries it, or "0".
     static std::string currentVersion(const Bundle& bundle);
     std::string currentVersion() const { return currentVersion(services_.bundle); }
-    static bool isVersion(std::string_view candidate, std::string_view newerThan);
 
-    const std::string& siteHost() const { return services_.siteHost; }
     const std::string& pageURL() const { return pageURL_; }
-    const std::string& feedURL() const { return feedURL_; }
 
     // One check now, then one every 24 hours; later calls do nothing.
     void start();

@@ -104,8 +104,7 @@ TEST(MainMenu, HelpItemsFollowTheDocumentsFound) {
             return c.present.contains(suffix);
         });
         ASSERT_EQ(menu.menus.size(), 4u);
-        ASSERT_EQ(menu.helpMenu, 3u);
-        EXPECT_EQ(menu.menus[*menu.helpMenu].title, "Help");
+        EXPECT_EQ(menu.menus[3].title, "Help");
         expectItems(menu.menus[3].items, c.expected);
         // Decided once, at build time: one question per document.
         EXPECT_EQ(asked, (std::vector<std::string>{"Manual.html", "AI Guide.md"}));
