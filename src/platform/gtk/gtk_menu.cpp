@@ -5,7 +5,6 @@
 #include <webkit/webkit.h>
 
 #include "menu/menu_actions.h"
-#include "updates/updates.h"
 
 #ifndef QPRISM_APP_ID
 #define QPRISM_APP_ID "com.example.QPrism"
@@ -182,10 +181,12 @@ void GtkMenuBar::perform(MenuCommand command) {
         else
             gtk_window_fullscreen(main);
         return;
-    case MenuCommand::openManual: Updates::shared().openManual(); return;
-    case MenuCommand::revealAIGuide: Updates::shared().revealAIGuide(); return;
-    case MenuCommand::checkNow: Updates::shared().checkNow(); return;
-    case MenuCommand::openPage: Updates::shared().openPage(); return;
+    case MenuCommand::openManual:
+    case MenuCommand::revealAIGuide:
+    case MenuCommand::checkNow:
+    case MenuCommand::openPage:
+        if (services_.perform) services_.perform(command);
+        return;
     }
 }
 
@@ -193,7 +194,7 @@ void GtkMenuBar::showAbout() {
     if (!about_) {
         GtkAboutDialog* about = GTK_ABOUT_DIALOG(gtk_about_dialog_new());
         gtk_about_dialog_set_program_name(about, "Q-Prism");
-        gtk_about_dialog_set_version(about, Updates::currentVersion(services_.bundle).c_str());
+        gtk_about_dialog_set_version(about, services_.version.c_str());
         gtk_about_dialog_set_website(about, ("https://" + services_.siteHost + "/apps/q-prism/").c_str());
         GtkIconTheme* icons = gtk_icon_theme_get_for_display(gdk_display_get_default());
         // A relocated install keeps its icon in share/icons beside share/q-prism.

@@ -22,8 +22,12 @@ struct MenuServices {
     // Links in the About dialog go out through here, like every other address.
     Desktop& desktop;
     std::string siteHost;
+    // The running program's version, for the About dialog.
+    std::string version;
     // The main window once it exists, else null.
     std::function<GtkWindow*()> mainWindow;
+    // The commands that are the application's own rather than the toolkit's: the Help items.
+    std::function<void(MenuCommand)> perform;
 };
 
 // The menu model rendered for GTK: one "app." action per command of the model, the items'

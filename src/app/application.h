@@ -4,10 +4,10 @@
 
 #include "app/launch_options.h"
 
-namespace qprism::gtk {
+namespace qprism {
 
 // Runs the application in the launch's mode; returns the exit status when the event loop ends
 // (the unattended modes end the process themselves).
 int runApplication(const std::string& programPath, LaunchOptions launch);
 
-}  // namespace qprism::gtk
+}  // namespace qprism

@@ -1,4 +1,4 @@
-#include "platform/gtk/application.h"
+#include "app/application.h"
 
 #include <filesystem>
 #include <memory>
@@ -27,8 +27,10 @@
 #define QPRISM_TEST_CA_FILE ""
 #endif
 
-namespace qprism::gtk {
+namespace qprism {
 namespace {
+
+using namespace gtk;
 
 // Set only in test builds; shipped builds trust the system's authorities alone.
 std::optional<std::filesystem::path> testAuthorities() {
@@ -66,7 +68,17 @@ void onStartup(GtkApplication* app, Application* self) {
     };
     self->menuBar = std::make_unique<GtkMenuBar>(
         buildMenu(QPRISM_SITE_HOST, documentExists),
-        MenuServices{app, self->bundle, self->desktop, QPRISM_SITE_HOST, [self] { return self->shell.mainWindow(); }});
+        MenuServices{app, self->bundle, self->desktop, QPRISM_SITE_HOST, Updates::currentVersion(self->bundle),
+                     [self] { return self->shell.mainWindow(); }, [](MenuCommand command) {
+                         Updates& updates = Updates::shared();
+                         switch (command) {
+                         case MenuCommand::openManual: updates.openManual(); return;
+                         case MenuCommand::revealAIGuide: updates.revealAIGuide(); return;
+                         case MenuCommand::checkNow: updates.checkNow(); return;
+                         case MenuCommand::openPage: updates.openPage(); return;
+                         default: return;
+                         }
+                     }});
     self->shell.setMenuBar(self->menuBar->model());
 }
 
@@ -116,4 +128,4 @@ int runApplication(const std::string& programPath, LaunchOptions launch) {
     return status;
 }
 
-}  // namespace qprism::gtk
+}  // namespace qprism
