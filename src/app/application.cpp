@@ -15,6 +15,8 @@
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/soup_http_client.h"
 #include "platform/gtk/system.h"
+#include "updates/docs.h"
+#include "updates/help.h"
 #include "updates/updates.h"
 
 #ifndef QPRISM_APP_ID
@@ -39,6 +41,9 @@ std::optional<std::filesystem::path> testAuthorities() {
     return std::filesystem::path(file);
 }
 
+// The composition root: owns every service, the update checker and the delegate, and answers the
+// GTK application's start-up and activation. Members die in reverse order, so each one is
+// declared after everything it refers to.
 struct Application {
     GtkApplication* app;
     GtkMainLoop loop;
@@ -50,10 +55,15 @@ struct Application {
     GtkDialogs dialogs{shell};
     GlibTextNormalizer text;
     SoupHttpClient http{kFeedBodyLimit, testAuthorities()};
-    std::unique_ptr<AppDelegate> delegate;
+    Updates updates{UpdatesServices{loop, http, settings, dialogs, desktop, bundle, QPRISM_SITE_HOST}};
+    AppDelegate delegate;
     std::unique_ptr<GtkMenuBar> menuBar;
 
-    explicit Application(GtkApplication* a) : app(a), shell(a, settings, loop) {}
+    Application(GtkApplication* a, LaunchOptions launch)
+        : app(a),
+          shell(a, settings, loop),
+          delegate(std::move(launch),
+                   AppServices{shell, bundle, process, desktop, loop, [this] { updates.start(); }}) {}
 };
 
 void onStartup(GtkApplication* app, Application* self) {
@@ -63,19 +73,20 @@ void onStartup(GtkApplication* app, Application* self) {
     // Window managers that draw a window's own icon show ours rather than a generic one.
     gtk_window_set_default_icon_name(QPRISM_APP_ID);
     // Installed in every mode; only the interactive window shows it.
-    const auto documentExists = [](std::string_view suffix) {
-        return Updates::shared().findDocument(suffix).has_value();
+    const auto documentExists = [self](std::string_view suffix) {
+        return Docs::find(self->bundle, self->text, suffix).has_value();
     };
     self->menuBar = std::make_unique<GtkMenuBar>(
         buildMenu(QPRISM_SITE_HOST, documentExists),
         MenuServices{app, self->bundle, self->desktop, QPRISM_SITE_HOST, Updates::currentVersion(self->bundle),
-                     [self] { return self->shell.mainWindow(); }, [](MenuCommand command) {
-                         Updates& updates = Updates::shared();
+                     [self] { return self->shell.mainWindow(); }, [self](MenuCommand command) {
                          switch (command) {
-                         case MenuCommand::openManual: updates.openManual(); return;
-                         case MenuCommand::revealAIGuide: updates.revealAIGuide(); return;
-                         case MenuCommand::checkNow: updates.checkNow(); return;
-                         case MenuCommand::openPage: updates.openPage(); return;
+                         case MenuCommand::openManual: openManual(self->bundle, self->text, self->desktop); return;
+                         case MenuCommand::revealAIGuide:
+                             revealAIGuide(self->bundle, self->text, self->desktop);
+                             return;
+                         case MenuCommand::checkNow: self->updates.checkNow(); return;
+                         case MenuCommand::openPage: openProductPage(self->desktop, QPRISM_SITE_HOST); return;
                          default: return;
                          }
                      }});
@@ -88,7 +99,7 @@ void onActivate(GtkApplication*, Application* self) {
         gtk_window_present(window);
         return;
     }
-    self->delegate->applicationDidFinishLaunching();
+    self->delegate.applicationDidFinishLaunching();
 }
 
 }  // namespace
@@ -110,13 +121,7 @@ int runApplication(const std::string& programPath, LaunchOptions launch) {
 
     GtkApplication* app = gtk_application_new(
         QPRISM_APP_ID, unattended ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
-    auto self = std::make_unique<Application>(app);
-    Updates::install(UpdatesServices{self->loop, self->http, self->settings, self->dialogs, self->desktop,
-                                     self->bundle, self->text, QPRISM_SITE_HOST});
-    self->delegate = std::make_unique<AppDelegate>(
-        std::move(launch),
-        AppServices{self->shell, self->bundle, self->process, self->desktop, self->loop,
-                    [] { Updates::shared().start(); }});
+    auto self = std::make_unique<Application>(app, std::move(launch));
     g_signal_connect(app, "startup", G_CALLBACK(onStartup), self.get());
     g_signal_connect(app, "activate", G_CALLBACK(onActivate), self.get());
 

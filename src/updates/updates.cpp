@@ -1,21 +1,11 @@
 #include "updates/updates.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "updates/addresses.h"
-#include "updates/docs.h"
 #include "updates/update_decision.h"
 #include "updates/version.h"
 
 namespace qprism {
 namespace {
-
-// Never released: the services it refers to may be gone by the time static objects die.
-Updates*& instance() {
-    static Updates* theInstance = nullptr;
-    return theInstance;
-}
 
 constexpr std::chrono::seconds kCheckInterval{86400};
 
@@ -32,21 +22,6 @@ Updates::~Updates() {
     if (timer_) services_.loop.cancel(*timer_);
 }
 
-Updates& Updates::install(UpdatesServices services) {
-    auto& theInstance = instance();
-    if (!theInstance) theInstance = new Updates(std::move(services));
-    return *theInstance;
-}
-
-Updates& Updates::shared() {
-    auto& theInstance = instance();
-    if (!theInstance) {
-        std::fputs("Q-Prism: Updates::shared() used before Updates::install()\n", stderr);
-        std::abort();
-    }
-    return *theInstance;
-}
-
 std::string Updates::currentVersion(const Bundle& bundle) { return bundle.shortVersion().value_or("0"); }
 
 void Updates::start() {
@@ -56,8 +31,6 @@ void Updates::start() {
 }
 
 void Updates::checkNow() { check(true); }
-
-void Updates::openPage() { services_.desktop.openUri(pageURL_); }
 
 void Updates::check(bool asked) {
     std::weak_ptr<Updates*> weak = self_;
@@ -105,18 +78,6 @@ void Updates::offer(const FeedReading& feed) {
                           services_.siteHost + ".",
                       {"Get It", "Later"}};
     if (services_.dialogs.runModal(alert) == Dialogs::firstButton) services_.desktop.openUri(feed.download);
-}
-
-std::optional<std::filesystem::path> Updates::findDocument(std::string_view suffix) const {
-    return Docs::find(services_.bundle, services_.text, suffix);
-}
-
-void Updates::openManual() {
-    if (const auto manual = findDocument("Manual.html")) services_.desktop.openUri(fileUri(*manual));
-}
-
-void Updates::revealAIGuide() {
-    if (const auto guide = findDocument("AI Guide.md")) services_.desktop.showFileSelected(*guide);
 }
 
 }  // namespace qprism

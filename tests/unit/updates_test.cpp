@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../fake/fake_platform.h"
-#include "../fake/fake_text_normalizer.h"
+#include "updates/help.h"
 #include "updates/update_decision.h"
 #include "updates/updates.h"
 
@@ -60,9 +60,8 @@ protected:
     fake::FakeDialogs dialogs;
     fake::FakeDesktop desktop;
     fake::FakeBundle bundle;
-    fake::FakeTextNormalizer text;
     std::unique_ptr<Updates> updates =
-        std::make_unique<Updates>(UpdatesServices{loop, http, settings, dialogs, desktop, bundle, text, "example.com"});
+        std::make_unique<Updates>(UpdatesServices{loop, http, settings, dialogs, desktop, bundle, "example.com"});
 };
 
 const char* const kNewerFeed = R"({"version":"2.0","url":"https://example.com/download"})";
@@ -72,7 +71,7 @@ TEST_F(UpdatesTest, AddressesComeFromTheSiteHost) {
     updates->checkNow();
     ASSERT_EQ(http.requests.size(), 1u);
     EXPECT_EQ(http.requests[0].url, "https://example.com/updates/q-prism.json");
-    updates->openPage();
+    openProductPage(desktop, "example.com");
     EXPECT_EQ(desktop.opened, std::vector<std::string>{"https://example.com/apps/q-prism/"});
 }
 
@@ -145,7 +144,7 @@ TEST_F(UpdatesTest, OutcomesOfOneCheck) {
         EXPECT_EQ(desktop.opened, c.opened);
         // A fresh instance for the next row, so that `start` checks again.
         updates = std::make_unique<Updates>(
-            UpdatesServices{loop, http, settings, dialogs, desktop, bundle, text, "example.com"});
+            UpdatesServices{loop, http, settings, dialogs, desktop, bundle, "example.com"});
     }
 }
 

@@ -1,0 +1,20 @@
+#include "updates/help.h"
+
+#include "updates/addresses.h"
+#include "updates/docs.h"
+
+namespace qprism {
+
+void openManual(const Bundle& bundle, const TextNormalizer& text, Desktop& desktop) {
+    if (const auto manual = Docs::find(bundle, text, "Manual.html")) desktop.openUri(fileUri(*manual));
+}
+
+void revealAIGuide(const Bundle& bundle, const TextNormalizer& text, Desktop& desktop) {
+    if (const auto guide = Docs::find(bundle, text, "AI Guide.md")) desktop.showFileSelected(*guide);
+}
+
+void openProductPage(Desktop& desktop, const std::string& siteHost) {
+    desktop.openUri("https://" + siteHost + "/apps/q-prism/");
+}
+
+}  // namespace qprism
