@@ -4,20 +4,9 @@
 #include <memory>
 #include <string_view>
 
-#include <gtk/gtk.h>
-
-#include "app/app_delegate.h"
+#include "app/menu_commands.h"
 #include "menu/main_menu.h"
-#include "platform/gtk/glib_text_normalizer.h"
-#include "platform/gtk/gobject_ptr.h"
-#include "platform/gtk/gtk_main_loop.h"
-#include "platform/gtk/gtk_menu.h"
-#include "platform/gtk/gtk_shell.h"
-#include "platform/gtk/soup_http_client.h"
-#include "platform/gtk/system.h"
 #include "updates/docs.h"
-#include "updates/help.h"
-#include "updates/updates.h"
 
 #ifndef QPRISM_APP_ID
 #define QPRISM_APP_ID "com.example.QPrism"
@@ -41,30 +30,20 @@ std::optional<std::filesystem::path> testAuthorities() {
     return std::filesystem::path(file);
 }
 
-// The composition root: owns every service, the update checker and the delegate, and answers the
-// GTK application's start-up and activation. Members die in reverse order, so each one is
-// declared after everything it refers to.
-struct Application {
-    GtkApplication* app;
-    GtkMainLoop loop;
-    ExecutableBundle bundle;
-    StdioProcess process;
-    GioDesktop desktop;
-    KeyFileSettings settings{KeyFileSettings::defaultFile(QPRISM_APP_ID)};
-    GtkShell shell;
-    GtkDialogs dialogs{shell};
-    GlibTextNormalizer text;
-    SoupHttpClient http{kFeedBodyLimit, testAuthorities()};
-    Updates updates{UpdatesServices{loop, http, settings, dialogs, desktop, bundle, QPRISM_SITE_HOST}};
-    AppDelegate delegate;
-    std::unique_ptr<GtkMenuBar> menuBar;
+}  // namespace
 
-    Application(GtkApplication* a, LaunchOptions launch)
-        : app(a),
-          shell(a, settings, loop),
-          delegate(std::move(launch),
-                   AppServices{shell, bundle, process, desktop, loop, [this] { updates.start(); }}) {}
-};
+Application::Application(GtkApplication* a, LaunchOptions launch)
+    : app(a),
+      settings(KeyFileSettings::defaultFile(QPRISM_APP_ID)),
+      shell(a, settings, loop),
+      dialogs(shell),
+      http(kFeedBodyLimit, testAuthorities()),
+      updates(UpdatesServices{loop, http, settings, dialogs, desktop, bundle, QPRISM_SITE_HOST}),
+      delegate(std::move(launch), AppServices{shell, bundle, process, desktop, loop, [this] { updates.start(); }}),
+      about(AboutInfo{bundle, desktop, Updates::currentVersion(bundle),
+                      "https://" + std::string(QPRISM_SITE_HOST) + "/apps/q-prism/", QPRISM_APP_ID}) {}
+
+namespace {
 
 void onStartup(GtkApplication* app, Application* self) {
     // Every mode, before any window exists: the page then sees prefers-color-scheme: dark.
@@ -76,20 +55,7 @@ void onStartup(GtkApplication* app, Application* self) {
     const auto documentExists = [self](std::string_view suffix) {
         return Docs::find(self->bundle, self->text, suffix).has_value();
     };
-    self->menuBar = std::make_unique<GtkMenuBar>(
-        buildMenu(QPRISM_SITE_HOST, documentExists),
-        MenuServices{app, self->bundle, self->desktop, QPRISM_SITE_HOST, Updates::currentVersion(self->bundle),
-                     [self] { return self->shell.mainWindow(); }, [self](MenuCommand command) {
-                         switch (command) {
-                         case MenuCommand::openManual: openManual(self->bundle, self->text, self->desktop); return;
-                         case MenuCommand::revealAIGuide:
-                             revealAIGuide(self->bundle, self->text, self->desktop);
-                             return;
-                         case MenuCommand::checkNow: self->updates.checkNow(); return;
-                         case MenuCommand::openPage: openProductPage(self->desktop, QPRISM_SITE_HOST); return;
-                         default: return;
-                         }
-                     }});
+    self->menuBar = std::make_unique<GtkMenuBar>(app, buildMenu(QPRISM_SITE_HOST, documentExists), menuCommands(), *self);
     self->shell.setMenuBar(self->menuBar->model());
 }
 
