@@ -38,13 +38,7 @@ void Updates::check(bool asked) {
         const auto self = weak.lock();
         if (!self || !*self) return;
         Updates& updates = **self;
-        FeedReading feed = readFeed(body, updates.pageURL_);
-        // Decided on a fresh turn of the loop: a dialog's nested loop must not run inside the
-        // network stack's callback.
-        updates.services_.loop.post([weak, feed = std::move(feed), asked] {
-            const auto alive = weak.lock();
-            if (alive && *alive) (*alive)->decide(feed, asked);
-        });
+        updates.decide(readFeed(body, updates.pageURL_), asked);
     });
 }
 
@@ -59,12 +53,14 @@ void Updates::decide(const FeedReading& feed, bool asked) {
         offer(feed);
         return;
     case UpdateAction::latestVersionDialog:
-        services_.dialogs.runModal(
-            {"You have the latest version", "Q-Prism " + current + " is the newest there is.", {}});
+        services_.dialogs.show(
+            {"You have the latest version", "Q-Prism " + current + " is the newest there is.", {}},
+            [](Dialogs::Answer) {});
         return;
     case UpdateAction::unreachableDialog:
-        services_.dialogs.runModal(
-            {"Could not reach " + services_.siteHost, "Check your internet connection and try again later.", {}});
+        services_.dialogs.show(
+            {"Could not reach " + services_.siteHost, "Check your internet connection and try again later.", {}},
+            [](Dialogs::Answer) {});
         return;
     }
 }
@@ -77,7 +73,12 @@ void Updates::offer(const FeedReading& feed) {
                       "You have " + currentVersion() + ". The new version is a free download from " +
                           services_.siteHost + ".",
                       {"Get It", "Later"}};
-    if (services_.dialogs.runModal(alert) == Dialogs::firstButton) services_.desktop.openUri(feed.download);
+    std::weak_ptr<Updates*> weak = self_;
+    services_.dialogs.show(alert, [weak, download = feed.download](Dialogs::Answer answer) {
+        const auto self = weak.lock();
+        // "Get It"; "Later" and a dismissed dialog do nothing.
+        if (self && *self && answer == 0u) (*self)->services_.desktop.openUri(download);
+    });
 }
 
 }  // namespace qprism

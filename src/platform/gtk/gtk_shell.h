@@ -38,11 +38,11 @@ private:
     GtkWindow* mainWindow_ = nullptr;
 };
 
-// Message dialogs over the main window, run in a nested loop.
+// Message dialogs over the main window.
 class GtkDialogs final : public Dialogs {
 public:
     explicit GtkDialogs(const GtkShell& shell) : shell_(shell) {}
-    int runModal(const Alert& alert) override;
+    void show(const Alert& alert, std::function<void(Answer)> done) override;
 
 private:
     const GtkShell& shell_;
