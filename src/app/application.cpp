@@ -4,19 +4,12 @@
 #include <memory>
 #include <string_view>
 
+#include "app/build_config.h"
 #include "app/menu_commands.h"
 #include "menu/main_menu.h"
 #include "updates/docs.h"
+#include "updates/site_addresses.h"
 
-#ifndef QPRISM_APP_ID
-#define QPRISM_APP_ID "com.example.QPrism"
-#endif
-#ifndef QPRISM_SITE_HOST
-#define QPRISM_SITE_HOST "example.com"
-#endif
-#ifndef QPRISM_TEST_CA_FILE
-#define QPRISM_TEST_CA_FILE ""
-#endif
 
 namespace qprism {
 namespace {
@@ -25,7 +18,7 @@ using namespace gtk;
 
 // Set only in test builds; shipped builds trust the system's authorities alone.
 std::optional<std::filesystem::path> testAuthorities() {
-    const std::string_view file = QPRISM_TEST_CA_FILE;
+    const std::string_view file = build::testCaFile;
     if (file.empty()) return std::nullopt;
     return std::filesystem::path(file);
 }
@@ -34,14 +27,15 @@ std::optional<std::filesystem::path> testAuthorities() {
 
 Application::Application(GtkApplication* a, LaunchOptions launch)
     : app(a),
-      settings(KeyFileSettings::defaultFile(QPRISM_APP_ID)),
+      bundle(build::version),
+      settings(KeyFileSettings::defaultFile(build::appId)),
       shell(a, settings, loop),
       dialogs(shell),
       http(kFeedBodyLimit, testAuthorities()),
-      updates(UpdatesServices{loop, http, settings, dialogs, desktop, bundle, QPRISM_SITE_HOST}),
+      updates(UpdatesServices{loop, http, settings, dialogs, desktop, bundle, build::siteHost}),
       delegate(std::move(launch), AppServices{shell, bundle, process, desktop, loop, [this] { updates.start(); }}),
       about(AboutInfo{bundle, desktop, Updates::currentVersion(bundle),
-                      "https://" + std::string(QPRISM_SITE_HOST) + "/apps/q-prism/", QPRISM_APP_ID}) {}
+                      siteAddresses(build::siteHost).productPage, build::appId}) {}
 
 namespace {
 
@@ -50,12 +44,12 @@ void onStartup(GtkApplication* app, Application* self) {
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
     GtkShell::installStyle();
     // Window managers that draw a window's own icon show ours rather than a generic one.
-    gtk_window_set_default_icon_name(QPRISM_APP_ID);
+    gtk_window_set_default_icon_name(build::appId);
     // Installed in every mode; only the interactive window shows it.
     const auto documentExists = [self](std::string_view suffix) {
         return Docs::find(self->bundle, self->text, suffix).has_value();
     };
-    self->menuBar = std::make_unique<GtkMenuBar>(app, buildMenu(QPRISM_SITE_HOST, documentExists), menuCommands(), *self);
+    self->menuBar = std::make_unique<GtkMenuBar>(app, buildMenu(build::siteHost, documentExists), menuCommands(), *self);
     self->shell.setMenuBar(self->menuBar->model());
 }
 
@@ -86,7 +80,7 @@ int runApplication(const std::string& programPath, LaunchOptions launch) {
     }
 
     GtkApplication* app = gtk_application_new(
-        QPRISM_APP_ID, unattended ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
+        build::appId, unattended ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
     auto self = std::make_unique<Application>(app, std::move(launch));
     g_signal_connect(app, "startup", G_CALLBACK(onStartup), self.get());
     g_signal_connect(app, "activate", G_CALLBACK(onActivate), self.get());

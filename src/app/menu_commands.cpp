@@ -3,11 +3,9 @@
 #include <webkit/webkit.h>
 
 #include "app/application.h"
+#include "app/build_config.h"
 #include "updates/help.h"
 
-#ifndef QPRISM_SITE_HOST
-#define QPRISM_SITE_HOST "example.com"
-#endif
 
 namespace qprism {
 namespace {
@@ -62,7 +60,7 @@ constexpr gtk::MenuCommand<Application> kCommands[] = {
     {"openManual:", "open-manual", [](Application& r) { openManual(r.bundle, r.text, r.desktop); }},
     {"revealAIGuide:", "reveal-ai-guide", [](Application& r) { revealAIGuide(r.bundle, r.text, r.desktop); }},
     {"checkNow:", "check-now", [](Application& r) { r.updates.checkNow(); }},
-    {"openPage:", "open-page", [](Application& r) { openProductPage(r.desktop, QPRISM_SITE_HOST); }},
+    {"openPage:", "open-page", [](Application& r) { openProductPage(r.desktop, build::siteHost); }},
 };
 
 }  // namespace

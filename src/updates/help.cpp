@@ -2,6 +2,7 @@
 
 #include "updates/addresses.h"
 #include "updates/docs.h"
+#include "updates/site_addresses.h"
 
 namespace qprism {
 
@@ -14,7 +15,7 @@ void revealAIGuide(const Bundle& bundle, const TextNormalizer& text, Desktop& de
 }
 
 void openProductPage(Desktop& desktop, const std::string& siteHost) {
-    desktop.openUri("https://" + siteHost + "/apps/q-prism/");
+    desktop.openUri(siteAddresses(siteHost).productPage);
 }
 
 }  // namespace qprism

@@ -1,6 +1,7 @@
 #include "updates/updates.h"
 
 #include "updates/addresses.h"
+#include "updates/site_addresses.h"
 #include "updates/update_decision.h"
 #include "updates/version.h"
 
@@ -13,8 +14,8 @@ constexpr std::chrono::seconds kCheckInterval{86400};
 
 Updates::Updates(UpdatesServices services)
     : services_(std::move(services)),
-      pageURL_("https://" + services_.siteHost + "/apps/q-prism/"),
-      feedURL_("https://" + services_.siteHost + "/updates/q-prism.json"),
+      pageURL_(siteAddresses(services_.siteHost).productPage),
+      feedURL_(siteAddresses(services_.siteHost).feed),
       self_(std::make_shared<Updates*>(this)) {}
 
 Updates::~Updates() {

@@ -143,7 +143,8 @@ GtkShell::GtkShell(GtkApplication* app, Settings& settings, MainLoop& loop)
 
 void GtkShell::installStyle() {
     GObjectPtr<GtkCssProvider> provider = GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
-    gtk_css_provider_load_from_data(provider.get(), "window.qprism { background-color: rgb(4.3%, 4.7%, 5.9%); }", -1);
+    const std::string css = "window.qprism { background-color: " + cssColor(kWindowBackground) + "; }";
+    gtk_css_provider_load_from_data(provider.get(), css.c_str(), -1);
     gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider.get()),
                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }

@@ -5,10 +5,6 @@
 
 #include "platform/gtk/gobject_ptr.h"
 
-#ifndef QPRISM_VERSION
-#define QPRISM_VERSION ""
-#endif
-
 namespace qprism::gtk {
 
 std::optional<std::filesystem::path> ExecutableBundle::resourcesFolder() const {
@@ -21,9 +17,8 @@ std::optional<std::filesystem::path> ExecutableBundle::resourcesFolder() const {
 }
 
 std::optional<std::string> ExecutableBundle::shortVersion() const {
-    const std::string version = QPRISM_VERSION;
-    if (version.empty()) return std::nullopt;
-    return version;
+    if (version_.empty()) return std::nullopt;
+    return version_;
 }
 
 std::filesystem::path ExecutableBundle::currentDirectory() const {
