@@ -7,6 +7,7 @@
 #include "app/build_config.h"
 #include "app/menu_commands.h"
 #include "menu/main_menu.h"
+#include "platform/gtk/gobject_ptr.h"
 #include "updates/docs.h"
 #include "updates/site_addresses.h"
 
@@ -79,17 +80,17 @@ int runApplication(const std::string& programPath, LaunchOptions launch) {
         }
     }
 
-    GtkApplication* app = gtk_application_new(
-        build::appId, unattended ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
-    auto self = std::make_unique<Application>(app, std::move(launch));
-    g_signal_connect(app, "startup", G_CALLBACK(onStartup), self.get());
-    g_signal_connect(app, "activate", G_CALLBACK(onActivate), self.get());
+    const auto app = GObjectPtr<GtkApplication>::adopt(
+        gtk_application_new(build::appId, unattended ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS));
+    auto self = std::make_unique<Application>(app.get(), std::move(launch));
+    g_signal_connect(app.get(), "startup", G_CALLBACK(onStartup), self.get());
+    g_signal_connect(app.get(), "activate", G_CALLBACK(onActivate), self.get());
 
     // Our own options are read already; GApplication would reject them.
     char* argv[] = {const_cast<char*>(programPath.c_str()), nullptr};
-    const int status = g_application_run(G_APPLICATION(app), 1, argv);
+    const int status = g_application_run(G_APPLICATION(app.get()), 1, argv);
+    // The root goes before the application it refers to.
     self.reset();
-    g_object_unref(app);
     return status;
 }
 

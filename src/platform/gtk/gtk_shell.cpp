@@ -180,8 +180,14 @@ std::unique_ptr<Window> GtkShell::createWindow(bool unattended, WebView& content
         if (bar) gtk_widget_measure(bar, GTK_ORIENTATION_VERTICAL, -1, nullptr, &barHeight, nullptr, nullptr);
     }
     gtk_window_set_default_size(window, kContentWidth, kContentHeight + barHeight);
-    mainWindow_ = window;
     return std::make_unique<GtkMainWindow>(window, settings_, loop_);
+}
+
+GtkWindow* GtkShell::mainWindow() const {
+    // The only application window; dialogs are not the application's windows.
+    for (GList* w = gtk_application_get_windows(app_); w; w = w->next)
+        if (GTK_IS_APPLICATION_WINDOW(w->data)) return GTK_WINDOW(w->data);
+    return nullptr;
 }
 
 void GtkShell::terminate() { g_application_quit(G_APPLICATION(app_)); }
