@@ -50,7 +50,8 @@ void onStartup(GtkApplication* app, Application* self) {
     const auto documentExists = [self](std::string_view suffix) {
         return Docs::find(self->bundle, self->text, suffix).has_value();
     };
-    self->menuBar = std::make_unique<GtkMenuBar>(app, buildMenu(build::siteHost, documentExists), menuCommands(), *self);
+    self->menuBar =
+        std::make_unique<GtkMenuBar>(app, buildMenu(build::siteHost, documentExists), menuCommands(), *self);
     self->shell.setMenuBar(self->menuBar->model());
 }
 
@@ -70,12 +71,13 @@ int runApplication(const std::string& programPath, LaunchOptions launch) {
     g_set_prgname("q-prism");
     const bool unattended = launch.unattended();
     if (unattended) {
+        const bool selfTest = launch.mode == LaunchOptions::Mode::selfTest;
         // Off-screen placement needs X11 (XWayland on a Wayland desktop).
         gdk_set_allowed_backends("x11,*");
         if (!gtk_init_check()) {
             StdioProcess().finish(
                 "FAIL display: no display could be opened; run headless with: xvfb-run -a q-prism " +
-                    std::string(launch.mode == LaunchOptions::Mode::selfTest ? "--selftest <picture.png>" : "--shots <folder>"),
+                    std::string(selfTest ? "--selftest <picture.png>" : "--shots <folder>"),
                 1);
         }
     }
