@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_web_view.h"
 
+#include <type_traits>
+
 #include <webkit/webkit.h>
 
 #include "platform/gtk/gobject_ptr.h"
