@@ -11,7 +11,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Q-Prism developers <packages@${QPRISM_SITE_HOST}>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${QPRISM_SITE_HOST}/apps/q-prism/")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QPRISM_PRODUCT_PAGE}")
 # dpkg-shlibdeps finds the libraries; GIO loads its TLS backend as a module, which it cannot see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "glib-networking")

@@ -1,4 +1,4 @@
-// Two version texts, split at the first NUL byte: isVersion must behave like an order.
+// Two version texts, split at the first NUL byte: isNewerVersion must behave like an order.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -22,10 +22,8 @@ const char* describe(WebProcessEnd why) {
 
 }  // namespace
 
-AppDelegate::AppDelegate(std::optional<std::string> selfTestOutput, std::optional<std::string> shotsFolder,
-                         AppServices services)
-    : selfTestOutput_(std::move(selfTestOutput)),
-      shotsFolder_(std::move(shotsFolder)),
+AppDelegate::AppDelegate(LaunchOptions launch, AppServices services)
+    : launch_(std::move(launch)),
       services_(std::move(services)),
       watchdog_(services_.loop, services_.process) {}
 
@@ -36,7 +34,7 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    const bool isUnattended = unattended();
+    const bool isUnattended = launch_.unattended();
     web_ = services_.shell.createWebView(/*ephemeral=*/isUnattended, *this);
     window_ = services_.shell.createWindow(isUnattended, *web_);
 
@@ -68,22 +66,27 @@ NavigationPolicy AppDelegate::decidePolicy(const std::optional<std::string>& url
 }
 
 void AppDelegate::didFinishNavigation() {
-    if (selfTestOutput_) {
+    switch (launch_.mode) {
+    case LaunchOptions::Mode::interactive:
+        return;
+    case LaunchOptions::Mode::selfTest:
         watchdog_.disarm();
-        runSelfTest(*selfTestOutput_);
-    } else if (shotsFolder_) {
+        runSelfTest(launch_.target);
+        return;
+    case LaunchOptions::Mode::screenshotTour:
         watchdog_.disarm();
-        takeShots(*shotsFolder_);
+        takeShots(launch_.target);
+        return;
     }
 }
 
 void AppDelegate::didFailNavigation(const std::string& description) {
     // Interactive: the window keeps showing what it showed, as the engine leaves it.
-    if (unattended()) services_.process.finish("FAIL load: " + description, 1);
+    if (launch_.unattended()) services_.process.finish("FAIL load: " + description, 1);
 }
 
 void AppDelegate::webProcessDidEnd(WebProcessEnd why) {
-    if (unattended()) {
+    if (launch_.unattended()) {
         services_.process.finish(std::string("FAIL web content: the page's process ") + describe(why), 1);
         return;
     }

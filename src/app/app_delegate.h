@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/launch_options.h"
 #include "automation/watchdog.h"
 #include "platform/bundle.h"
 #include "platform/desktop.h"
@@ -35,21 +36,16 @@ inline constexpr const char* kFrameAutosaveName = "QPrismMainWindow";
 // decides every navigation and hands finished loads over to an unattended mode.
 class AppDelegate final : public NavigationDelegate {
 public:
-    AppDelegate(std::optional<std::string> selfTestOutput, std::optional<std::string> shotsFolder,
-                AppServices services);
+    AppDelegate(LaunchOptions launch, AppServices services);
     ~AppDelegate() override;
 
     void applicationDidFinishLaunching();
-    static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
 
     NavigationPolicy decidePolicy(const std::optional<std::string>& url) override;
     void didFinishNavigation() override;
     void didFailNavigation(const std::string& description) override;
     void webProcessDidEnd(WebProcessEnd why) override;
 
-    bool unattended() const { return selfTestOutput_ || shotsFolder_; }
-    Window* window() const { return window_.get(); }
-    WebView* web() const { return web_.get(); }
 
 private:
     void runSelfTest(const std::string& path);
@@ -57,8 +53,7 @@ private:
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<WebView> web_;
-    const std::optional<std::string> selfTestOutput_;
-    const std::optional<std::string> shotsFolder_;
+    const LaunchOptions launch_;
 
     AppServices services_;
     Watchdog watchdog_;

@@ -11,11 +11,10 @@ std::optional<std::string> scanOption(std::span<const std::string> args, std::st
     return std::nullopt;
 }
 
-RunMode runModeFor(const std::optional<std::string>& selfTestOutput,
-                   const std::optional<std::string>& shotsFolder) {
-    if (selfTestOutput) return RunMode::selfTest;
-    if (shotsFolder) return RunMode::screenshotTour;
-    return RunMode::interactive;
+LaunchOptions LaunchOptions::fromArguments(std::span<const std::string> args) {
+    if (auto picture = scanOption(args, "--selftest")) return {Mode::selfTest, std::move(*picture)};
+    if (auto folder = scanOption(args, "--shots")) return {Mode::screenshotTour, std::move(*folder)};
+    return {};
 }
 
 }  // namespace qprism

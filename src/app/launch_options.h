@@ -11,12 +11,18 @@ namespace qprism {
 // it holds; nothing when the option is absent or is the last element.
 std::optional<std::string> scanOption(std::span<const std::string> args, std::string_view option);
 
-enum class RunMode { interactive, selfTest, screenshotTour };
+// What the command line asks for, decided once at start and handed to whoever needs it.
+struct LaunchOptions {
+    enum class Mode { interactive, selfTest, screenshotTour };
+    Mode mode = Mode::interactive;
+    // The self-test's picture or the tour's folder, as given (possibly empty); unused otherwise.
+    std::string target;
 
-// Presence alone decides, an empty value counts; the self-test wins over the tour.
-RunMode runModeFor(const std::optional<std::string>& selfTestOutput,
-                   const std::optional<std::string>& shotsFolder);
+    bool unattended() const { return mode != Mode::interactive; }
+    bool operator==(const LaunchOptions&) const = default;
 
-inline bool isUnattended(RunMode mode) { return mode != RunMode::interactive; }
+    // Presence alone decides, an empty value counts; the self-test wins over the tour.
+    static LaunchOptions fromArguments(std::span<const std::string> args);
+};
 
 }  // namespace qprism

@@ -2,11 +2,9 @@
 #include <vector>
 
 #include "app/launch_options.h"
-#include "platform/gtk/application.h"
+#include "app/application.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv, argv + argc);
-    auto selfTest = qprism::scanOption(args, "--selftest");
-    auto shots = qprism::scanOption(args, "--shots");
-    return qprism::gtk::runApplication(args.empty() ? "q-prism" : args[0], std::move(selfTest), std::move(shots));
+    return qprism::runApplication(args.empty() ? "q-prism" : args[0], qprism::LaunchOptions::fromArguments(args));
 }

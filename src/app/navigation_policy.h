@@ -19,7 +19,4 @@ struct NavigationDecision {
 // application for it and the navigation is cancelled.
 NavigationDecision decideNavigation(const std::optional<std::string>& url);
 
-// The scheme as written (case preserved), or nothing when the text does not start with one.
-std::optional<std::string_view> uriScheme(std::string_view uri);
-
 }  // namespace qprism

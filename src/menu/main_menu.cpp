@@ -5,13 +5,12 @@
 namespace qprism {
 
 MenuItem MenuItem::command(std::string title, std::string action, std::string key,
-                           std::optional<std::uint32_t> mask, MenuTarget target) {
+                           std::optional<std::uint32_t> mask) {
     return MenuItem{.separator = false,
                     .title = std::move(title),
                     .action = std::move(action),
                     .keyEquivalent = std::move(key),
-                    .modifierMask = mask,
-                    .target = target};
+                    .modifierMask = mask};
 }
 
 void MainMenu::add(std::string title, std::vector<MenuItem> items) {
@@ -26,8 +25,8 @@ MainMenu buildMenu(std::string_view siteHost, const DocumentExists& documentExis
     const auto item = [](const char* title, const char* action, const char* key, std::uint32_t mask) {
         return MenuItem::command(title, action, key, mask);
     };
-    const auto updatesItem = [](std::string title, const char* action) {
-        return MenuItem::command(std::move(title), action, "", std::nullopt, MenuTarget::updates);
+    const auto helpItem = [](std::string title, const char* action) {
+        return MenuItem::command(std::move(title), action, "", std::nullopt);
     };
 
     MainMenu main;
@@ -56,15 +55,13 @@ MainMenu buildMenu(std::string_view siteHost, const DocumentExists& documentExis
                        });
 
     std::vector<MenuItem> help;
-    if (documentExists && documentExists(kManualSuffix)) help.push_back(updatesItem("Q-Prism Manual", "openManual:"));
+    if (documentExists && documentExists(kManualSuffix)) help.push_back(helpItem("Q-Prism Manual", "openManual:"));
     if (documentExists && documentExists(kAIGuideSuffix))
-        help.push_back(updatesItem("Guide for Your AI", "revealAIGuide:"));
+        help.push_back(helpItem("Guide for Your AI", "revealAIGuide:"));
     if (!help.empty()) help.push_back(MenuItem::separatorItem());
-    help.push_back(updatesItem("Check for Updates\u2026", "checkNow:"));
-    help.push_back(updatesItem("Q-Prism on " + std::string(siteHost), "openPage:"));
+    help.push_back(helpItem("Check for Updates\u2026", "checkNow:"));
+    help.push_back(helpItem("Q-Prism on " + std::string(siteHost), "openPage:"));
     main.add("Help", std::move(help));
-
-    main.helpMenu = main.menus.size() - 1;
     return main;
 }
 

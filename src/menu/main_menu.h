@@ -20,10 +20,6 @@ inline constexpr std::uint32_t option = 0x80000;
 inline constexpr std::uint32_t command = 0x100000;
 }  // namespace modifier
 
-// Who answers an item: the focused widget, its window or the application (`none`), or the shared
-// `Updates` instance.
-enum class MenuTarget { none, updates };
-
 struct MenuItem {
     bool separator = false;
     std::string title;
@@ -32,10 +28,9 @@ struct MenuItem {
     std::string keyEquivalent;
     // Unset means the platform's default; with an empty key equivalent it makes no shortcut.
     std::optional<std::uint32_t> modifierMask;
-    MenuTarget target = MenuTarget::none;
 
     static MenuItem command(std::string title, std::string action, std::string key,
-                            std::optional<std::uint32_t> mask, MenuTarget target = MenuTarget::none);
+                            std::optional<std::uint32_t> mask);
     static MenuItem separatorItem() {
         MenuItem item;
         item.separator = true;
@@ -52,8 +47,6 @@ struct Menu {
 
 struct MainMenu {
     std::vector<Menu> menus;
-    // Index into `menus` of the application's Help menu.
-    std::optional<std::size_t> helpMenu;
 
     // Appends one top-level menu with that title and those items, in order.
     void add(std::string title, std::vector<MenuItem> items);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,12 +17,13 @@ struct Alert {
 
 class Dialogs {
 public:
-    static constexpr int firstButton = 1000;
+    // The index of the chosen button (0 for the first), or nothing when the dialog was dismissed.
+    using Answer = std::optional<std::size_t>;
 
     virtual ~Dialogs() = default;
-    // Application-modal; returns once answered: 1000 for the first button, 1001 for the second,
-    // anything else when the dialog was dismissed. Other main-loop work goes on meanwhile.
-    virtual int runModal(const Alert& alert) = 0;
+    // Application-modal over the main window. Returns at once; `done` is called once, later, with
+    // the answer. Other main-loop work goes on meanwhile.
+    virtual void show(const Alert& alert, std::function<void(Answer)> done) = 0;
 };
 
 }  // namespace qprism

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,6 +8,21 @@
 #include "platform/web_view.h"
 
 namespace qprism {
+
+struct Rgb {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+};
+
+// The dark background of the window, around the page and behind it while it loads. The page's
+// stylesheet keeps a literal of its own (`--bg` in web/style.css), which a unit test holds equal.
+inline constexpr Rgb kWindowBackground{11, 12, 15};
+
+// "rgb(r, g, b)", as CSS writes a colour.
+inline std::string cssColor(Rgb c) {
+    return "rgb(" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " + std::to_string(c.blue) + ")";
+}
 
 // The main window: title "Q-Prism", minimum 880×600, the dark background, the web view filling
 // it. The backend builds it fully from these two facts; the logic only decides when it shows.

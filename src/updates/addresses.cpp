@@ -1,13 +1,14 @@
 #include "updates/addresses.h"
 
-#include <cctype>
+#include "uri/uri_syntax.h"
 
 namespace qprism {
 namespace {
 
-bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+using uri::isAlpha;
+using uri::isDigit;
+using uri::isHex;
+
 bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 bool isSubDelim(char c) {
     switch (c) {
@@ -65,12 +66,10 @@ bool isHost(std::string_view host) {
 }  // namespace
 
 bool isWebAddress(std::string_view text) {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos) return false;
-    std::string scheme(text.substr(0, colon));
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme != "http" && scheme != "https") return false;
-    std::string_view rest = text.substr(colon + 1);
+    const auto scheme = uri::scheme(text);
+    if (!scheme || !(uri::equalsIgnoringAsciiCase(*scheme, "http") || uri::equalsIgnoringAsciiCase(*scheme, "https")))
+        return false;
+    std::string_view rest = text.substr(scheme->size() + 1);
     if (rest.substr(0, 2) != "//") return false;
     rest.remove_prefix(2);
 

@@ -1,38 +1,21 @@
 #include "updates/updates.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "updates/addresses.h"
-#include "updates/docs.h"
+#include "updates/site_addresses.h"
 #include "updates/update_decision.h"
 #include "updates/version.h"
 
 namespace qprism {
 namespace {
 
-// Never released: the services it refers to may be gone by the time static objects die.
-Updates*& instance() {
-    static Updates* theInstance = nullptr;
-    return theInstance;
-}
-
 constexpr std::chrono::seconds kCheckInterval{86400};
 
 }  // namespace
 
-UpdateAction decideUpdate(const std::optional<std::string>& feedVersion, bool newer, bool asked,
-                          const std::optional<std::string>& offered) {
-    if (!feedVersion) return asked ? UpdateAction::unreachableDialog : UpdateAction::nothing;
-    if (!newer) return asked ? UpdateAction::latestVersionDialog : UpdateAction::nothing;
-    if (!asked && offered == feedVersion) return UpdateAction::nothing;
-    return UpdateAction::offer;
-}
-
 Updates::Updates(UpdatesServices services)
     : services_(std::move(services)),
-      pageURL_("https://" + services_.siteHost + "/apps/q-prism/"),
-      feedURL_("https://" + services_.siteHost + "/updates/q-prism.json"),
+      pageURL_(siteAddresses(services_.siteHost).productPage),
+      feedURL_(siteAddresses(services_.siteHost).feed),
       self_(std::make_shared<Updates*>(this)) {}
 
 Updates::~Updates() {
@@ -40,26 +23,7 @@ Updates::~Updates() {
     if (timer_) services_.loop.cancel(*timer_);
 }
 
-Updates& Updates::install(UpdatesServices services) {
-    auto& theInstance = instance();
-    if (!theInstance) theInstance = new Updates(std::move(services));
-    return *theInstance;
-}
-
-Updates& Updates::shared() {
-    auto& theInstance = instance();
-    if (!theInstance) {
-        std::fputs("Q-Prism: Updates::shared() used before Updates::install()\n", stderr);
-        std::abort();
-    }
-    return *theInstance;
-}
-
 std::string Updates::currentVersion(const Bundle& bundle) { return bundle.shortVersion().value_or("0"); }
-
-bool Updates::isVersion(std::string_view candidate, std::string_view newerThan) {
-    return isNewerVersion(candidate, newerThan);
-}
 
 void Updates::start() {
     if (timer_) return;
@@ -69,27 +33,19 @@ void Updates::start() {
 
 void Updates::checkNow() { check(true); }
 
-void Updates::openPage() { services_.desktop.openUri(pageURL_); }
-
 void Updates::check(bool asked) {
     std::weak_ptr<Updates*> weak = self_;
     services_.http.get(feedURL_, [weak, asked](std::optional<std::string> body) {
         const auto self = weak.lock();
         if (!self || !*self) return;
         Updates& updates = **self;
-        FeedReading feed = readFeed(body, updates.pageURL_);
-        // Decided on a fresh turn of the loop: a dialog's nested loop must not run inside the
-        // network stack's callback.
-        updates.services_.loop.post([weak, feed = std::move(feed), asked] {
-            const auto alive = weak.lock();
-            if (alive && *alive) (*alive)->decide(feed, asked);
-        });
+        updates.decide(readFeed(body, updates.pageURL_), asked);
     });
 }
 
 void Updates::decide(const FeedReading& feed, bool asked) {
     const std::string current = currentVersion();
-    const bool newer = feed.version && isVersion(*feed.version, current);
+    const bool newer = feed.version && isNewerVersion(*feed.version, current);
     const auto offered = services_.settings.getString(kUpdatesGroup, kUpdateOfferedKey);
     switch (decideUpdate(feed.version, newer, asked, offered)) {
     case UpdateAction::nothing:
@@ -98,12 +54,14 @@ void Updates::decide(const FeedReading& feed, bool asked) {
         offer(feed);
         return;
     case UpdateAction::latestVersionDialog:
-        services_.dialogs.runModal(
-            {"You have the latest version", "Q-Prism " + current + " is the newest there is.", {}});
+        services_.dialogs.show(
+            {"You have the latest version", "Q-Prism " + current + " is the newest there is.", {}},
+            [](Dialogs::Answer) {});
         return;
     case UpdateAction::unreachableDialog:
-        services_.dialogs.runModal(
-            {"Could not reach " + services_.siteHost, "Check your internet connection and try again later.", {}});
+        services_.dialogs.show(
+            {"Could not reach " + services_.siteHost, "Check your internet connection and try again later.", {}},
+            [](Dialogs::Answer) {});
         return;
     }
 }
@@ -116,19 +74,12 @@ void Updates::offer(const FeedReading& feed) {
                       "You have " + currentVersion() + ". The new version is a free download from " +
                           services_.siteHost + ".",
                       {"Get It", "Later"}};
-    if (services_.dialogs.runModal(alert) == Dialogs::firstButton) services_.desktop.openUri(feed.download);
-}
-
-std::optional<std::filesystem::path> Updates::findDocument(std::string_view suffix) const {
-    return Docs::find(services_.bundle, services_.text, suffix);
-}
-
-void Updates::openManual() {
-    if (const auto manual = findDocument("Manual.html")) services_.desktop.openUri(fileUri(*manual));
-}
-
-void Updates::revealAIGuide() {
-    if (const auto guide = findDocument("AI Guide.md")) services_.desktop.showFileSelected(*guide);
+    std::weak_ptr<Updates*> weak = self_;
+    services_.dialogs.show(alert, [weak, download = feed.download](Dialogs::Answer answer) {
+        const auto self = weak.lock();
+        // "Get It"; "Later" and a dismissed dialog do nothing.
+        if (self && *self && answer == 0u) (*self)->services_.desktop.openUri(download);
+    });
 }
 
 }  // namespace qprism

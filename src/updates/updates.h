@@ -1,8 +1,7 @@
 #pragma once
 
-// The update checker and the documentation commands; the Help menu targets the shared instance.
+// The update checker: a check at start and every day after, and one whenever the user asks.
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +13,6 @@
 #include "platform/http_client.h"
 #include "platform/main_loop.h"
 #include "platform/settings.h"
-#include "platform/text_normalizer.h"
 #include "updates/feed.h"
 
 namespace qprism {
@@ -27,7 +25,6 @@ struct UpdatesServices {
     Dialogs& dialogs;
     Desktop& desktop;
     Bundle& bundle;
-    TextNormalizer& text;
     // The maker's web site, as "host" or "host:port".
     std::string siteHost;
 };
@@ -42,30 +39,16 @@ public:
     Updates(const Updates&) = delete;
     Updates& operator=(const Updates&) = delete;
 
-    // The one instance the application uses: `install` makes it, once, at start-up (a second call
-    // returns the first instance); `shared` before `install` is a programming error and aborts.
-    static Updates& install(UpdatesServices services);
-    static Updates& shared();
-
     // The running program's version as the build carries it, or "0".
     static std::string currentVersion(const Bundle& bundle);
     std::string currentVersion() const { return currentVersion(services_.bundle); }
-    static bool isVersion(std::string_view candidate, std::string_view newerThan);
 
-    const std::string& siteHost() const { return services_.siteHost; }
     const std::string& pageURL() const { return pageURL_; }
-    const std::string& feedURL() const { return feedURL_; }
 
     // One check now, then one every 24 hours; later calls do nothing.
     void start();
     // A check the user asked for: it always ends in a dialog.
     void checkNow();
-    void openPage();
-
-    // The documentation file whose name ends with `suffix`, looked up afresh.
-    std::optional<std::filesystem::path> findDocument(std::string_view suffix) const;
-    void openManual();
-    void revealAIGuide();
 
 private:
     void check(bool asked);

@@ -181,19 +181,30 @@ public:
     int writes = 0;
 };
 
-// Answers every dialog with the next scripted answer (1000, the first button, when none is left).
+// Keeps every dialog open until the test answers; `respond` answers the open ones in order with
+// the next scripted answer (the first button when none is left).
 class FakeDialogs final : public Dialogs {
 public:
-    int runModal(const Alert& alert) override {
+    void show(const Alert& alert, std::function<void(Answer)> done) override {
         shown.push_back(alert);
+        open.push_back(std::move(done));
         if (onShow) onShow(alert);
-        if (answers.empty()) return firstButton;
-        const int answer = answers.front();
-        answers.pop_front();
-        return answer;
+    }
+    void respond() {
+        while (!open.empty()) {
+            auto done = std::move(open.front());
+            open.pop_front();
+            Answer answer = 0;
+            if (!answers.empty()) {
+                answer = answers.front();
+                answers.pop_front();
+            }
+            done(answer);
+        }
     }
     std::vector<Alert> shown;
-    std::deque<int> answers;
+    std::deque<std::function<void(Answer)>> open;
+    std::deque<Answer> answers;
     std::function<void(const Alert&)> onShow;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/web_folder.h"
 #include "automation/page_scripts.h"
 #include "fake/fake_platform.h"
@@ -69,8 +71,11 @@ struct Harness {
     explicit Harness(std::optional<std::string> selfTest, std::optional<std::string> shots, bool withWeb = true) {
         if (withWeb) writeText(root / "web" / "index.html", "<p>");
         bundle.workingDirectory = root.path();
+        std::vector<std::string> args{"q-prism"};
+        if (selfTest) args.insert(args.end(), {"--selftest", *selfTest});
+        if (shots) args.insert(args.end(), {"--shots", *shots});
         delegate = std::make_unique<AppDelegate>(
-            std::move(selfTest), std::move(shots),
+            LaunchOptions::fromArguments(args),
             AppServices{shell, bundle, process, desktop, loop, [this] { ++updateStarts; }});
     }
 
@@ -100,7 +105,6 @@ TEST(AppDelegate, InteractiveLaunch) {
     EXPECT_TRUE(h.shell.web->evaluations.empty());
     EXPECT_TRUE(h.shell.web->asyncCalls.empty());
     EXPECT_FALSE(h.process.ended());
-    EXPECT_TRUE(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
 }
 
 TEST(AppDelegate, UnattendedLaunch) {
@@ -163,66 +167,51 @@ TEST(AppDelegate, FinishedLoadStartsTheTour) {
 }
 
 TEST(AppDelegate, UnattendedRunsNeverWaitForeverOnThePage) {
-    {
-        SCOPED_TRACE("the page never finishes loading");
-        Harness h("out.png", std::nullopt);
+    const struct {
+        const char* name;
+        std::optional<std::string> selfTest;
+        std::optional<std::string> shots;
+        std::function<void(Harness&)> happen;
+        const char* line;
+        int status;
+    } cases[] = {
+        {"the page never finishes loading", "out.png", std::nullopt,
+         [](Harness& h) {
+             h.loop.advance(AutomationBounds::pageLoad - 1s);
+             EXPECT_FALSE(h.process.ended());
+             h.loop.advance(1s);
+         },
+         "FAIL load: the page did not finish loading within 60 s\n", 1},
+        {"the load fails", std::nullopt, "pics", [](Harness& h) { h.delegate->didFailNavigation("No such file"); },
+         "FAIL load: No such file\n", 1},
+        {"the page's process ends", "out.png", std::nullopt,
+         [](Harness& h) {
+             h.delegate->didFinishNavigation();
+             h.delegate->webProcessDidEnd(WebProcessEnd::crashed);
+         },
+         "FAIL web content: the page's process crashed\n", 1},
+        {"a finished load disarms the load bound", "out.png", std::nullopt,
+         [](Harness& h) {
+             h.delegate->didFinishNavigation();
+             h.shell.web->answerEvaluation(ScriptValue::ofText("1 moves in 1 stages"));
+             h.loop.advance(4s);
+             h.shell.web->answerEvaluation(ScriptValue::ofText(R"({"progress":"50%","cubeColors":6})"));
+             h.shell.web->answerSnapshot(PngBytes{1, 2, 3});
+             h.loop.advance(AutomationBounds::pageLoad * 2);
+         },
+         nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h(c.selfTest, c.shots);
         h.delegate->applicationDidFinishLaunching();
-        h.loop.advance(AutomationBounds::pageLoad - 1s);
-        EXPECT_FALSE(h.process.ended());
-        h.loop.advance(1s);
-        EXPECT_EQ(h.process.standardOutput, "FAIL load: the page did not finish loading within 60 s\n");
-        EXPECT_EQ(h.process.status, 1);
-    }
-    {
-        SCOPED_TRACE("the load fails");
-        Harness h(std::nullopt, "pics");
-        h.delegate->applicationDidFinishLaunching();
-        h.delegate->didFailNavigation("No such file");
-        EXPECT_EQ(h.process.standardOutput, "FAIL load: No such file\n");
-        EXPECT_EQ(h.process.status, 1);
-    }
-    {
-        SCOPED_TRACE("the page's process ends");
-        Harness h("out.png", std::nullopt);
-        h.delegate->applicationDidFinishLaunching();
-        h.delegate->didFinishNavigation();
-        h.delegate->webProcessDidEnd(WebProcessEnd::crashed);
-        EXPECT_EQ(h.process.standardOutput, "FAIL web content: the page's process crashed\n");
-        EXPECT_EQ(h.process.status, 1);
-    }
-    {
-        SCOPED_TRACE("a finished load disarms the load bound");
-        Harness h("out.png", std::nullopt);
-        h.delegate->applicationDidFinishLaunching();
-        h.delegate->didFinishNavigation();
-        h.shell.web->answerEvaluation(ScriptValue::ofText("1 moves in 1 stages"));
-        h.loop.advance(4s);
-        h.shell.web->answerEvaluation(ScriptValue::ofText(R"({"progress":"50%","cubeColors":6})"));
-        h.shell.web->answerSnapshot(PngBytes{1, 2, 3});
-        h.loop.advance(AutomationBounds::pageLoad * 2);
+        c.happen(h);
         EXPECT_EQ(h.process.finishes, 1);
-        EXPECT_EQ(h.process.status, 0);
+        if (c.line) {
+            EXPECT_EQ(h.process.standardOutput, c.line);
+        }
+        EXPECT_EQ(h.process.status, c.status);
     }
-}
-
-TEST(AppDelegate, InteractivePageRecoversFromItsProcessEnding) {
-    Harness h(std::nullopt, std::nullopt);
-    h.delegate->applicationDidFinishLaunching();
-    h.delegate->webProcessDidEnd(WebProcessEnd::crashed);
-    EXPECT_EQ(h.shell.web->reloads, 1);
-    EXPECT_TRUE(h.shell.window->pageGone.empty());
-    // Long after, a second end is a fresh misfortune: reload again.
-    h.loop.advance(10min);
-    h.delegate->webProcessDidEnd(WebProcessEnd::exceededMemory);
-    EXPECT_EQ(h.shell.web->reloads, 2);
-    // Soon after: reloading is not helping; the user decides.
-    h.loop.advance(5s);
-    h.delegate->webProcessDidEnd(WebProcessEnd::crashed);
-    EXPECT_EQ(h.shell.web->reloads, 2);
-    ASSERT_EQ(h.shell.window->pageGone.size(), 1u);
-    h.shell.window->pageGone[0]();
-    EXPECT_EQ(h.shell.web->reloads, 3);
-    EXPECT_FALSE(h.process.ended());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "../fake/fake_platform.h"
 #include "../fake/fake_text_normalizer.h"
 #include "updates/docs.h"
-#include "updates/updates.h"
+#include "updates/help.h"
 
 namespace qprism {
 namespace {
@@ -116,18 +116,16 @@ TEST_F(DocsTest, NoDescentIntoSubFolders) {
 
 class DocsCommandsTest : public DocsTest {
 protected:
-    fake::FakeMainLoop loop;
-    fake::FakeHttpClient http;
-    fake::FakeSettings settings;
-    fake::FakeDialogs dialogs;
+    void openManual() { qprism::openManual(bundle, text, desktop); }
+    void revealAIGuide() { qprism::revealAIGuide(bundle, text, desktop); }
+
     fake::FakeDesktop desktop;
-    Updates updates{UpdatesServices{loop, http, settings, dialogs, desktop, bundle, text, "example.com"}};
 };
 
 TEST_F(DocsCommandsTest, ManualOpensAndGuideIsShownSelected) {
     makeDocs({"Q-Prism Manual.html", "My AI Guide.md"});
-    updates.openManual();
-    updates.revealAIGuide();
+    openManual();
+    revealAIGuide();
     EXPECT_EQ(desktop.opened, std::vector<std::string>{"file://" + root.string() + "/Docs/Q-Prism%20Manual.html"});
     EXPECT_EQ(desktop.shown, std::vector<fs::path>{root / "Docs" / "My AI Guide.md"});
 }
@@ -135,14 +133,13 @@ TEST_F(DocsCommandsTest, ManualOpensAndGuideIsShownSelected) {
 TEST_F(DocsCommandsTest, MissingDocumentsDoNothing) {
     makeDocs({"Q-Prism Manual.html", "My AI Guide.md"});
     fs::remove_all(root / "Docs");
-    updates.openManual();
-    updates.revealAIGuide();
+    openManual();
+    revealAIGuide();
     bundle.resources.reset();
-    updates.openManual();
-    updates.revealAIGuide();
+    openManual();
+    revealAIGuide();
     EXPECT_TRUE(desktop.opened.empty());
     EXPECT_TRUE(desktop.shown.empty());
-    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ MenuItem item(const char* title, const char* action, const char* key, std::uint3
     return MenuItem::command(title, action, key, mask);
 }
 MenuItem helpItem(std::string title, const char* action) {
-    return MenuItem::command(std::move(title), action, "", std::nullopt, MenuTarget::updates);
+    return MenuItem::command(std::move(title), action, "", std::nullopt);
 }
 const MenuItem separator = MenuItem::separatorItem();
 
@@ -34,7 +34,6 @@ void expectItems(const std::vector<MenuItem>& actual, const std::vector<MenuItem
         EXPECT_EQ(actual[i].action, expected[i].action);
         EXPECT_EQ(actual[i].keyEquivalent, expected[i].keyEquivalent);
         EXPECT_EQ(actual[i].modifierMask, expected[i].modifierMask);
-        EXPECT_EQ(actual[i].target, expected[i].target);
     }
 }
 
@@ -104,8 +103,7 @@ TEST(MainMenu, HelpItemsFollowTheDocumentsFound) {
             return c.present.contains(suffix);
         });
         ASSERT_EQ(menu.menus.size(), 4u);
-        ASSERT_EQ(menu.helpMenu, 3u);
-        EXPECT_EQ(menu.menus[*menu.helpMenu].title, "Help");
+        EXPECT_EQ(menu.menus[3].title, "Help");
         expectItems(menu.menus[3].items, c.expected);
         // Decided once, at build time: one question per document.
         EXPECT_EQ(asked, (std::vector<std::string>{"Manual.html", "AI Guide.md"}));
@@ -117,59 +115,28 @@ TEST(MainMenu, SiteItemCarriesTheHostAsGiven) {
     EXPECT_EQ(menu.menus[3].items.back().title, "Q-Prism on localhost:8443");
 }
 
-TEST(MenuActions, EveryItemNamesAnActionTheRendererRegisters) {
-    const MainMenu menu = buildMenu("example.org", only({"Manual.html", "AI Guide.md"}));
-    std::set<std::string_view> used;
-    for (const Menu& m : menu.menus) {
-        for (const MenuItem& i : m.items) {
-            if (i.separator) continue;
-            SCOPED_TRACE(i.title);
-            const MenuAction* action = findMenuAction(i.action);
-            ASSERT_NE(action, nullptr) << i.action;
-            EXPECT_EQ(action->target, i.target);
-            EXPECT_TRUE(used.insert(action->name).second) << "two items share " << action->name;
-        }
-    }
-    // Nothing registered that no item reaches, and no two commands under one name.
-    EXPECT_EQ(used.size(), menuActions().size());
-}
-
-TEST(MenuActions, OnlyHideOthersLacksALinuxCounterpart) {
-    for (const MenuAction& a : menuActions()) {
-        SCOPED_TRACE(std::string(a.action));
-        EXPECT_EQ(a.available, a.command != MenuCommand::hideOthers);
-    }
-}
-
 TEST(MenuActions, LinuxAccelerators) {
-    const MainMenu menu = buildMenu("example.org", only({"Manual.html", "AI Guide.md"}));
-    const std::vector<std::pair<std::string, std::optional<std::string>>> expected = {
-        {"orderFrontStandardAboutPanel:", std::nullopt},
-        {"hide:", "<Primary>h"},
-        {"hideOtherApplications:", "<Primary><Alt>h"},
-        {"terminate:", "<Primary>q"},
-        {"undo:", "<Primary>z"},
-        {"redo:", "<Primary><Shift>z"},
-        {"cut:", "<Primary>x"},
-        {"copy:", "<Primary>c"},
-        {"paste:", "<Primary>v"},
-        {"selectAll:", "<Primary>a"},
-        {"performMiniaturize:", "<Primary>m"},
-        {"performZoom:", std::nullopt},
-        {"toggleFullScreen:", "F11"},
-        {"openManual:", std::nullopt},
-        {"revealAIGuide:", std::nullopt},
-        {"checkNow:", std::nullopt},
-        {"openPage:", std::nullopt},
+    const struct {
+        MenuItem item;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {item("Hide", "hide:", "h", cmd), "<Primary>h"},
+        {item("Hide Others", "hideOtherApplications:", "h", modifier::command | modifier::option), "<Primary><Alt>h"},
+        {item("Redo", "redo:", "z", modifier::command | modifier::shift), "<Primary><Shift>z"},
+        {item("Any", "any:", "k", modifier::control), "<Control>k"},
+        // Command+Control+F is full screen: F11, not Ctrl+F.
+        {item("Enter Full Screen", "toggleFullScreen:", "f", modifier::command | modifier::control), "F11"},
+        {item("Other", "other:", "g", modifier::command | modifier::control), "<Primary><Control>g"},
+        // An unset mask is Command.
+        {MenuItem::command("Quit", "terminate:", "q", std::nullopt), "<Primary>q"},
+        // No key, no shortcut, whatever the mask.
+        {item("Zoom", "performZoom:", "", cmd), std::nullopt},
+        {helpItem("Check for Updates", "checkNow:"), std::nullopt},
+        {separator, std::nullopt},
     };
-    std::vector<std::pair<std::string, std::optional<std::string>>> actual;
-    for (const Menu& m : menu.menus)
-        for (const MenuItem& i : m.items)
-            if (!i.separator) actual.emplace_back(i.action, linuxAccelerator(i));
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(expected[i].first);
-        EXPECT_EQ(actual[i], expected[i]);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item.title);
+        EXPECT_EQ(linuxAccelerator(c.item), c.expected);
     }
 }
 

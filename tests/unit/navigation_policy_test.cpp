@@ -1,4 +1,5 @@
 #include "app/navigation_policy.h"
+#include "uri/uri_syntax.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +40,11 @@ TEST(NavigationPolicy, DecisionTable) {
     }
 }
 
-TEST(NavigationPolicy, SchemeKeepsItsLetterCase) {
-    EXPECT_EQ(uriScheme("HTTPS://x"), "HTTPS");
-    EXPECT_EQ(uriScheme("view-source+x.y:z"), "view-source+x.y");
-    EXPECT_EQ(uriScheme(":nothing"), std::nullopt);
-    EXPECT_EQ(uriScheme("noscheme"), std::nullopt);
+TEST(UriSyntax, SchemeKeepsItsLetterCase) {
+    EXPECT_EQ(uri::scheme("HTTPS://x"), "HTTPS");
+    EXPECT_EQ(uri::scheme("view-source+x.y:z"), "view-source+x.y");
+    EXPECT_EQ(uri::scheme(":nothing"), std::nullopt);
+    EXPECT_EQ(uri::scheme("noscheme"), std::nullopt);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../fake/fake_platform.h"
-#include "../fake/fake_text_normalizer.h"
+#include "updates/help.h"
 #include "updates/update_decision.h"
 #include "updates/updates.h"
 
@@ -47,10 +47,12 @@ class UpdatesTest : public ::testing::Test {
 protected:
     UpdatesTest() { bundle.version = "1.4"; }
 
-    // Answers the oldest request with `body` and runs what the answer queued.
+    // Answers the oldest request with `body`, runs what the answer queued, then answers the
+    // dialogs it opened.
     void answer(std::optional<std::string> body) {
         http.answer(std::move(body));
         loop.drain();
+        dialogs.respond();
     }
     std::optional<std::string> offered() { return settings.getString("updates", "updateOffered"); }
 
@@ -60,10 +62,13 @@ protected:
     fake::FakeDialogs dialogs;
     fake::FakeDesktop desktop;
     fake::FakeBundle bundle;
-    fake::FakeTextNormalizer text;
     std::unique_ptr<Updates> updates =
-        std::make_unique<Updates>(UpdatesServices{loop, http, settings, dialogs, desktop, bundle, text, "example.com"});
+        std::make_unique<Updates>(UpdatesServices{loop, http, settings, dialogs, desktop, bundle, "example.com"});
 };
+
+const Dialogs::Answer kGetIt = 0;
+const Dialogs::Answer kLater = 1;
+const Dialogs::Answer kClosed = std::nullopt;
 
 const char* const kNewerFeed = R"({"version":"2.0","url":"https://example.com/download"})";
 
@@ -72,7 +77,7 @@ TEST_F(UpdatesTest, AddressesComeFromTheSiteHost) {
     updates->checkNow();
     ASSERT_EQ(http.requests.size(), 1u);
     EXPECT_EQ(http.requests[0].url, "https://example.com/updates/q-prism.json");
-    updates->openPage();
+    openProductPage(desktop, "example.com");
     EXPECT_EQ(desktop.opened, std::vector<std::string>{"https://example.com/apps/q-prism/"});
 }
 
@@ -83,7 +88,7 @@ TEST_F(UpdatesTest, OutcomesOfOneCheck) {
         std::optional<std::string> stored;
         bool asked;
         std::optional<std::string> body;
-        int answer;
+        Dialogs::Answer answer;
         std::vector<Alert> dialogs;
         std::optional<std::string> storedAfter;
         std::vector<std::string> opened;
@@ -94,33 +99,33 @@ TEST_F(UpdatesTest, OutcomesOfOneCheck) {
     const Alert latest{"You have the latest version", "Q-Prism 1.4 is the newest there is.", {}};
     const Alert unreachable{"Could not reach example.com", "Check your internet connection and try again later.", {}};
     const std::vector<Case> cases = {
-        {"automatic, newer, Get It", "1.4", std::nullopt, false, kNewerFeed, 1000, {offer20}, "2.0",
+        {"automatic, newer, Get It", "1.4", std::nullopt, false, kNewerFeed, kGetIt, {offer20}, "2.0",
          {"https://example.com/download"}},
-        {"automatic, newer, Later", "1.4", std::nullopt, false, kNewerFeed, 1001, {offer20}, "2.0", {}},
-        {"automatic, newer, closed", "1.4", "1.9", false, kNewerFeed, -4, {offer20}, "2.0", {}},
-        {"automatic, already offered", "1.4", "2.0", false, kNewerFeed, 1000, {}, "2.0", {}},
-        {"asked, already offered", "1.4", "2.0", true, kNewerFeed, 1000, {offer20}, "2.0",
+        {"automatic, newer, Later", "1.4", std::nullopt, false, kNewerFeed, kLater, {offer20}, "2.0", {}},
+        {"automatic, newer, closed", "1.4", "1.9", false, kNewerFeed, kClosed, {offer20}, "2.0", {}},
+        {"automatic, already offered", "1.4", "2.0", false, kNewerFeed, kGetIt, {}, "2.0", {}},
+        {"asked, already offered", "1.4", "2.0", true, kNewerFeed, kGetIt, {offer20}, "2.0",
          {"https://example.com/download"}},
-        {"no url: the product page", "1.4", std::nullopt, true, R"({"version":"2.0"})", 1000, {offer20}, "2.0",
+        {"no url: the product page", "1.4", std::nullopt, true, R"({"version":"2.0"})", kGetIt, {offer20}, "2.0",
          {"https://example.com/apps/q-prism/"}},
         {"rejected url: the product page", "1.4", std::nullopt, true,
-         R"({"version":"2.0","url":"https://exa mple.com/"})", 1000, {offer20}, "2.0",
+         R"({"version":"2.0","url":"https://exa mple.com/"})", kGetIt, {offer20}, "2.0",
          {"https://example.com/apps/q-prism/"}},
         {"non-web url: the product page", "1.4", std::nullopt, true, R"({"version":"2.0","url":"file:///bin/sh"})",
-         1000, {offer20}, "2.0", {"https://example.com/apps/q-prism/"}},
-        {"no version of our own", std::nullopt, std::nullopt, false, R"({"version":"0.0.1"})", 1001,
+         kGetIt, {offer20}, "2.0", {"https://example.com/apps/q-prism/"}},
+        {"no version of our own", std::nullopt, std::nullopt, false, R"({"version":"0.0.1"})", kLater,
          {{"Q-Prism 0.0.1 is available", "You have 0. The new version is a free download from example.com.",
            {"Get It", "Later"}}},
          "0.0.1", {}},
-        {"asked, equal", "1.4", std::nullopt, true, R"({"version":"1.4.0"})", 1000, {latest}, std::nullopt, {}},
-        {"asked, older", "1.4", "1.0", true, R"({"version":"1.3.99"})", 1000, {latest}, "1.0", {}},
-        {"automatic, equal", "1.4", std::nullopt, false, R"({"version":"1.4"})", 1000, {}, std::nullopt, {}},
-        {"asked, no answer", "1.4", std::nullopt, true, std::nullopt, 1000, {unreachable}, std::nullopt, {}},
-        {"asked, a number beside", "1.4", std::nullopt, true, R"({"version":"2.0","size":3})", 1000, {unreachable},
+        {"asked, equal", "1.4", std::nullopt, true, R"({"version":"1.4.0"})", kGetIt, {latest}, std::nullopt, {}},
+        {"asked, older", "1.4", "1.0", true, R"({"version":"1.3.99"})", kGetIt, {latest}, "1.0", {}},
+        {"automatic, equal", "1.4", std::nullopt, false, R"({"version":"1.4"})", kGetIt, {}, std::nullopt, {}},
+        {"asked, no answer", "1.4", std::nullopt, true, std::nullopt, kGetIt, {unreachable}, std::nullopt, {}},
+        {"asked, a number beside", "1.4", std::nullopt, true, R"({"version":"2.0","size":3})", kGetIt, {unreachable},
          std::nullopt, {}},
-        {"asked, empty object", "1.4", std::nullopt, true, "{}", 1000, {unreachable}, std::nullopt, {}},
-        {"automatic, no answer", "1.4", "1.9", false, std::nullopt, 1000, {}, "1.9", {}},
-        {"automatic, array", "1.4", std::nullopt, false, R"([])", 1000, {}, std::nullopt, {}},
+        {"asked, empty object", "1.4", std::nullopt, true, "{}", kGetIt, {unreachable}, std::nullopt, {}},
+        {"automatic, no answer", "1.4", "1.9", false, std::nullopt, kGetIt, {}, "1.9", {}},
+        {"automatic, array", "1.4", std::nullopt, false, R"([])", kGetIt, {}, std::nullopt, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,7 +150,7 @@ TEST_F(UpdatesTest, OutcomesOfOneCheck) {
         EXPECT_EQ(desktop.opened, c.opened);
         // A fresh instance for the next row, so that `start` checks again.
         updates = std::make_unique<Updates>(
-            UpdatesServices{loop, http, settings, dialogs, desktop, bundle, text, "example.com"});
+            UpdatesServices{loop, http, settings, dialogs, desktop, bundle, "example.com"});
     }
 }
 
@@ -157,12 +162,21 @@ TEST_F(UpdatesTest, OfferIsStoredBeforeTheDialogShows) {
     EXPECT_EQ(storedWhileShowing, "2.0");
 }
 
-TEST_F(UpdatesTest, TheDecisionWaitsForTheMainLoop) {
+TEST_F(UpdatesTest, GetItActsOnTheAnswerNotOnTheShowing) {
+    updates->start();
+    http.answer(kNewerFeed);
+    ASSERT_EQ(dialogs.open.size(), 1u);
+    EXPECT_TRUE(desktop.opened.empty());
+    dialogs.respond();
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{"https://example.com/download"});
+}
+
+TEST_F(UpdatesTest, AnAnswerAfterTheCheckerIsGoneIsDropped) {
     updates->checkNow();
-    http.answer(std::nullopt);
-    EXPECT_TRUE(dialogs.shown.empty());
-    loop.drain();
-    EXPECT_EQ(dialogs.shown.size(), 1u);
+    http.answer(kNewerFeed);
+    updates.reset();
+    dialogs.respond();
+    EXPECT_TRUE(desktop.opened.empty());
 }
 
 TEST_F(UpdatesTest, StartChecksOnceThenEveryDay) {
@@ -179,7 +193,7 @@ TEST_F(UpdatesTest, StartChecksOnceThenEveryDay) {
 }
 
 TEST_F(UpdatesTest, OffersAcrossChecks) {
-    dialogs.answers = {1001, 1001, 1001, 1001};
+    dialogs.answers = {kLater, kLater, kLater, kLater};
     updates->start();
     answer(kNewerFeed);  // offered, "Later"
     loop.advance(86400s);

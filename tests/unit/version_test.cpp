@@ -5,11 +5,12 @@
 
 #include "../fake/fake_platform.h"
 #include "updates/updates.h"
+#include "updates/version.h"
 
 namespace qprism {
 namespace {
 
-TEST(Version, IsVersionComparesComponentByComponent) {
+TEST(Version, NewerComparesComponentByComponent) {
     struct Case {
         std::string candidate;
         std::string reference;
@@ -61,7 +62,7 @@ TEST(Version, IsVersionComparesComponentByComponent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.candidate + "' newer than '" + c.reference + "'");
-        EXPECT_EQ(Updates::isVersion(c.candidate, c.reference), c.newer);
+        EXPECT_EQ(isNewerVersion(c.candidate, c.reference), c.newer);
     }
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs ends of the page's process in the interactive mode, each after its delay, and spells what
-// each did: R when the page reloaded by itself, M when the message came up (whose Reload the user
+// Runs ends of the page's process in the interactive mode, each after its delay and for the next
+// reason in turn (every reason counts alike), and spells what each did: R when the page reloaded by itself, M when the message came up (whose Reload the user
 // then picks at once).
 std::string recover(const std::vector<std::chrono::seconds>& delays) {
     testing::TempFolder root;
@@ -21,15 +21,17 @@ std::string recover(const std::vector<std::chrono::seconds>& delays) {
     fake::FakeProcess process;
     fake::FakeDesktop desktop;
     fake::FakeMainLoop loop;
-    AppDelegate delegate(std::nullopt, std::nullopt, AppServices{shell, bundle, process, desktop, loop, {}});
+    AppDelegate delegate(LaunchOptions{}, AppServices{shell, bundle, process, desktop, loop, {}});
     delegate.applicationDidFinishLaunching();
 
+    const WebProcessEnd reasons[] = {WebProcessEnd::crashed, WebProcessEnd::exceededMemory,
+                                     WebProcessEnd::terminatedByApi};
     std::string did;
-    for (const auto delay : delays) {
-        loop.advance(delay);
+    for (std::size_t i = 0; i < delays.size(); ++i) {
+        loop.advance(delays[i]);
         const int reloads = shell.web->reloads;
         const std::size_t messages = shell.window->pageGone.size();
-        delegate.webProcessDidEnd(WebProcessEnd::crashed);
+        delegate.webProcessDidEnd(reasons[i % 3]);
         if (shell.window->pageGone.size() > messages) {
             did += shell.web->reloads == reloads ? "M" : "M+reloaded";
             shell.window->pageGone.back()();
@@ -51,6 +53,7 @@ TEST(WebProcessRecovery, ReloadsOnceThenAsks) {
         {"a first end reloads", {0s}, "R"},
         {"a second end soon after asks", {0s, 29s}, "RM"},
         {"a second end much later reloads", {0s, 31s}, "RR"},
+        {"long after, then soon after", {0s, 600s, 5s}, "RRM"},
         {"soon means since the latest end, not the first", {0s, 31s, 29s}, "RRM"},
         {"after the user's Reload the next end reloads by itself", {0s, 5s, 1s}, "RMR"},
         {"and one more soon after asks again", {0s, 5s, 1s, 1s}, "RMRM"},

@@ -16,6 +16,25 @@ struct Freer {
 using GErrorPtr = std::unique_ptr<GError, Freer<g_error_free>>;
 using GCharPtr = std::unique_ptr<gchar, Freer<g_free>>;
 using GBytesPtr = std::unique_ptr<GBytes, Freer<g_bytes_unref>>;
+using GVariantPtr = std::unique_ptr<GVariant, Freer<g_variant_unref>>;
+using GUriPtr = std::unique_ptr<GUri, Freer<g_uri_unref>>;
+
+// The GError** of a call, owned by `owner` once the full expression ends:
+// `GErrorPtr error; GCharPtr text(g_file_read_link(path, out(error)));`
+class GErrorOut {
+public:
+    explicit GErrorOut(GErrorPtr& owner) : owner_(owner) {}
+    ~GErrorOut() { owner_.reset(raw_); }
+    GErrorOut(const GErrorOut&) = delete;
+    GErrorOut& operator=(const GErrorOut&) = delete;
+    operator GError**() { return &raw_; }
+
+private:
+    GErrorPtr& owner_;
+    GError* raw_ = nullptr;
+};
+
+inline GErrorOut out(GErrorPtr& owner) { return GErrorOut(owner); }
 
 // Owns one reference to a GObject. `adopt` takes over a reference the caller already holds;
 // `retain` adds one of its own.

@@ -7,17 +7,11 @@
 #include <webkit/webkit.h>
 
 #include "menu/menu_actions.h"
-#include "updates/updates.h"
-
-#ifndef QPRISM_APP_ID
-#define QPRISM_APP_ID "com.example.QPrism"
-#endif
 
 namespace qprism::gtk {
 
 struct GtkMenuBar::Binding {
-    GtkMenuBar* menu;
-    MenuCommand command;
+    std::function<void()> activate;
     GObjectPtr<GSimpleAction> action;
 };
 
@@ -32,12 +26,6 @@ std::string menuLabel(std::string_view title) {
     }
     return label;
 }
-
-struct EditingCommand {
-    const char* webkit;
-    // The same command as GTK's own text widgets name it.
-    const char* widget;
-};
 
 constexpr const char* kEditingFocus = "qprism-editing-focus";
 
@@ -70,9 +58,6 @@ GObjectPtr<GtkWidget> editingFocus(GtkWindow* window) {
     return GObjectPtr<GtkWidget>::adopt(ref ? static_cast<GtkWidget*>(g_weak_ref_get(ref)) : nullptr);
 }
 
-// The application's accelerators see the keys before the page does, so the command has to be
-// taken to the focused widget by hand: WebKit's editing command inside the page, the widget's own
-// action anywhere else.
 // Undo and redo mean the page's own history (the trainer's painting and turns) unless a text field
 // in the page has the focus; the page answers true when it took the command, and anything else
 // (no such page, a field, an error) leaves the command to WebKit's text editing.
@@ -88,16 +73,18 @@ void askPageFirst(WebKitWebView* view, const char* webkitCommand) {
         view, script.c_str(), static_cast<gssize>(script.size()), nullptr, "q-prism", nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Ask> ask(static_cast<Ask*>(data));
-            GError* raw = nullptr;
+            GErrorPtr error;
             const GObjectPtr<JSCValue> value = GObjectPtr<JSCValue>::adopt(
-                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &raw));
-            GErrorPtr error(raw);
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, out(error)));
             if (value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get())) return;
             webkit_web_view_execute_editing_command(ask->view.get(), ask->command);
         },
         new Ask{GObjectPtr<WebKitWebView>::retain(view), webkitCommand});
 }
 
+}  // namespace
+
+// WebKit's editing command inside the page, the widget's own action anywhere else.
 void forwardEditing(GtkApplication* app, const EditingCommand& command) {
     GtkWindow* window = gtk_application_get_active_window(app);
     if (!window) return;
@@ -115,29 +102,31 @@ void forwardEditing(GtkApplication* app, const EditingCommand& command) {
     if (focus) gtk_widget_activate_action(focus.get(), command.widget, nullptr);
 }
 
-}  // namespace
-
-GtkMenuBar::GtkMenuBar(const MainMenu& model, MenuServices services)
-    : services_(std::move(services)), bar_(GObjectPtr<GMenu>::adopt(g_menu_new())) {
-    for (const MenuAction& entry : menuActions()) {
+GtkMenuBar::GtkMenuBar(GtkApplication* app, const MainMenu& model, std::vector<Command> commands)
+    : app_(app), bar_(GObjectPtr<GMenu>::adopt(g_menu_new())) {
+    for (Command& command : commands) {
         auto binding = std::make_unique<Binding>(Binding{
-            this, entry.command,
-            GObjectPtr<GSimpleAction>::adopt(g_simple_action_new(std::string(entry.name).c_str(), nullptr))});
-        g_simple_action_set_enabled(binding->action.get(), entry.available);
+            std::move(command.activate),
+            GObjectPtr<GSimpleAction>::adopt(g_simple_action_new(command.action.c_str(), nullptr))});
+        g_simple_action_set_enabled(binding->action.get(), command.available);
         g_signal_connect(binding->action.get(), "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
-                             auto* b = static_cast<Binding*>(data);
-                             b->menu->perform(b->command);
+                             static_cast<Binding*>(data)->activate();
                          }),
                          binding.get());
-        g_action_map_add_action(G_ACTION_MAP(services_.app), G_ACTION(binding->action.get()));
+        g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(binding->action.get()));
         bindings_.push_back(std::move(binding));
     }
 
-    g_signal_connect(services_.app, "window-added", G_CALLBACK(+[](GtkApplication*, GtkWindow* window, gpointer) {
+    g_signal_connect(app_, "window-added", G_CALLBACK(+[](GtkApplication*, GtkWindow* window, gpointer) {
                          g_signal_connect(window, "notify::focus-widget", G_CALLBACK(rememberEditingFocus), nullptr);
                      }),
                      this);
 
+    const auto findCommand = [&commands](std::string_view selector) -> const Command* {
+        for (const Command& command : commands)
+            if (command.selector == selector) return &command;
+        return nullptr;
+    };
     for (const Menu& menu : model.menus) {
         GObjectPtr<GMenu> submenu = GObjectPtr<GMenu>::adopt(g_menu_new());
         GObjectPtr<GMenu> section = GObjectPtr<GMenu>::adopt(g_menu_new());
@@ -151,15 +140,15 @@ GtkMenuBar::GtkMenuBar(const MainMenu& model, MenuServices services)
                 closeSection();
                 continue;
             }
-            const MenuAction* entry = findMenuAction(item.action);
-            // Every action of the model is in the table (checked by the unit tests); an unknown one
+            const Command* command = findCommand(item.action);
+            // Every selector of the model has a row (checked by the unit tests); an unknown one
             // would only show greyed out.
-            const std::string detailed = entry ? "app." + std::string(entry->name) : std::string();
-            g_menu_append(section.get(), menuLabel(item.title).c_str(), entry ? detailed.c_str() : nullptr);
-            if (!entry) continue;
+            const std::string detailed = command ? "app." + command->action : std::string();
+            g_menu_append(section.get(), menuLabel(item.title).c_str(), command ? detailed.c_str() : nullptr);
+            if (!command) continue;
             const auto accel = linuxAccelerator(item);
             const char* accels[] = {accel ? accel->c_str() : nullptr, nullptr};
-            gtk_application_set_accels_for_action(services_.app, detailed.c_str(), accels);
+            gtk_application_set_accels_for_action(app_, detailed.c_str(), accels);
         }
         closeSection();
         g_menu_append_submenu(bar_.get(), menuLabel(menu.title).c_str(), G_MENU_MODEL(submenu.get()));
@@ -167,83 +156,41 @@ GtkMenuBar::GtkMenuBar(const MainMenu& model, MenuServices services)
 }
 
 GtkMenuBar::~GtkMenuBar() {
-    g_signal_handlers_disconnect_by_data(services_.app, this);
+    g_signal_handlers_disconnect_by_data(app_, this);
     for (const auto& binding : bindings_) {
         g_signal_handlers_disconnect_by_data(binding->action.get(), binding.get());
-        g_action_map_remove_action(G_ACTION_MAP(services_.app),
-                                   g_action_get_name(G_ACTION(binding->action.get())));
-    }
-    if (about_) gtk_window_destroy(about_.get());
-}
-
-void GtkMenuBar::perform(MenuCommand command) {
-    GtkWindow* main = services_.mainWindow ? services_.mainWindow() : nullptr;
-    switch (command) {
-    case MenuCommand::about: showAbout(); return;
-    // Linux has no hidden applications; the nearest is the window out of the way.
-    case MenuCommand::hide:
-    case MenuCommand::minimize:
-        if (main) gtk_window_minimize(main);
-        return;
-    case MenuCommand::hideOthers: return;
-    case MenuCommand::quit:
-        // Closing first lets the window keep its frame, as it does when closed by hand.
-        if (main) gtk_window_close(main);
-        g_application_quit(G_APPLICATION(services_.app));
-        return;
-    case MenuCommand::undo: forwardEditing(services_.app, {WEBKIT_EDITING_COMMAND_UNDO, "text.undo"}); return;
-    case MenuCommand::redo: forwardEditing(services_.app, {WEBKIT_EDITING_COMMAND_REDO, "text.redo"}); return;
-    case MenuCommand::cut: forwardEditing(services_.app, {WEBKIT_EDITING_COMMAND_CUT, "clipboard.cut"}); return;
-    case MenuCommand::copy: forwardEditing(services_.app, {WEBKIT_EDITING_COMMAND_COPY, "clipboard.copy"}); return;
-    case MenuCommand::paste: forwardEditing(services_.app, {WEBKIT_EDITING_COMMAND_PASTE, "clipboard.paste"}); return;
-    case MenuCommand::selectAll:
-        forwardEditing(services_.app, {WEBKIT_EDITING_COMMAND_SELECT_ALL, "selection.select-all"});
-        return;
-    case MenuCommand::zoom:
-        if (!main) return;
-        if (gtk_window_is_maximized(main))
-            gtk_window_unmaximize(main);
-        else
-            gtk_window_maximize(main);
-        return;
-    case MenuCommand::toggleFullScreen:
-        if (!main) return;
-        if (gtk_window_is_fullscreen(main))
-            gtk_window_unfullscreen(main);
-        else
-            gtk_window_fullscreen(main);
-        return;
-    case MenuCommand::openManual: Updates::shared().openManual(); return;
-    case MenuCommand::revealAIGuide: Updates::shared().revealAIGuide(); return;
-    case MenuCommand::checkNow: Updates::shared().checkNow(); return;
-    case MenuCommand::openPage: Updates::shared().openPage(); return;
+        g_action_map_remove_action(G_ACTION_MAP(app_), g_action_get_name(G_ACTION(binding->action.get())));
     }
 }
 
-void GtkMenuBar::showAbout() {
-    if (!about_) {
+AboutDialog::~AboutDialog() {
+    if (dialog_) gtk_window_destroy(dialog_.get());
+}
+
+void AboutDialog::present(GtkWindow* over) {
+    if (!dialog_) {
         GtkAboutDialog* about = GTK_ABOUT_DIALOG(gtk_about_dialog_new());
         gtk_about_dialog_set_program_name(about, "Q-Prism");
-        gtk_about_dialog_set_version(about, Updates::currentVersion(services_.bundle).c_str());
-        gtk_about_dialog_set_website(about, ("https://" + services_.siteHost + "/apps/q-prism/").c_str());
+        gtk_about_dialog_set_version(about, info_.version.c_str());
+        gtk_about_dialog_set_website(about, info_.website.c_str());
         GtkIconTheme* icons = gtk_icon_theme_get_for_display(gdk_display_get_default());
         // A relocated install keeps its icon in share/icons beside share/q-prism.
-        if (const auto resources = services_.bundle.resourcesFolder())
+        if (const auto resources = info_.bundle.resourcesFolder())
             gtk_icon_theme_add_search_path(icons, (resources->parent_path() / "icons").c_str());
         // Without an icon the dialog would show a broken image instead.
-        if (gtk_icon_theme_has_icon(icons, QPRISM_APP_ID)) gtk_about_dialog_set_logo_icon_name(about, QPRISM_APP_ID);
+        if (gtk_icon_theme_has_icon(icons, info_.iconName.c_str()))
+            gtk_about_dialog_set_logo_icon_name(about, info_.iconName.c_str());
         // The dialog's own link handling pops up an error dialog when no browser is set.
         g_signal_connect(about, "activate-link", G_CALLBACK(+[](GtkAboutDialog*, const char* uri, gpointer data) -> gboolean {
                              static_cast<Desktop*>(data)->openUri(uri);
                              return TRUE;
                          }),
-                         &services_.desktop);
+                         &info_.desktop);
         gtk_window_set_hide_on_close(GTK_WINDOW(about), TRUE);
-        about_ = GObjectPtr<GtkWindow>::retain(GTK_WINDOW(about));
+        dialog_ = GObjectPtr<GtkWindow>::retain(GTK_WINDOW(about));
     }
-    GtkWindow* main = services_.mainWindow ? services_.mainWindow() : nullptr;
-    gtk_window_set_transient_for(about_.get(), main);
-    gtk_window_present(about_.get());
+    gtk_window_set_transient_for(dialog_.get(), over);
+    gtk_window_present(dialog_.get());
 }
 
 }  // namespace qprism::gtk

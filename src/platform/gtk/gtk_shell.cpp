@@ -23,6 +23,32 @@ std::optional<int> readInt(Settings& settings, const std::string& group, const c
     return value;
 }
 
+// A message dialog over `parent`, modal, with `buttons` in order and the first the default. `done`
+// gets the index of the chosen one, or nothing when the dialog was closed; it never runs a loop
+// of its own.
+void presentMessage(GtkWindow* parent, GtkMessageType type, const Alert& alert,
+                    std::function<void(Dialogs::Answer)> done) {
+    GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s",
+                                               alert.message.c_str());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", alert.informative.c_str());
+    std::vector<std::string> buttons = alert.buttons;
+    if (buttons.empty()) buttons.emplace_back("OK");
+    // Response ids of our own are the buttons' indexes; GTK's own (closing) are negative.
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        gtk_dialog_add_button(GTK_DIALOG(dialog), buttons[i].c_str(), static_cast<int>(i));
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), 0);
+    using Done = std::function<void(Dialogs::Answer)>;
+    g_signal_connect_data(
+        dialog, "response", G_CALLBACK(+[](GtkDialog* d, int response, gpointer data) {
+            // Taken out first: destroying the dialog lets go of the handler's data.
+            Done answer = std::move(*static_cast<Done*>(data));
+            gtk_window_destroy(GTK_WINDOW(d));
+            if (answer) answer(response >= 0 ? Dialogs::Answer(static_cast<std::size_t>(response)) : std::nullopt);
+        }),
+        new Done(std::move(done)), [](gpointer data, GClosure*) { delete static_cast<Done*>(data); }, GConnectFlags{});
+    gtk_window_present(GTK_WINDOW(dialog));
+}
+
 class GtkMainWindow final : public Window {
 public:
     GtkMainWindow(GtkWindow* window, Settings& settings, MainLoop& loop)
@@ -59,22 +85,11 @@ public:
     }
 
     void showPageGone(std::function<void()> onReload) override {
-        GtkWidget* dialog = gtk_message_dialog_new(window_.get(), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
-                                                   GTK_BUTTONS_NONE, "%s", "The page stopped working");
-        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
-                                                 "Its content process ended twice in a short time.");
-        gtk_dialog_add_button(GTK_DIALOG(dialog), "Reload", 1000);
-        gtk_dialog_set_default_response(GTK_DIALOG(dialog), 1000);
-        auto* callback = new std::function<void()>(std::move(onReload));
-        g_signal_connect_data(
-            dialog, "response", G_CALLBACK(+[](GtkDialog* d, int response, gpointer data) {
-                auto* reload = static_cast<std::function<void()>*>(data);
-                gtk_window_destroy(GTK_WINDOW(d));
-                if (response == 1000) (*reload)();
-            }),
-            callback, [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); },
-            GConnectFlags{});
-        gtk_window_present(GTK_WINDOW(dialog));
+        presentMessage(window_.get(), GTK_MESSAGE_WARNING,
+                       {"The page stopped working", "Its content process ended twice in a short time.", {"Reload"}},
+                       [onReload = std::move(onReload)](Dialogs::Answer answer) {
+                           if (answer == 0u) onReload();
+                       });
     }
 
 private:
@@ -128,7 +143,8 @@ GtkShell::GtkShell(GtkApplication* app, Settings& settings, MainLoop& loop)
 
 void GtkShell::installStyle() {
     GObjectPtr<GtkCssProvider> provider = GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
-    gtk_css_provider_load_from_data(provider.get(), "window.qprism { background-color: rgb(4.3%, 4.7%, 5.9%); }", -1);
+    const std::string css = "window.qprism { background-color: " + cssColor(kWindowBackground) + "; }";
+    gtk_css_provider_load_from_data(provider.get(), css.c_str(), -1);
     gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider.get()),
                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
@@ -164,39 +180,20 @@ std::unique_ptr<Window> GtkShell::createWindow(bool unattended, WebView& content
         if (bar) gtk_widget_measure(bar, GTK_ORIENTATION_VERTICAL, -1, nullptr, &barHeight, nullptr, nullptr);
     }
     gtk_window_set_default_size(window, kContentWidth, kContentHeight + barHeight);
-    mainWindow_ = window;
     return std::make_unique<GtkMainWindow>(window, settings_, loop_);
+}
+
+GtkWindow* GtkShell::mainWindow() const {
+    // The only application window; dialogs are not the application's windows.
+    for (GList* w = gtk_application_get_windows(app_); w; w = w->next)
+        if (GTK_IS_APPLICATION_WINDOW(w->data)) return GTK_WINDOW(w->data);
+    return nullptr;
 }
 
 void GtkShell::terminate() { g_application_quit(G_APPLICATION(app_)); }
 
-int GtkDialogs::runModal(const Alert& alert) {
-    GtkWidget* dialog = gtk_message_dialog_new(shell_.mainWindow(), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
-                                               GTK_BUTTONS_NONE, "%s", alert.message.c_str());
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", alert.informative.c_str());
-    std::vector<std::string> buttons = alert.buttons;
-    if (buttons.empty()) buttons.emplace_back("OK");
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        gtk_dialog_add_button(GTK_DIALOG(dialog), buttons[i].c_str(), Dialogs::firstButton + static_cast<int>(i));
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), Dialogs::firstButton);
-    // Closing must not destroy the dialog under the nested loop.
-    gtk_window_set_hide_on_close(GTK_WINDOW(dialog), TRUE);
-
-    struct Answer {
-        GMainLoop* loop;
-        int response;
-    } answer{g_main_loop_new(nullptr, FALSE), GTK_RESPONSE_NONE};
-    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, int response, gpointer data) {
-                         auto* a = static_cast<Answer*>(data);
-                         a->response = response;
-                         g_main_loop_quit(a->loop);
-                     }),
-                     &answer);
-    gtk_window_present(GTK_WINDOW(dialog));
-    g_main_loop_run(answer.loop);
-    g_main_loop_unref(answer.loop);
-    gtk_window_destroy(GTK_WINDOW(dialog));
-    return answer.response;
+void GtkDialogs::show(const Alert& alert, std::function<void(Answer)> done) {
+    presentMessage(shell_.mainWindow(), GTK_MESSAGE_INFO, alert, std::move(done));
 }
 
 }  // namespace qprism::gtk

@@ -24,8 +24,9 @@ public:
     std::unique_ptr<Window> createWindow(bool unattended, WebView& content) override;
     void terminate() override;
 
-    // The main window once made, else null.
-    GtkWindow* mainWindow() const { return mainWindow_; }
+    // The main window once made, else null; asked of the application each time, so never a
+    // window already gone.
+    GtkWindow* mainWindow() const;
 
     // The window's colour, for every window of the application; call once GTK is up.
     static void installStyle();
@@ -35,14 +36,13 @@ private:
     Settings& settings_;
     MainLoop& loop_;
     GMenuModel* menuBar_ = nullptr;
-    GtkWindow* mainWindow_ = nullptr;
 };
 
-// Message dialogs over the main window, run in a nested loop.
+// Message dialogs over the main window.
 class GtkDialogs final : public Dialogs {
 public:
     explicit GtkDialogs(const GtkShell& shell) : shell_(shell) {}
-    int runModal(const Alert& alert) override;
+    void show(const Alert& alert, std::function<void(Answer)> done) override;
 
 private:
     const GtkShell& shell_;

@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_web_view.h"
 
+#include <type_traits>
+
 #include <webkit/webkit.h>
 
 #include "platform/gtk/gobject_ptr.h"
@@ -8,7 +10,7 @@ namespace qprism::gtk {
 
 struct GtkWebView::Impl {
     NavigationDelegate& delegate;
-    WebKitWebView* view = nullptr;  // one reference of ours
+    GObjectPtr<WebKitWebView> view{};
     GObjectPtr<GCancellable> cancellable = GObjectPtr<GCancellable>::adopt(g_cancellable_new());
     // WebKit reports FINISHED after a failed load too; such a finish is no finished navigation.
     bool loadFailed = false;
@@ -18,9 +20,9 @@ namespace {
 
 // Callback data for one asynchronous request. Holds no pointer to the view's owner, so a request
 // outstanding when the view goes is simply dropped.
-template <typename Done>
+template <typename Result>
 struct Pending {
-    Done done;
+    std::function<void(Result)> done;
 };
 
 bool isCancellation(const GError* error) {
@@ -89,6 +91,39 @@ ScriptValue toScriptValue(JSCValue* value) {
     return jsc_value_is_string(value) ? ScriptValue::ofText(std::move(s)) : ScriptValue::ofOther(std::move(s));
 }
 
+// The outcome of each kind of request, from what its finish call gave.
+ScriptResult evaluated(JSCValue* value, const GError* error) {
+    if (!value) return ScriptError{error ? error->message : "no result"};
+    return toScriptValue(value);
+}
+
+std::optional<ScriptError> called(JSCValue*, const GError* error) {
+    if (error) return ScriptError{error->message};
+    return std::nullopt;
+}
+
+std::optional<PngBytes> pictured(GdkTexture* texture, const GError*) {
+    if (!texture) return std::nullopt;
+    GBytesPtr png(gdk_texture_save_to_png_bytes(texture));
+    gsize size = 0;
+    const auto* bytes = static_cast<const std::uint8_t*>(png ? g_bytes_get_data(png.get(), &size) : nullptr);
+    if (!bytes || size == 0) return std::nullopt;
+    return PngBytes(bytes, bytes + size);
+}
+
+// The one callback of every request: `Finish` is the request's finish call, `Outcome` turns what
+// it gave into the answer. A request cancelled because the view is gone gets no answer.
+template <auto Finish, auto Outcome>
+void onFinished(GObject* source, GAsyncResult* result, gpointer data) {
+    using Value = std::remove_pointer_t<decltype(Finish(nullptr, nullptr, nullptr))>;
+    using Result = decltype(Outcome(nullptr, nullptr));
+    std::unique_ptr<Pending<Result>> pending(static_cast<Pending<Result>*>(data));
+    GErrorPtr error;
+    const GObjectPtr<Value> value = GObjectPtr<Value>::adopt(Finish(WEBKIT_WEB_VIEW(source), result, out(error)));
+    if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+    pending->done(Outcome(value.get(), error.get()));
+}
+
 }  // namespace
 
 GtkWebView::GtkWebView(const WebViewOptions& options, NavigationDelegate& delegate)
@@ -101,10 +136,11 @@ GtkWebView::GtkWebView(const WebViewOptions& options, NavigationDelegate& delega
     } else {
         session = webkit_network_session_get_default();
     }
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr));
-    impl_->view = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
+    // A new widget's reference is floating: sunk, it is ours.
+    impl_->view = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(
+        g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr))));
 
-    WebKitSettings* settings = webkit_web_view_get_settings(impl_->view);
+    WebKitSettings* settings = webkit_web_view_get_settings(impl_->view.get());
     // The engine has no grant for one folder; without this, module scripts and fetch of the
     // page's own files fail.
     webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
@@ -112,106 +148,55 @@ GtkWebView::GtkWebView(const WebViewOptions& options, NavigationDelegate& delega
         webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     const GdkRGBA clear{0, 0, 0, 0};
-    webkit_web_view_set_background_color(impl_->view, &clear);
+    webkit_web_view_set_background_color(impl_->view.get(), &clear);
 
-    g_signal_connect(impl_->view, "decide-policy", G_CALLBACK(onDecidePolicy), impl_.get());
-    g_signal_connect(impl_->view, "create", G_CALLBACK(onCreate), impl_.get());
-    g_signal_connect(impl_->view, "load-changed", G_CALLBACK(onLoadChanged), impl_.get());
-    g_signal_connect(impl_->view, "load-failed", G_CALLBACK(onLoadFailed), impl_.get());
-    g_signal_connect(impl_->view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), impl_.get());
+    g_signal_connect(impl_->view.get(), "decide-policy", G_CALLBACK(onDecidePolicy), impl_.get());
+    g_signal_connect(impl_->view.get(), "create", G_CALLBACK(onCreate), impl_.get());
+    g_signal_connect(impl_->view.get(), "load-changed", G_CALLBACK(onLoadChanged), impl_.get());
+    g_signal_connect(impl_->view.get(), "load-failed", G_CALLBACK(onLoadFailed), impl_.get());
+    g_signal_connect(impl_->view.get(), "web-process-terminated", G_CALLBACK(onWebProcessTerminated), impl_.get());
 }
 
 GtkWebView::~GtkWebView() {
     g_cancellable_cancel(impl_->cancellable.get());
-    g_signal_handlers_disconnect_by_data(impl_->view, impl_.get());
-    g_object_unref(impl_->view);
+    g_signal_handlers_disconnect_by_data(impl_->view.get(), impl_.get());
 }
 
-GtkWidget* GtkWebView::widget() const { return GTK_WIDGET(impl_->view); }
+GtkWidget* GtkWebView::widget() const { return GTK_WIDGET(impl_->view.get()); }
 
 void GtkWebView::loadFile(const std::filesystem::path& page) {
     std::error_code ec;
     const auto absolute = std::filesystem::absolute(page, ec);
     GErrorPtr error;
-    GError* raw = nullptr;
-    GCharPtr uri(g_filename_to_uri((ec ? page : absolute).c_str(), nullptr, &raw));
-    error.reset(raw);
+    GCharPtr uri(g_filename_to_uri((ec ? page : absolute).c_str(), nullptr, out(error)));
     if (!uri) {
         impl_->delegate.didFailNavigation(error ? error->message : "the start page has no address");
         return;
     }
-    webkit_web_view_load_uri(impl_->view, uri.get());
+    webkit_web_view_load_uri(impl_->view.get(), uri.get());
 }
 
 void GtkWebView::evaluateJavaScript(const std::string& script, std::function<void(ScriptResult)> done) {
-    using Data = Pending<std::function<void(ScriptResult)>>;
-    webkit_web_view_evaluate_javascript(
-        impl_->view, script.c_str(), static_cast<gssize>(script.size()), nullptr, "q-prism", impl_->cancellable.get(),
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Data> pending(static_cast<Data*>(data));
-            GError* raw = nullptr;
-            GObjectPtr<JSCValue> value = GObjectPtr<JSCValue>::adopt(
-                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &raw));
-            GErrorPtr error(raw);
-            if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
-            if (!value) {
-                pending->done(ScriptError{error ? error->message : "no result"});
-                return;
-            }
-            pending->done(toScriptValue(value.get()));
-        },
-        new Data{std::move(done)});
+    webkit_web_view_evaluate_javascript(impl_->view.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        "q-prism", impl_->cancellable.get(),
+                                        onFinished<webkit_web_view_evaluate_javascript_finish, evaluated>,
+                                        new Pending<ScriptResult>{std::move(done)});
 }
 
 void GtkWebView::callAsyncJavaScript(const std::string& body,
                                      std::function<void(std::optional<ScriptError>)> done) {
-    using Data = Pending<std::function<void(std::optional<ScriptError>)>>;
     webkit_web_view_call_async_javascript_function(
-        impl_->view, body.c_str(), static_cast<gssize>(body.size()), nullptr, nullptr, "q-prism",
-        impl_->cancellable.get(),
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Data> pending(static_cast<Data*>(data));
-            GError* raw = nullptr;
-            GObjectPtr<JSCValue> value = GObjectPtr<JSCValue>::adopt(
-                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &raw));
-            GErrorPtr error(raw);
-            if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
-            if (error) {
-                pending->done(ScriptError{error->message});
-                return;
-            }
-            pending->done(std::nullopt);
-        },
-        new Data{std::move(done)});
+        impl_->view.get(), body.c_str(), static_cast<gssize>(body.size()), nullptr, nullptr, "q-prism",
+        impl_->cancellable.get(), onFinished<webkit_web_view_call_async_javascript_function_finish, called>,
+        new Pending<std::optional<ScriptError>>{std::move(done)});
 }
 
 void GtkWebView::takeSnapshotPng(std::function<void(std::optional<PngBytes>)> done) {
-    using Data = Pending<std::function<void(std::optional<PngBytes>)>>;
-    webkit_web_view_get_snapshot(
-        impl_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, impl_->cancellable.get(),
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Data> pending(static_cast<Data*>(data));
-            GError* raw = nullptr;
-            GObjectPtr<GdkTexture> texture =
-                GObjectPtr<GdkTexture>::adopt(webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &raw));
-            GErrorPtr error(raw);
-            if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
-            if (!texture) {
-                pending->done(std::nullopt);
-                return;
-            }
-            GBytesPtr png(gdk_texture_save_to_png_bytes(texture.get()));
-            gsize size = 0;
-            const auto* bytes = static_cast<const std::uint8_t*>(png ? g_bytes_get_data(png.get(), &size) : nullptr);
-            if (!bytes || size == 0) {
-                pending->done(std::nullopt);
-                return;
-            }
-            pending->done(PngBytes(bytes, bytes + size));
-        },
-        new Data{std::move(done)});
+    webkit_web_view_get_snapshot(impl_->view.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                                 impl_->cancellable.get(), onFinished<webkit_web_view_get_snapshot_finish, pictured>,
+                                 new Pending<std::optional<PngBytes>>{std::move(done)});
 }
 
-void GtkWebView::reload() { webkit_web_view_reload(impl_->view); }
+void GtkWebView::reload() { webkit_web_view_reload(impl_->view.get()); }
 
 }  // namespace qprism::gtk

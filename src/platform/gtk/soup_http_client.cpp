@@ -32,9 +32,8 @@ void readMore(std::unique_ptr<Request> request);
 
 void onRead(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Request> request(static_cast<Request*>(data));
-    GError* raw = nullptr;
-    GBytesPtr bytes(g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &raw));
-    GErrorPtr error(raw);
+    GErrorPtr error;
+    GBytesPtr bytes(g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, out(error)));
     if (!bytes) return finish(std::move(request), std::nullopt);
     gsize size = 0;
     const auto* chunk = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
@@ -55,10 +54,9 @@ void readMore(std::unique_ptr<Request> request) {
 
 void onSent(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Request> request(static_cast<Request*>(data));
-    GError* raw = nullptr;
+    GErrorPtr error;
     // The status is not looked at: an error page's body is a body like any other.
-    request->stream = GObjectPtr<GInputStream>::adopt(soup_session_send_finish(SOUP_SESSION(source), result, &raw));
-    GErrorPtr error(raw);
+    request->stream = GObjectPtr<GInputStream>::adopt(soup_session_send_finish(SOUP_SESSION(source), result, out(error)));
     if (!request->stream) {
         g_debug("GET failed: %s (certificate flags 0x%x)", error ? error->message : "no stream",
                 soup_message_get_tls_peer_certificate_errors(request->message.get()));
@@ -69,15 +67,13 @@ void onSent(GObject* source, GAsyncResult* result, gpointer data) {
 
 // libsoup asserts (and logs) on addresses it cannot use; those are simply failed requests here.
 SoupMessage* newGet(const std::string& url) {
-    GUri* uri = g_uri_parse(url.c_str(), static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr);
+    const GUriPtr uri(g_uri_parse(url.c_str(), static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr));
     if (!uri) return nullptr;
-    const char* scheme = g_uri_get_scheme(uri);
-    const char* host = g_uri_get_host(uri);
-    SoupMessage* message = nullptr;
+    const char* scheme = g_uri_get_scheme(uri.get());
+    const char* host = g_uri_get_host(uri.get());
     if ((g_str_equal(scheme, "https") || g_str_equal(scheme, "http")) && host && *host)
-        message = soup_message_new_from_uri(SOUP_METHOD_GET, uri);
-    g_uri_unref(uri);
-    return message;
+        return soup_message_new_from_uri(SOUP_METHOD_GET, uri.get());
+    return nullptr;
 }
 
 }  // namespace
@@ -87,9 +83,8 @@ SoupHttpClient::SoupHttpClient(std::size_t bodyLimit, std::optional<std::filesys
       cancellable_(GObjectPtr<GCancellable>::adopt(g_cancellable_new())),
       bodyLimit_(bodyLimit) {
     if (!trustedAuthorities) return;
-    GError* raw = nullptr;
-    auto database = GObjectPtr<GTlsDatabase>::adopt(g_tls_file_database_new(trustedAuthorities->c_str(), &raw));
-    GErrorPtr error(raw);
+    GErrorPtr error;
+    auto database = GObjectPtr<GTlsDatabase>::adopt(g_tls_file_database_new(trustedAuthorities->c_str(), out(error)));
     if (!database) {
         g_warning("Could not read the trusted authorities %s: %s", trustedAuthorities->c_str(),
                    error ? error->message : "unknown error");

@@ -5,25 +5,19 @@
 
 #include "platform/gtk/gobject_ptr.h"
 
-#ifndef QPRISM_VERSION
-#define QPRISM_VERSION ""
-#endif
-
 namespace qprism::gtk {
 
 std::optional<std::filesystem::path> ExecutableBundle::resourcesFolder() const {
-    GError* raw = nullptr;
-    GCharPtr exe(g_file_read_link("/proc/self/exe", &raw));
-    GErrorPtr error(raw);
+    GErrorPtr error;
+    GCharPtr exe(g_file_read_link("/proc/self/exe", out(error)));
     if (!exe) return std::nullopt;
     const std::filesystem::path bin = std::filesystem::path(exe.get()).parent_path();
     return (bin / ".." / "share" / "q-prism").lexically_normal();
 }
 
 std::optional<std::string> ExecutableBundle::shortVersion() const {
-    const std::string version = QPRISM_VERSION;
-    if (version.empty()) return std::nullopt;
-    return version;
+    if (version_.empty()) return std::nullopt;
+    return version_;
 }
 
 std::filesystem::path ExecutableBundle::currentDirectory() const {
@@ -56,9 +50,8 @@ void launchUri(const std::string& uri) {
         uri.c_str(), context.get(), nullptr,
         [](GObject*, GAsyncResult* result, gpointer) {
             // Nobody to tell: an address that nothing accepts is dropped.
-            GError* raw = nullptr;
-            g_app_info_launch_default_for_uri_finish(result, &raw);
-            GErrorPtr ignored(raw);
+            GErrorPtr ignored;
+            g_app_info_launch_default_for_uri_finish(result, out(ignored));
         },
         nullptr);
 }
@@ -83,9 +76,8 @@ void GioDesktop::showFileSelected(const std::filesystem::path& file) {
         G_BUS_TYPE_SESSION, nullptr,
         [](GObject*, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Reveal> pending(static_cast<Reveal*>(data));
-            GError* raw = nullptr;
-            GObjectPtr<GDBusConnection> bus = GObjectPtr<GDBusConnection>::adopt(g_bus_get_finish(result, &raw));
-            GErrorPtr error(raw);
+            GErrorPtr error;
+            GObjectPtr<GDBusConnection> bus = GObjectPtr<GDBusConnection>::adopt(g_bus_get_finish(result, out(error)));
             if (!bus) {
                 revealFallback(*pending);
                 return;
@@ -99,13 +91,10 @@ void GioDesktop::showFileSelected(const std::filesystem::path& file) {
                 G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
                 [](GObject* source, GAsyncResult* callResult, gpointer callData) {
                     std::unique_ptr<Reveal> answered(static_cast<Reveal*>(callData));
-                    GError* callRaw = nullptr;
-                    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), callResult, &callRaw);
-                    GErrorPtr callError(callRaw);
-                    if (reply) {
-                        g_variant_unref(reply);
-                        return;
-                    }
+                    GErrorPtr callError;
+                    const GVariantPtr reply(
+                        g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), callResult, out(callError)));
+                    if (reply) return;
                     // No file manager answers: the folder at least, without the selection.
                     revealFallback(*answered);
                 },
@@ -125,9 +114,8 @@ using KeyFilePtr = std::unique_ptr<GKeyFile, Freer<g_key_file_unref>>;
 // A missing, unreadable or damaged file reads as an empty store.
 KeyFilePtr load(const std::filesystem::path& file) {
     KeyFilePtr keyFile(g_key_file_new());
-    GError* raw = nullptr;
-    if (!g_key_file_load_from_file(keyFile.get(), file.c_str(), G_KEY_FILE_KEEP_COMMENTS, &raw)) {
-        GErrorPtr ignored(raw);
+    GErrorPtr ignored;
+    if (!g_key_file_load_from_file(keyFile.get(), file.c_str(), G_KEY_FILE_KEEP_COMMENTS, out(ignored))) {
         keyFile.reset(g_key_file_new());
     }
     return keyFile;
@@ -148,10 +136,9 @@ void KeyFileSettings::setString(std::string_view group, std::string_view key, st
     KeyFilePtr keyFile = load(file_);
     g_key_file_set_string(keyFile.get(), std::string(group).c_str(), std::string(key).c_str(),
                           std::string(value).c_str());
-    GError* raw = nullptr;
+    GErrorPtr ignored;
     // Temporary file and rename: a crash mid-write leaves the old file whole.
-    g_key_file_save_to_file(keyFile.get(), file_.c_str(), &raw);
-    GErrorPtr ignored(raw);
+    g_key_file_save_to_file(keyFile.get(), file_.c_str(), out(ignored));
 }
 
 }  // namespace qprism::gtk

@@ -14,9 +14,15 @@ namespace qprism::gtk {
 
 class ExecutableBundle final : public Bundle {
 public:
+    // `version`: what the build carries; empty for none.
+    explicit ExecutableBundle(std::string version) : version_(std::move(version)) {}
+
     std::optional<std::filesystem::path> resourcesFolder() const override;
     std::optional<std::string> shortVersion() const override;
     std::filesystem::path currentDirectory() const override;
+
+private:
+    std::string version_;
 };
 
 class StdioProcess final : public Process {

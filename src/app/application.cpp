@@ -1,0 +1,99 @@
+#include "app/application.h"
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "app/build_config.h"
+#include "app/menu_commands.h"
+#include "menu/main_menu.h"
+#include "platform/gtk/gobject_ptr.h"
+#include "updates/docs.h"
+#include "updates/site_addresses.h"
+
+
+namespace qprism {
+namespace {
+
+using namespace gtk;
+
+// Set only in test builds; shipped builds trust the system's authorities alone.
+std::optional<std::filesystem::path> testAuthorities() {
+    const std::string_view file = build::testCaFile;
+    if (file.empty()) return std::nullopt;
+    return std::filesystem::path(file);
+}
+
+}  // namespace
+
+Application::Application(GtkApplication* a, LaunchOptions launch)
+    : app(a),
+      bundle(build::version),
+      settings(KeyFileSettings::defaultFile(build::appId)),
+      shell(a, settings, loop),
+      dialogs(shell),
+      http(kFeedBodyLimit, testAuthorities()),
+      updates(UpdatesServices{loop, http, settings, dialogs, desktop, bundle, build::siteHost}),
+      delegate(std::move(launch), AppServices{shell, bundle, process, desktop, loop, [this] { updates.start(); }}),
+      about(AboutInfo{bundle, desktop, Updates::currentVersion(bundle),
+                      siteAddresses(build::siteHost).productPage, build::appId}) {}
+
+namespace {
+
+void onStartup(GtkApplication* app, Application* self) {
+    // Every mode, before any window exists: the page then sees prefers-color-scheme: dark.
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+    GtkShell::installStyle();
+    // Window managers that draw a window's own icon show ours rather than a generic one.
+    gtk_window_set_default_icon_name(build::appId);
+    // Installed in every mode; only the interactive window shows it.
+    const auto documentExists = [self](std::string_view suffix) {
+        return Docs::find(self->bundle, self->text, suffix).has_value();
+    };
+    self->menuBar =
+        std::make_unique<GtkMenuBar>(app, buildMenu(build::siteHost, documentExists), menuCommands(), *self);
+    self->shell.setMenuBar(self->menuBar->model());
+}
+
+void onActivate(GtkApplication*, Application* self) {
+    // A second launch of the interactive program lands here in the first one.
+    if (GtkWindow* window = self->shell.mainWindow()) {
+        gtk_window_present(window);
+        return;
+    }
+    self->delegate.applicationDidFinishLaunching();
+}
+
+}  // namespace
+
+int runApplication(const std::string& programPath, LaunchOptions launch) {
+    // WebKit names its data and cache folders after the program; a renamed binary keeps them.
+    g_set_prgname("q-prism");
+    const bool unattended = launch.unattended();
+    if (unattended) {
+        const bool selfTest = launch.mode == LaunchOptions::Mode::selfTest;
+        // Off-screen placement needs X11 (XWayland on a Wayland desktop).
+        gdk_set_allowed_backends("x11,*");
+        if (!gtk_init_check()) {
+            StdioProcess().finish(
+                "FAIL display: no display could be opened; run headless with: xvfb-run -a q-prism " +
+                    std::string(selfTest ? "--selftest <picture.png>" : "--shots <folder>"),
+                1);
+        }
+    }
+
+    const auto app = GObjectPtr<GtkApplication>::adopt(
+        gtk_application_new(build::appId, unattended ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS));
+    auto self = std::make_unique<Application>(app.get(), std::move(launch));
+    g_signal_connect(app.get(), "startup", G_CALLBACK(onStartup), self.get());
+    g_signal_connect(app.get(), "activate", G_CALLBACK(onActivate), self.get());
+
+    // Our own options are read already; GApplication would reject them.
+    char* argv[] = {const_cast<char*>(programPath.c_str()), nullptr};
+    const int status = g_application_run(G_APPLICATION(app.get()), 1, argv);
+    // The root goes before the application it refers to.
+    self.reset();
+    return status;
+}
+
+}  // namespace qprism

@@ -1,0 +1,48 @@
+#pragma once
+
+// The composition root: the one place that sees every library.
+
+#include <memory>
+#include <string>
+
+#include <gtk/gtk.h>
+
+#include "app/app_delegate.h"
+#include "app/launch_options.h"
+#include "platform/gtk/glib_text_normalizer.h"
+#include "platform/gtk/gtk_main_loop.h"
+#include "platform/gtk/gtk_menu.h"
+#include "platform/gtk/gtk_shell.h"
+#include "platform/gtk/soup_http_client.h"
+#include "platform/gtk/system.h"
+#include "updates/updates.h"
+
+namespace qprism {
+
+// Owns every service, the update checker and the delegate, and answers the GTK application's
+// start-up and activation. Members die in reverse order, so each is declared after everything it
+// refers to.
+struct Application {
+    Application(GtkApplication* app, LaunchOptions launch);
+
+    GtkApplication* app;
+    gtk::GtkMainLoop loop;
+    gtk::ExecutableBundle bundle;
+    gtk::StdioProcess process;
+    gtk::GioDesktop desktop;
+    gtk::KeyFileSettings settings;
+    gtk::GtkShell shell;
+    gtk::GtkDialogs dialogs;
+    gtk::GlibTextNormalizer text;
+    gtk::SoupHttpClient http;
+    Updates updates;
+    AppDelegate delegate;
+    gtk::AboutDialog about;
+    std::unique_ptr<gtk::GtkMenuBar> menuBar;
+};
+
+// Runs the application in the launch's mode; returns the exit status when the event loop ends
+// (the unattended modes end the process themselves).
+int runApplication(const std::string& programPath, LaunchOptions launch);
+
+}  // namespace qprism

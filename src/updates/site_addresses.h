@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qprism {
+
+// The maker's site as the program uses it.
+struct SiteAddresses {
+    std::string productPage;
+    std::string feed;
+};
+
+// Both addresses on `siteHost` ("host" or "host:port"), over HTTPS.
+SiteAddresses siteAddresses(std::string_view siteHost);
+
+}  // namespace qprism
