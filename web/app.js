@@ -773,52 +773,22 @@ QPrism.define(
     ev.preventDefault();
   });
 
-  // The drawer is a dialog: it takes focus when it opens, keeps Tab inside,
-  // leaves the page behind it inert, and gives focus back when it closes.
-  // It follows the drawer's `hidden` attribute, whoever opens or closes it.
+  // The drawer is a dialog (web/practice.js opens it, makes the page behind it
+  // inert, keeps Tab inside and gives the focus back): an exercise chosen in
+  // it takes the focus to its solution instead.
   (function wireDrawerFocus() {
     const drawer = $('drawer');
-    const behind = [document.querySelector('.bar'), document.querySelector('.layout')];
-    let returnTo = null;
     let loadsAtOpen = 0;
-    const focusable = () =>
-      [...drawer.querySelectorAll('button, [href], input, select, textarea, [tabindex]:not([tabindex="-1"])')].filter((e) => !e.disabled && e.offsetParent !== null);
     new MutationObserver(() => {
-      const open = !drawer.hidden;
-      if (open === behind[0].inert) return;
-      for (const e of behind) e.inert = open;
-      if (open) {
-        returnTo = document.activeElement;
+      if (!drawer.hidden) {
         loadsAtOpen = player.loads || 0;
-        $('drawerTitle').focus();
-      } else {
-        // An exercise chosen in the drawer opened a solution: that is where the user goes next.
-        const started = (player.loads || 0) !== loadsAtOpen && app.view === 'solve';
-        const back = started
-          ? $('solveTitle')
-          : returnTo && returnTo.isConnected && !returnTo.closest('[hidden]')
-            ? returnTo
-            : app.view === 'solve'
-              ? $('playBtn')
-              : $('solveBtn');
-        back.focus();
-        returnTo = null;
+        return;
       }
+      const started = (player.loads || 0) !== loadsAtOpen && app.view === 'solve';
+      const lost = !document.activeElement || document.activeElement === document.body || document.activeElement.closest('[hidden]');
+      if (started) $('solveTitle').focus();
+      else if (lost) (app.view === 'solve' ? $('playBtn') : $('solveBtn')).focus();
     }).observe(drawer, { attributes: true, attributeFilter: ['hidden'] });
-    drawer.addEventListener('keydown', (ev) => {
-      if (ev.key !== 'Tab') return;
-      const list = focusable();
-      if (!list.length) return;
-      const first = list[0];
-      const last = list[list.length - 1];
-      if (ev.shiftKey && (document.activeElement === first || document.activeElement === $('drawerTitle'))) {
-        ev.preventDefault();
-        last.focus();
-      } else if (!ev.shiftKey && document.activeElement === last) {
-        ev.preventDefault();
-        first.focus();
-      }
-    });
   })();
 
   buildPalette();

@@ -77,6 +77,7 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
     opener = document.activeElement;
     $('drawer').hidden = false;
     $('drawer').classList.add('open');
+    setBehindInert(true);
     // The dialog itself takes the focus: Tab goes on to its first control.
     document.querySelector('.drawer-box').tabIndex = -1;
     document.querySelector('.drawer-box').focus();
@@ -86,7 +87,14 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
     if (!drawerOpen()) return;
     $('drawer').hidden = true;
     $('drawer').classList.remove('open');
+    setBehindInert(false);
     if (opener && opener.isConnected) opener.focus();
+  }
+
+  // While the drawer is open the page behind it cannot be reached, by Tab or
+  // by a screen reader; it must be reachable again before the focus goes back.
+  function setBehindInert(on) {
+    for (const e of [document.querySelector('.bar'), document.querySelector('.layout')]) if (e) e.inert = on;
   }
 
   function renderExercises() {
@@ -151,13 +159,14 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
     if (!items.length) return;
     const first = items[0];
     const last = items[items.length - 1];
-    if (ev.shiftKey && document.activeElement === first) {
+    // From the dialog itself (or its heading), Tab enters at either end.
+    if (!items.includes(document.activeElement)) {
+      ev.preventDefault();
+      (ev.shiftKey ? last : first).focus();
+    } else if (ev.shiftKey && document.activeElement === first) {
       ev.preventDefault();
       last.focus();
     } else if (!ev.shiftKey && document.activeElement === last) {
-      ev.preventDefault();
-      first.focus();
-    } else if (!root.contains(document.activeElement)) {
       ev.preventDefault();
       first.focus();
     }
@@ -802,7 +811,9 @@ QPrism.define('practice', ['cube', 'solver', 'render', 'stats', 'timer', 'store'
     document.body.append(root);
     nextCase();
     startLoop();
-    pad.focus();
+    // Untimed, the pad is hidden: the drill's first action takes the focus instead.
+    if (pad.hidden) $('drReveal').focus();
+    else pad.focus();
     setTimeout(() => exploreWhileOpen(overlay), 300);
   }
 

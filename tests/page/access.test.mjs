@@ -78,11 +78,11 @@ test('the drawer takes focus, keeps Tab inside, leaves the page inert and gives 
     await page.keyboard.press('Escape');
     assert.equal(await activeId(page), 'practiceBtn');
     assert.ok(await page.evaluate(() => !document.querySelector('.layout').inert));
-    // An exercise chosen in the drawer takes the focus to its solution.
+    // An exercise chosen in the drawer takes the focus into its own view.
     await page.keyboard.press('Enter');
     await page.locator('.ex').first().focus();
     await page.keyboard.press('Enter');
-    assert.equal(await activeId(page), 'solveTitle');
+    await page.waitForFunction(() => document.getElementById('drillView')?.contains(document.activeElement));
   } finally {
     await close();
   }
