@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -42,7 +43,7 @@ public:
     void applicationDidFinishLaunching();
     static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
 
-    NavigationPolicy decidePolicy(const std::optional<std::string>& url) override;
+    NavigationPolicy decidePolicy(const NavigationRequest& request) override;
     void didFinishNavigation() override;
     void didFailNavigation(const std::string& description) override;
     void webProcessDidEnd(WebProcessEnd why) override;
@@ -64,6 +65,8 @@ private:
     Watchdog watchdog_;
     // When the page's content process last ended in the interactive mode.
     std::optional<std::chrono::steady_clock::time_point> lastWebProcessEnd_;
+    // The user's press that caused the last hand-off: one press, one hand-off at most.
+    std::optional<std::uint64_t> lastHandOffGesture_;
 };
 
 }  // namespace qprism

@@ -135,7 +135,8 @@ void GtkShell::installStyle() {
 }
 
 std::unique_ptr<WebView> GtkShell::createWebView(bool ephemeral, NavigationDelegate& delegate) {
-    return std::make_unique<GtkWebView>(WebViewOptions{.ephemeral = ephemeral, .acceleratedCompositing = !ephemeral},
+    return std::make_unique<GtkWebView>(WebViewOptions{.ephemeral = ephemeral, .acceleratedCompositing = !ephemeral,
+                                                       .askWhereToSave = !ephemeral},
                                         delegate);
 }
 
