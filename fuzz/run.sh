@@ -9,7 +9,7 @@ out="$here/build"
 mkdir -p "$out"
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I "$src")
 
-clang++ "${flags[@]}" "$here/feed_fuzzer.cpp" "$src/updates/feed.cpp" "$src/updates/addresses.cpp" -o "$out/feed_fuzzer"
+clang++ "${flags[@]}" "$here/feed_fuzzer.cpp" "$src/updates/feed.cpp" "$src/updates/feed_limits.cpp" "$src/updates/addresses.cpp" -o "$out/feed_fuzzer"
 clang++ "${flags[@]}" "$here/version_fuzzer.cpp" "$src/updates/version.cpp" -o "$out/version_fuzzer"
 
 status=0

@@ -34,10 +34,35 @@ if ((status)) || sanitizer_report "$work/unit.err" >/dev/null; then
 fi
 tail -n 1 "$work/unit.out"
 
+# JavaScriptCore's own process-wide blocks (see lsan.supp): leak records whose whole stack is
+# malloc and one frame inside the library, at most this many blocks, the amount that one
+# JavaScript context makes (the program has one: the page's script results). Anything more, or
+# any other leak, is reported as usual.
+jsc_blocks_allowed=${QPRISM_JSC_BLOCKS_ALLOWED:-11}
+only_jsc_own_blocks() {
+  python3 - "$1" "$jsc_blocks_allowed" <<'PY'
+import re, sys
+text = open(sys.argv[1], errors="replace").read()
+records = re.findall(r"^(?:Direct|Indirect) leak of \d+ byte\(s\) in (\d+) object\(s\) allocated from:\n((?:    #.*\n)+)", text, re.M)
+blocks = 0
+for count, stack in records:
+    frames = stack.strip().splitlines()
+    if len(frames) != 2 or "malloc" not in frames[0] or "libjavascriptcoregtk-6.0.so" not in frames[1]:
+        sys.exit(1)
+    blocks += int(count)
+sys.exit(0 if records and blocks <= int(sys.argv[2]) else 1)
+PY
+}
+
 echo "== sanitizers: self-test"
 status=0
 (cd "$work" && timeout -k 5 180 xvfb-run -a "$build/bin/q-prism" --selftest "$work/selftest.png") \
   >"$work/selftest.out" 2>"$work/selftest.err" || status=$?
+if ((status == 87)) && only_jsc_own_blocks "$work/selftest.err"; then
+  # Only the library's own blocks: drop their report, keep everything else for the checks below.
+  sed -i '/ERROR: LeakSanitizer/,/SUMMARY: AddressSanitizer: [0-9]* byte(s) leaked/d' "$work/selftest.err"
+  status=0
+fi
 lines=$(wc -l <"$work/selftest.out")
 if ((status)) || ((lines != 1)) || ! grep -q '^PASS' "$work/selftest.out" || sanitizer_report "$work/selftest.err" >/dev/null; then
   cat "$work/selftest.out" "$work/selftest.err"

@@ -1,5 +1,6 @@
 #include "app/app_delegate.h"
 
+#include "app/hand_off_policy.h"
 #include "app/navigation_policy.h"
 #include "app/web_folder.h"
 #include "automation/screenshot_tour.h"
@@ -59,9 +60,13 @@ void AppDelegate::applicationDidFinishLaunching() {
     window_->showRemembering(kFrameAutosaveName);
 }
 
-NavigationPolicy AppDelegate::decidePolicy(const std::optional<std::string>& url) {
-    const NavigationDecision decision = decideNavigation(url);
-    if (decision.openOnDesktop) services_.desktop.openUri(*url);
+NavigationPolicy AppDelegate::decidePolicy(const NavigationRequest& request) {
+    const NavigationDecision decision = decideNavigation(request.url);
+    // What is not handed over is still cancelled: the page stays where it is.
+    if (decision.openOnDesktop && mayHandOff(request, lastHandOffGesture_)) {
+        lastHandOffGesture_ = request.gesture;
+        services_.desktop.openUri(*request.url);
+    }
     return decision.policy;
 }
 

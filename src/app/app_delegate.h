@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -41,7 +42,7 @@ public:
 
     void applicationDidFinishLaunching();
 
-    NavigationPolicy decidePolicy(const std::optional<std::string>& url) override;
+    NavigationPolicy decidePolicy(const NavigationRequest& request) override;
     void didFinishNavigation() override;
     void didFailNavigation(const std::string& description) override;
     void webProcessDidEnd(WebProcessEnd why) override;
@@ -59,6 +60,8 @@ private:
     Watchdog watchdog_;
     // When the page's content process last ended in the interactive mode.
     std::optional<std::chrono::steady_clock::time_point> lastWebProcessEnd_;
+    // The user's press that caused the last hand-off: one press, one hand-off at most.
+    std::optional<std::uint64_t> lastHandOffGesture_;
 };
 
 }  // namespace qprism

@@ -1,27 +1,18 @@
 #include "automation/page_picture.h"
 
-#include <cstdio>
-#include <memory>
+#include "automation/picture_file.h"
 
 namespace qprism {
 
-bool writeFileInPlace(const std::filesystem::path& path, const PngBytes& bytes) {
-    // Plain stdio: the picture goes under its final name, which is what the callers promise.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    return std::fclose(file.release()) == 0 && written;
-}
-
-void savePicture(WebView& webView, const std::filesystem::path& path, std::function<void(bool)> done) {
+void savePicture(WebView& webView, const std::filesystem::path& path,
+                 std::function<void(std::optional<std::string>)> done) {
     webView.takeSnapshotPng([path, done = std::move(done)](std::optional<PngBytes> png) {
         if (!png || png->empty()) {
-            done(false);
+            done("no picture");
             return;
         }
-        // A failed write is not the caller's concern: a picture was produced.
-        (void)writeFileInPlace(path, *png);
-        done(true);
+        // A picture that is not on disk is no picture: the caller reports it.
+        done(replaceFileAtomically(path, *png));
     });
 }
 

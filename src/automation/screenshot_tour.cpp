@@ -7,6 +7,7 @@
 
 #include "automation/page_picture.h"
 #include "automation/page_scripts.h"
+#include "automation/picture_file.h"
 
 namespace qprism {
 namespace {
@@ -30,10 +31,11 @@ void savePictureOf(const std::shared_ptr<const Tour>& tour, std::size_t index) {
     const AutomationContext& ctx = tour->ctx;
     const Scene& scene = tour->scenes[index];
     ctx.watchdog.arm(AutomationBounds::snapshot, scene.fileName + ": no snapshot from the web view");
-    savePicture(ctx.web, std::filesystem::path(tour->folderPath) / scene.fileName, [tour, index](bool produced) {
+    savePicture(ctx.web, std::filesystem::path(tour->folderPath) / scene.fileName,
+                [tour, index](std::optional<std::string> failure) {
         tour->ctx.watchdog.disarm();
-        if (!produced) {
-            tour->ctx.process.finish("FAIL " + tour->scenes[index].fileName + ": no picture", 1);
+        if (failure) {
+            tour->ctx.process.finish("FAIL " + tour->scenes[index].fileName + ": " + *failure, 1);
             return;
         }
         run(tour, index + 1);
@@ -43,7 +45,8 @@ void savePictureOf(const std::shared_ptr<const Tour>& tour, std::size_t index) {
 void run(std::shared_ptr<const Tour> tour, std::size_t index) {
     const AutomationContext& ctx = tour->ctx;
     if (index == tour->scenes.size()) {
-        ctx.process.finish("Wrote " + std::to_string(index) + " pictures to " + tour->folderPath, 0);
+        // The folder's name may hold a line feed; the run still prints one line.
+        ctx.process.finish("Wrote " + std::to_string(index) + " pictures to " + oneLine(tour->folderPath), 0);
         return;
     }
     ctx.watchdog.arm(AutomationBounds::scene, tour->scenes[index].fileName + ": the scene did not finish");
@@ -73,8 +76,14 @@ std::vector<Scene> tourScenes() {
 
 void takeShots(AutomationContext ctx, const std::string& folderPath) {
     auto tour = std::make_shared<const Tour>(Tour{ctx, folderPath, tourScenes()});
-    std::error_code ignored;
-    std::filesystem::create_directories(folderPath, ignored);
+    // No scene can keep its picture in a folder that cannot be made: the first one fails at once.
+    std::error_code error;
+    std::filesystem::create_directories(folderPath, error);
+    if (error || !std::filesystem::is_directory(folderPath, error)) {
+        const std::string reason = error ? error.message() : std::string("not a folder");
+        ctx.process.finish("FAIL " + tour->scenes.front().fileName + ": cannot make the folder: " + reason, 1);
+        return;
+    }
     run(std::move(tour), 0);
 }
 

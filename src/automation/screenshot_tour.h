@@ -15,8 +15,10 @@ struct Scene {
 // The five scenes in the order they run (the file names do not follow it).
 std::vector<Scene> tourScenes();
 
-// Creates the folder (with parents; a failure is ignored), runs each scene, saves its picture and
-// ends the process with "Wrote 5 pictures to <folder>" or the first failure. Returns at once.
+// Creates the folder (with parents), runs each scene, saves its picture and ends the process with
+// "Wrote 5 pictures to <folder>" (the name on one line, see oneLine) or the first failure: a folder
+// that cannot be made fails the first scene, a picture that cannot be written fails its scene.
+// Returns at once.
 void takeShots(AutomationContext context, const std::string& folderPath);
 
 }  // namespace qprism

@@ -84,8 +84,13 @@ void runSelfTest(AutomationContext ctx, const std::string& path) {
                 const auto& value = std::get<ScriptValue>(read);
                 std::string state = value.kind == ScriptValue::Kind::text ? value.text : std::string();
                 ctx.watchdog.arm(AutomationBounds::snapshot, "picture: no snapshot from the web view");
-                savePicture(ctx.web, path, [ctx, summary, state = std::move(state)](bool) {
+                savePicture(ctx.web, path, [ctx, summary, state = std::move(state)](std::optional<std::string> failure) {
                     ctx.watchdog.disarm();
+                    // The run promises a picture: a verdict without one would report what did not happen.
+                    if (failure) {
+                        ctx.process.finish("FAIL picture: " + *failure, 1);
+                        return;
+                    }
                     const bool pass = judgeSelfTest(summary, state).pass();
                     ctx.process.finish(selfTestLine(pass, summary, state), pass ? 0 : 1);
                 });

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qprism {
 
@@ -13,6 +15,10 @@ public:
     virtual ~Settings() = default;
     virtual std::optional<std::string> getString(std::string_view group, std::string_view key) = 0;
     virtual void setString(std::string_view group, std::string_view key, std::string_view value) = 0;
+    // Several keys of one group as one change: a store that writes a file writes it once.
+    virtual void setStrings(std::string_view group, const std::vector<std::pair<std::string, std::string>>& entries) {
+        for (const auto& [key, value] : entries) setString(group, key, value);
+    }
 };
 
 }  // namespace qprism

@@ -37,12 +37,22 @@ enum class NavigationPolicy { cancel = 0, allow = 1 };
 // Why the page's content process went away, as far as the engine tells.
 enum class WebProcessEnd { crashed, exceededMemory, terminatedByApi };
 
+// One navigation or new-window request as the engine reports it.
+struct NavigationRequest {
+    std::optional<std::string> url;
+    // Set only when the engine counts the request as coming from a user gesture and the user
+    // really pressed a button or a key in the view: a number that names that press. Requests
+    // made during the same press carry the same number; script-made clicks carry none.
+    std::optional<std::uint64_t> gesture;
+    bool newWindow = false;
+};
+
 // The web view's delegate. All calls arrive on the main thread.
 class NavigationDelegate {
 public:
     virtual ~NavigationDelegate() = default;
     // Asked before every navigation, new-window requests included; answered synchronously.
-    virtual NavigationPolicy decidePolicy(const std::optional<std::string>& url) = 0;
+    virtual NavigationPolicy decidePolicy(const NavigationRequest& request) = 0;
     // Every navigation that finished without a failure.
     virtual void didFinishNavigation() = 0;
     // A navigation that failed; no finish follows it.

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "updates/addresses.h"
+#include "updates/feed_limits.h"
 
 namespace qprism {
 
@@ -18,9 +18,9 @@ FeedReading readFeed(const std::optional<std::string>& body, const std::string& 
         if (!value.is_string()) return failed;
 
     const auto version = feed.find("version");
-    if (version == feed.end()) return failed;
+    if (version == feed.end() || !isUsableFeedVersion(version->get_ref<const std::string&>())) return failed;
     FeedReading reading{version->get<std::string>(), pageUrl};
-    if (const auto url = feed.find("url"); url != feed.end() && isWebAddress(url->get_ref<const std::string&>()))
+    if (const auto url = feed.find("url"); url != feed.end() && isOfferableDownload(url->get_ref<const std::string&>()))
         reading.download = url->get<std::string>();
     return reading;
 }

@@ -46,9 +46,9 @@ pass "a passing page prints PASS and writes a 1180x780 picture"
 pass "the page sees prefers-color-scheme: dark"
 
 run_app 60 --selftest missing/folder/out.png
-[ "$RUN_STATUS" -eq 0 ] && grep -q '^PASS ' run.out || fail "missing folder: $(cat run.out) status $RUN_STATUS"
+[ "$RUN_STATUS" -eq 1 ] && grep -q '^FAIL picture: ' run.out || fail "missing folder: $(cat run.out) status $RUN_STATUS"
 [ ! -e missing ] || fail "a folder was made for the picture"
-pass "a picture path in a missing folder still gives the verdict"
+pass "a picture path in a missing folder fails the run (test_pictures.sh has the other unwritable targets)"
 
 run_app 60 --shots both-pics --selftest both.png
 grep -q '^PASS ' run.out && [ -f both.png ] && [ ! -e both-pics ] || fail "both options: $(cat run.out)"

@@ -1,17 +1,35 @@
 #!/usr/bin/env bash
 # The interactive window when the page's content process is killed: the page loads again by
 # itself once; a second end soon after shows a message instead, whose "Reload" loads it again.
-# Every load of the probe page leaves one line in the hand-off log.
+# Every load of the probe page asks a local server once, which writes one line in the log.
 source "$(dirname "$0")/lib.sh"
 copy_app
 mkdir -p "$APP_RESOURCES"
 make_web_folder "$APP_RESOURCES" reload_probe.html
 register_handoff_handler x-scheme-handler/https
 cd "$TEST_ROOT"
+LOAD_LOG="$TEST_ROOT/loads.log"
+: >"$LOAD_LOG"
+cat >server.py <<'PY'
+import http.server, socketserver, sys
+class Counting(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        with open(sys.argv[1], "a") as log: log.write(self.path.split("?")[0] + "\n")
+        self.send_response(204); self.end_headers()
+    def log_message(self, *args): pass
+with socketserver.TCPServer(("127.0.0.1", 0), Counting) as server:
+    open("port", "w").write(str(server.server_address[1]))
+    server.timeout = 0.5
+    for _ in range(400): server.handle_request()
+PY
+python3 server.py "$LOAD_LOG" & server=$!
+trap 'kill $server 2>/dev/null; cleanup' EXIT
+for _ in $(seq 50); do [ -s port ] && break; sleep 0.1; done
+sed -i "s/PROBE_PORT/$(cat port)/" "$APP_RESOURCES/web/index.html"
 
 cat >"$TEST_ROOT/scenario.sh" <<'SH'
 set -u
-loads() { wc -l <"$HANDOFF_LOG"; }
+loads() { wc -l <"$LOAD_LOG"; }
 wait_loads() {
   for _ in $(seq $(($2 * 10))); do
     [ "$(loads)" -ge "$1" ] && return 0
@@ -74,12 +92,13 @@ stop
 SH
 
 set +e
-timeout -k 5 150 xvfb-run -a env APP="$APP" bash "$TEST_ROOT/scenario.sh" >"$TEST_ROOT/scenario.out" 2>"$TEST_ROOT/scenario.err"
+timeout -k 5 150 xvfb-run -a env APP="$APP" LOAD_LOG="$LOAD_LOG" bash "$TEST_ROOT/scenario.sh" >"$TEST_ROOT/scenario.out" 2>"$TEST_ROOT/scenario.err"
 status=$?
 set -e
-report="$(cat scenario.out) / hand-offs: $(cat "$HANDOFF_LOG") / $(tail -n 5 scenario.err)"
+report="$(cat scenario.out) / loads: $(cat "$LOAD_LOG") / hand-offs: $(cat "$HANDOFF_LOG") / $(tail -n 5 scenario.err)"
 [ "$status" -eq 0 ] || fail "scenario (status $status): $report"
-grep -vxF https://reload.invalid/page-loaded "$HANDOFF_LOG" && fail "unexpected hand-offs: $report"
+grep -vxF /page-loaded "$LOAD_LOG" && fail "unexpected requests: $report"
+[ ! -s "$HANDOFF_LOG" ] || fail "unexpected hand-offs: $report"
 
 grep -qx reloaded scenario.out || fail "$report"
 pass "the page loads again after its content process is killed"

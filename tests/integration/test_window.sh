@@ -66,7 +66,8 @@ sys.exit(1)
 PY
 pass "the screenshot shows the page's colours on the window's dark background"
 
-printf '[QPrismMainWindow]\nwidth=\x01\x02garbage\n[[[not a key file\n' >"$settings"
+printf '# my note\n[updates]\nupdateOffered=9.9\n[QPrismMainWindow]\nwidth=\x01\x02garbage\n[[[not a key file\n' >"$settings"
+cp "$settings" damaged-original
 scenario "$GEOMETRY
 \"\$APP\" & app=\$!
 sleep 4
@@ -75,3 +76,6 @@ kill \$app; wait \$app || true"
 damaged=$(sed -n 's/^damaged=//p' scenario.out)
 [ "${damaged%x*}" = 1180 ] || fail "damaged settings: $damaged $(cat scenario.err)"
 pass "a damaged settings file means the default frame"
+cmp -s damaged-original "$settings.damaged" || fail "the damaged file was not kept as settings.ini.damaged"
+[ "$(grep -c 'set aside as settings.ini.damaged' scenario.err)" -eq 1 ] || fail "not said once: $(cat scenario.err)"
+pass "it is kept as settings.ini.damaged, said once on standard error: $(grep 'set aside' scenario.err)"

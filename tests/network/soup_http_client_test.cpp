@@ -39,8 +39,21 @@ void makeAuthority(const fs::path& dir, const std::string& name) {
     run("cp " + d + "-server.pem " + d + "-ca.pem");
 }
 
+// Where the redirecting paths send the client: a plain HTTP server's port and the HTTPS server's.
+guint plainPort = 0;
+guint httpsPort = 0;
+
 void serve(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer) {
     const std::string p = path;
+    const std::string target = p == "/to-http"        ? "http://127.0.0.1:" + std::to_string(plainPort) + "/updates/q-prism.json"
+                               : p == "/to-localhost" ? "https://localhost:" + std::to_string(httpsPort) + "/updates/q-prism.json"
+                               : p == "/to-https"     ? "https://127.0.0.1:" + std::to_string(httpsPort) + "/updates/q-prism.json"
+                               : p == "/via-http"     ? "https://127.0.0.1:" + std::to_string(httpsPort) + "/to-http"
+                                                      : std::string();
+    if (!target.empty()) {
+        soup_server_message_set_redirect(message, SOUP_STATUS_FOUND, target.c_str());
+        return;
+    }
     std::string body = kFeed;
     guint status = SOUP_STATUS_OK;
     if (p == "/error") status = SOUP_STATUS_INTERNAL_SERVER_ERROR;
@@ -66,6 +79,19 @@ protected:
         std::error_code ignored;
         fs::remove_all(*folder, ignored);
         delete folder;
+    }
+
+    // A plain HTTP server with the same answers; returns its port.
+    guint startPlainServer() {
+        plain = GObjectPtr<SoupServer>::adopt(soup_server_new(nullptr, nullptr));
+        soup_server_add_handler(plain.get(), nullptr, serve, nullptr, nullptr);
+        GError* raw = nullptr;
+        EXPECT_TRUE(soup_server_listen_local(plain.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &raw));
+        GErrorPtr error(raw);
+        GSList* uris = soup_server_get_uris(plain.get());
+        const guint port = static_cast<guint>(g_uri_get_port(static_cast<GUri*>(uris->data)));
+        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+        return port;
     }
 
     // An HTTPS server with the certificate of `authority`; returns its port.
@@ -121,6 +147,7 @@ protected:
 
     static fs::path* folder;
     GObjectPtr<SoupServer> server;
+    GObjectPtr<SoupServer> plain;
 };
 
 fs::path* SoupHttpClientTest::folder = nullptr;
@@ -141,6 +168,28 @@ TEST_F(SoupHttpClientTest, BodiesWhateverTheStatus) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const Outcome outcome = fetch(client, url(port, c.path));
+        ASSERT_TRUE(outcome.answered);
+        EXPECT_EQ(outcome.body, c.body);
+    }
+}
+
+TEST_F(SoupHttpClientTest, RedirectsMustStayOnHttps) {
+    httpsPort = startServer("trusted");
+    plainPort = startPlainServer();
+    SoupHttpClient client(kFeedBodyLimit, authority("trusted"));
+    struct Case {
+        const char* path;
+        std::optional<std::string> body;
+    };
+    const std::vector<Case> cases = {
+        {"/to-https", kFeed},      // the same host
+        {"/to-localhost", kFeed},  // another host name, still HTTPS with a valid certificate
+        {"/to-http", std::nullopt},
+        {"/via-http", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Outcome outcome = fetch(client, url(httpsPort, c.path));
         ASSERT_TRUE(outcome.answered);
         EXPECT_EQ(outcome.body, c.body);
     }
@@ -194,6 +243,55 @@ TEST_F(SoupHttpClientTest, SilentServerEndsAfterTenSeconds) {
     EXPECT_GE(outcome.seconds, 9.0);
     EXPECT_LE(outcome.seconds, 13.0);
     g_socket_service_stop(silent.get());
+}
+
+TEST_F(SoupHttpClientTest, TricklingServerEndsAtTheDeadline) {
+    // Sends the headers one byte a second: every read makes progress, so only a deadline for the
+    // whole request ends it.
+    GObjectPtr<GSocketService> trickle = GObjectPtr<GSocketService>::adopt(g_socket_service_new());
+    GSocketAddress* bound = nullptr;
+    GError* raw = nullptr;
+    {
+        GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+        GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+        ASSERT_TRUE(g_socket_listener_add_address(G_SOCKET_LISTENER(trickle.get()), address, G_SOCKET_TYPE_STREAM,
+                                                  G_SOCKET_PROTOCOL_TCP, nullptr, &bound, &raw));
+        g_object_unref(address);
+        g_object_unref(loopback);
+    }
+    const guint port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+    g_object_unref(bound);
+    struct Held {
+        std::vector<GObjectPtr<GSocketConnection>> connections;
+        std::size_t sent = 0;
+    } held;
+    g_signal_connect(trickle.get(), "incoming",
+                     G_CALLBACK(+[](GSocketService*, GSocketConnection* connection, GObject*, gpointer data) {
+                         static_cast<Held*>(data)->connections.push_back(GObjectPtr<GSocketConnection>::retain(connection));
+                         return TRUE;
+                     }),
+                     &held);
+    g_socket_service_start(trickle.get());
+    const guint drip = g_timeout_add(1000, +[](gpointer data) -> gboolean {
+        auto* h = static_cast<Held*>(data);
+        static const std::string headers = "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(200, 'a');
+        for (auto& c : h->connections) {
+            GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(c.get()));
+            g_output_stream_write(out, headers.data() + (h->sent % headers.size()), 1, nullptr, nullptr);
+        }
+        ++h->sent;
+        return G_SOURCE_CONTINUE;
+    }, &held);
+
+    SoupHttpClient client(kFeedBodyLimit, std::nullopt, std::chrono::seconds(4));
+    const Outcome outcome = fetch(client, "http://127.0.0.1:" + std::to_string(port) + "/updates/q-prism.json", 20);
+    g_source_remove(drip);
+    ASSERT_TRUE(outcome.answered) << "still open after " << outcome.seconds << " s";
+    EXPECT_EQ(outcome.body, std::nullopt);
+    EXPECT_FALSE(held.connections.empty());
+    EXPECT_GE(outcome.seconds, 3.5);
+    EXPECT_LE(outcome.seconds, 7.0);
+    g_socket_service_stop(trickle.get());
 }
 
 TEST_F(SoupHttpClientTest, UnusableAddressesAnswerLater) {

@@ -1,4 +1,5 @@
 #include "app/app_delegate.h"
+#include "app/hand_off_policy.h"
 
 #include <gtest/gtest.h>
 
@@ -140,12 +141,60 @@ TEST(AppDelegate, MissingWebFolderEndsWithTheMessageInEveryMode) {
 TEST(AppDelegate, NavigationHandsOtherAddressesToTheDesktop) {
     Harness h(std::nullopt, std::nullopt);
     h.delegate->applicationDidFinishLaunching();
-    EXPECT_EQ(h.delegate->decidePolicy("https://example.com/x"), NavigationPolicy::cancel);
-    EXPECT_EQ(h.delegate->decidePolicy("mailto:a@example.com"), NavigationPolicy::cancel);
-    EXPECT_EQ(h.delegate->decidePolicy("file:///tmp/a.html"), NavigationPolicy::allow);
-    EXPECT_EQ(h.delegate->decidePolicy("about:blank"), NavigationPolicy::allow);
-    EXPECT_EQ(h.delegate->decidePolicy(std::nullopt), NavigationPolicy::allow);
+    const auto pressed = [](const char* url, std::uint64_t press) { return NavigationRequest{url, press}; };
+    EXPECT_EQ(h.delegate->decidePolicy(pressed("https://example.com/x", 1)), NavigationPolicy::cancel);
+    EXPECT_EQ(h.delegate->decidePolicy(pressed("mailto:a@example.com", 2)), NavigationPolicy::cancel);
+    EXPECT_EQ(h.delegate->decidePolicy(pressed("file:///tmp/a.html", 3)), NavigationPolicy::allow);
+    EXPECT_EQ(h.delegate->decidePolicy(pressed("about:blank", 3)), NavigationPolicy::allow);
+    EXPECT_EQ(h.delegate->decidePolicy({std::nullopt, 3}), NavigationPolicy::allow);
     EXPECT_EQ(h.desktop.opened, (std::vector<std::string>{"https://example.com/x", "mailto:a@example.com"}));
+}
+
+TEST(AppDelegate, OnePressOneHandOffAndNoneWithoutAPress) {
+    Harness h(std::nullopt, std::nullopt);
+    h.delegate->applicationDidFinishLaunching();
+    // A page with no press: timers, frames, location changes. Refused, and the page stays.
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(h.delegate->decidePolicy({"x-custom:frame" + std::to_string(i), std::nullopt}), NavigationPolicy::cancel);
+    EXPECT_TRUE(h.desktop.opened.empty());
+    // One click that opens a thousand windows: the first goes to the desktop.
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(h.delegate->decidePolicy({"https://example.com/" + std::to_string(i), 7, true}), NavigationPolicy::cancel);
+    EXPECT_EQ(h.desktop.opened, (std::vector<std::string>{"https://example.com/0"}));
+    // A refused address does not use up the press; a local one neither.
+    EXPECT_EQ(h.delegate->decidePolicy({"file:///tmp/a.html", 8}), NavigationPolicy::allow);
+    EXPECT_EQ(h.delegate->decidePolicy({"javascript:alert(1)", 8}), NavigationPolicy::cancel);
+    EXPECT_EQ(h.delegate->decidePolicy({"https://example.com/next", 8}), NavigationPolicy::cancel);
+    EXPECT_EQ(h.desktop.opened.back(), "https://example.com/next");
+    EXPECT_EQ(h.desktop.opened.size(), 2u);
+}
+
+TEST(HandOffPolicy, RefusedAddresses) {
+    struct Case {
+        const char* url;
+        bool handedOff;
+    };
+    const std::vector<Case> cases = {
+        {"https://example.com/", true},
+        {"mailto:someone@example.com?subject=Hi&body=x", true},
+        {"mailto:someone@example.com?attachmentsize=1", true},
+        {"data:text/html,<b>x</b>", false},
+        {"DATA:text/plain,x", false},
+        {"blob:file:///0b9b4c", false},
+        {"javascript:alert(1)", false},
+        {"JavaScript:alert(1)", false},
+        {"mailto:a@example.com?attach=/etc/passwd", false},
+        {"mailto:a@example.com?subject=x&Attachment=~/.ssh/id_rsa", false},
+        {"MAILTO:a@example.com?%61ttach=/etc/passwd", false},
+        {"mailto:a@example.com?%20attach%20=/etc/passwd", false},
+        {"mailto:?attach=file:///etc/passwd", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(mayHandOff({c.url, 1}, std::nullopt), c.handedOff);
+        EXPECT_FALSE(mayHandOff({c.url, std::nullopt}, std::nullopt)) << "never without a press";
+        EXPECT_FALSE(mayHandOff({c.url, 1}, 1)) << "never twice for one press";
+    }
 }
 
 TEST(AppDelegate, FinishedLoadStartsTheSelfTestEvenWhenBothAreGiven) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "automation/page_picture.h"
 #include "automation/page_scripts.h"
+#include "automation/picture_file.h"
 #include "automation/screenshot_tour.h"
 #include "automation/self_test.h"
 #include "fake/fake_platform.h"
@@ -161,16 +163,36 @@ TEST(SelfTest, FailuresEndTheRun) {
         EXPECT_TRUE(h.web.snapshots.empty());
     }
     {
-        SCOPED_TRACE("read result is not text, no summary, no picture");
+        SCOPED_TRACE("read result is not text, no summary");
         AutomationHarness h;
         runSelfTest(h.context(), picture);
         h.web.answerEvaluation(ScriptValue::absent());
         h.loop.advance(4s);
         h.web.answerEvaluation(ScriptValue::ofOther("42"));
-        h.web.answerSnapshot(std::nullopt);
+        h.web.answerSnapshot(PngBytes{1});
         EXPECT_EQ(h.process.standardOutput, "FAIL summary=nil state=\n");
         EXPECT_EQ(h.process.status, 1);
-        EXPECT_FALSE(std::filesystem::exists(picture));
+    }
+}
+
+TEST(SelfTest, PictureThatIsNotWrittenFailsTheRun) {
+    TempFolder folder;
+    const std::vector<std::pair<std::filesystem::path, std::optional<PngBytes>>> cases = {
+        {folder / "missing" / "out.png", PngBytes{1}},
+        {folder.path(), PngBytes{1}},
+        {folder / "out.png", std::nullopt},
+    };
+    for (const auto& [path, png] : cases) {
+        SCOPED_TRACE(path.string());
+        AutomationHarness h;
+        runSelfTest(h.context(), path.string());
+        h.web.answerEvaluation(ScriptValue::ofText("9 moves in 3 stages"));
+        h.loop.advance(4s);
+        h.web.answerEvaluation(ScriptValue::ofText(R"({"progress":"25%","cubeColors":6})"));
+        h.web.answerSnapshot(png);
+        EXPECT_EQ(h.process.standardOutput.substr(0, 14), "FAIL picture: ");
+        EXPECT_EQ(std::count(h.process.standardOutput.begin(), h.process.standardOutput.end(), '\n'), 1);
+        EXPECT_EQ(h.process.status, 1);
     }
 }
 
@@ -207,34 +229,75 @@ TEST(PagePicture, Outcomes) {
     TempFolder folder;
     std::filesystem::create_directories(folder / "a-folder");
     writeText(folder / "existing.png", "old");
+    writeText(folder / "precious.txt", "precious");
+    std::filesystem::create_symlink(folder / "precious.txt", folder / "link.png");
     struct Case {
         const char* name;
         std::filesystem::path path;
         std::optional<PngBytes> png;
-        bool produced;
+        std::optional<std::string> failure;  // its beginning
         std::optional<std::string> fileAfter;
     };
     const PngBytes bytes{1, 2, 3};
+    const std::string picture("\x01\x02\x03");
     const std::vector<Case> cases = {
-        {"new file", folder / "new.png", bytes, true, std::string("\x01\x02\x03")},
-        {"existing file replaced", folder / "existing.png", bytes, true, std::string("\x01\x02\x03")},
-        {"folder missing: no file, still produced", folder / "missing" / "x.png", bytes, true, std::nullopt},
-        {"path names a folder", folder / "a-folder", bytes, true, std::nullopt},
-        {"no image: existing file untouched", folder / "existing.png", std::nullopt, false, std::string("\x01\x02\x03")},
+        {"new file", folder / "new.png", bytes, std::nullopt, picture},
+        {"existing file replaced", folder / "existing.png", bytes, std::nullopt, picture},
+        {"folder missing", folder / "missing" / "x.png", bytes, "cannot create a file in the folder: No such file",
+         std::nullopt},
+        {"path names a folder", folder / "a-folder", bytes, "the path names a folder", std::nullopt},
+        {"path ends in a slash", folder / "a-folder" / "", bytes, "the path names a folder", std::nullopt},
+        {"empty path", "", bytes, "the path is empty", std::nullopt},
+        {"a device", "/dev/full", bytes, "the path names no regular file", std::nullopt},
+        {"no image: existing file untouched", folder / "existing.png", std::nullopt, "no picture", picture},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fake::FakeWebView web;
-        std::optional<bool> produced;
-        savePicture(web, c.path, [&](bool p) { produced = p; });
-        EXPECT_FALSE(produced) << "nothing happens before the snapshot arrives";
+        std::optional<std::optional<std::string>> outcome;
+        savePicture(web, c.path, [&](std::optional<std::string> failure) { outcome = std::move(failure); });
+        EXPECT_FALSE(outcome) << "nothing happens before the snapshot arrives";
         web.answerSnapshot(c.png);
-        EXPECT_EQ(produced, c.produced);
-        if (c.fileAfter)
+        ASSERT_TRUE(outcome);
+        if (c.failure) {
+            ASSERT_TRUE(*outcome);
+            EXPECT_EQ(outcome->value().substr(0, c.failure->size()), *c.failure);
+        } else {
+            EXPECT_EQ(*outcome, std::nullopt);
+        }
+        if (c.fileAfter) {
             EXPECT_EQ(readText(c.path), *c.fileAfter);
-        else
+        } else if (!c.path.empty() && c.path != "/dev/full") {
             EXPECT_FALSE(std::filesystem::is_regular_file(c.path));
+        }
     }
+    {
+        SCOPED_TRACE("a symlink at the target is replaced, not written through");
+        fake::FakeWebView web;
+        std::optional<std::string> failure{"not called"};
+        savePicture(web, folder / "link.png", [&](std::optional<std::string> f) { failure = std::move(f); });
+        web.answerSnapshot(bytes);
+        EXPECT_EQ(failure, std::nullopt);
+        EXPECT_FALSE(std::filesystem::is_symlink(folder / "link.png"));
+        EXPECT_EQ(readText(folder / "link.png"), picture);
+        EXPECT_EQ(readText(folder / "precious.txt"), "precious");
+    }
+    // Nothing but the pictures and the fixtures is left in the folder: no temporary file.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a-folder", "existing.png", "link.png", "new.png", "precious.txt"}));
+}
+
+TEST(PagePicture, OneLine) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"pics", "pics"},
+        {"two\nlines", "two\\nlines"},
+        {"a\rb\tc", "a\\rb\\tc"},
+        {std::string("nul\0bell\x07" "del\x7f", 13), "nul\\x00bell\\x07del\\x7f"},
+        {"back\\slash é", "back\\slash é"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(oneLine(in), out);
 }
 
 // Plays the tour; `failAt` names a scene whose script fails, `noPictureAt` one whose snapshot
@@ -304,15 +367,49 @@ TEST(ScreenshotTour, FailuresStopTheTour) {
     }
 }
 
-TEST(ScreenshotTour, UnusableFolderStillCountsScenes) {
-    TempFolder root;
-    writeText(root / "a-file", "x");
-    const auto folder = (root / "a-file" / "pics").string();
-    AutomationHarness h;
-    playTour(h, folder, std::nullopt, std::nullopt);
-    EXPECT_EQ(h.process.standardOutput, "Wrote 5 pictures to " + folder + "\n");
-    EXPECT_EQ(h.process.status, 0);
-    EXPECT_FALSE(std::filesystem::exists(folder));
+TEST(ScreenshotTour, UnusableFolderOrPictureFailsItsScene) {
+    {
+        SCOPED_TRACE("a folder under a file cannot be made: the first scene fails before it runs");
+        TempFolder root;
+        writeText(root / "a-file", "x");
+        AutomationHarness h;
+        takeShots(h.context(), (root / "a-file" / "pics").string());
+        EXPECT_EQ(h.process.standardOutput.substr(0, 40), "FAIL 01-paint.png: cannot make the folde");
+        EXPECT_EQ(h.process.status, 1);
+        EXPECT_TRUE(h.web.asyncCalls.empty());
+    }
+    {
+        SCOPED_TRACE("the folder is a file");
+        TempFolder root;
+        writeText(root / "a-file", "x");
+        AutomationHarness h;
+        takeShots(h.context(), (root / "a-file").string());
+        EXPECT_EQ(h.process.standardOutput.substr(0, 19), "FAIL 01-paint.png: ");
+        EXPECT_EQ(h.process.status, 1);
+        EXPECT_EQ(readText(root / "a-file"), "x");
+    }
+    {
+        SCOPED_TRACE("a picture that cannot be written stops the tour at its scene; earlier ones stay");
+        TempFolder root;
+        const auto folder = root / "pics";
+        std::filesystem::create_directories(folder / "03-big.png");  // a folder where the picture goes
+        AutomationHarness h;
+        playTour(h, folder.string(), std::nullopt, std::nullopt);
+        EXPECT_EQ(h.process.standardOutput, "FAIL 03-big.png: the path names a folder\n");
+        EXPECT_EQ(h.process.status, 1);
+        EXPECT_EQ(h.web.asyncCalls.size(), 3u);
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder / "02-solve.png"));
+    }
+    {
+        SCOPED_TRACE("a folder name with a line feed is printed on one line");
+        TempFolder root;
+        const auto folder = (root / "two\nlines").string();
+        AutomationHarness h;
+        playTour(h, folder, std::nullopt, std::nullopt);
+        EXPECT_EQ(h.process.standardOutput, "Wrote 5 pictures to " + oneLine(folder) + "\n");
+        EXPECT_EQ(std::count(h.process.standardOutput.begin(), h.process.standardOutput.end(), '\n'), 1);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / "04-practice.png"));
+    }
 }
 
 }  // namespace

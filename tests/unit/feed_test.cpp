@@ -12,6 +12,12 @@ namespace {
 
 const std::string kPage = "https://example.com/apps/q-prism/";
 
+// "https://example.com/" and a path of "a" up to `length` bytes in all.
+std::string longAddress(std::size_t length) {
+    const std::string head = "https://example.com/";
+    return head + std::string(length - head.size(), 'a');
+}
+
 TEST(Feed, ReadsOnlyObjectsOfStrings) {
     struct Case {
         const char* what;
@@ -63,6 +69,29 @@ TEST(Feed, ReadsOnlyObjectsOfStrings) {
         {"leading space", R"({"version":"2","url":" https://example.com/"})", {"2", kPage}},
         {"control character", R"({"version":"2","url":"https://example.com/\n"})", {"2", kPage}},
         {"NUL escape", R"({"version":"2","url":"https://example.com/\u0000x"})", {"2", kPage}},
+        // Download addresses that could mislead the user or the opener fall back to the product page.
+        {"user and password", R"({"version":"2","url":"https://user:secret@evil.example/dl"})", {"2", kPage}},
+        {"host-looking user", R"({"version":"2","url":"https://127.0.0.1:49823@evil.example/dl"})", {"2", kPage}},
+        {"empty user", R"({"version":"2","url":"https://@example.com/dl"})", {"2", kPage}},
+        {"port too large", R"({"version":"2","url":"https://example.com:99999999999/dl"})", {"2", kPage}},
+        {"port 65536", R"({"version":"2","url":"https://example.com:65536/dl"})", {"2", kPage}},
+        {"port 0", R"({"version":"2","url":"https://example.com:0/dl"})", {"2", kPage}},
+        {"empty port", R"({"version":"2","url":"https://example.com:/dl"})", {"2", kPage}},
+        {"port 65535", R"({"version":"2","url":"https://example.com:65535/dl"})", {"2", "https://example.com:65535/dl"}},
+        {"IPv6 and port", R"({"version":"2","url":"https://[::1]:8443/dl"})", {"2", "https://[::1]:8443/dl"}},
+        {"IPv-future host", R"({"version":"2","url":"https://[v1.fe]/dl"})", {"2", kPage}},
+        {"at sign in the path", R"({"version":"2","url":"https://example.com/@team/dl"})", {"2", "https://example.com/@team/dl"}},
+        {"2,048 bytes", R"({"version":"2","url":")" + longAddress(2048) + "\"}", {"2", longAddress(2048)}},
+        {"2,049 bytes", R"({"version":"2","url":")" + longAddress(2049) + "\"}", {"2", kPage}},
+        {"200 KB", R"({"version":"2","url":")" + longAddress(200 * 1024) + "\"}", {"2", kPage}},
+        // A version text that cannot be stored and shown as it stands is no feed.
+        {"version with NUL", R"({"version":"99.0\u0000"})", {std::nullopt, kPage}},
+        {"version with line feed", R"({"version":"2\n1"})", {std::nullopt, kPage}},
+        {"version with tab", R"({"version":"2\t"})", {std::nullopt, kPage}},
+        {"version with DEL", R"({"version":"2\u007f"})", {std::nullopt, kPage}},
+        {"version of 64 characters", R"({"version":")" + std::string(62, '1') + ".1\"}", {std::string(62, '1') + ".1", kPage}},
+        {"version of 65 characters", R"({"version":")" + std::string(63, '1') + ".1\"}", {std::nullopt, kPage}},
+        {"version of 1 MB", R"({"version":")" + std::string(1000000, '9') + "\"}", {std::nullopt, kPage}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

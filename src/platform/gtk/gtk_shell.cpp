@@ -118,15 +118,16 @@ private:
             saveTimer_.reset();
         }
         const bool maximized = gtk_window_is_maximized(window_.get());
-        settings_.setString(autosaveName_, "maximized", maximized ? "true" : "false");
+        std::vector<std::pair<std::string, std::string>> frame = {{"maximized", maximized ? "true" : "false"}};
         // The size to come back to is the unmaximized one, which GTK keeps as the default size.
         int width = 0;
         int height = 0;
         gtk_window_get_default_size(window_.get(), &width, &height);
         if (width > 0 && height > 0) {
-            settings_.setString(autosaveName_, "width", std::to_string(width));
-            settings_.setString(autosaveName_, "height", std::to_string(height));
+            frame.emplace_back("width", std::to_string(width));
+            frame.emplace_back("height", std::to_string(height));
         }
+        settings_.setStrings(autosaveName_, frame);
     }
 
     GObjectPtr<GtkWindow> window_;
@@ -150,7 +151,8 @@ void GtkShell::installStyle() {
 }
 
 std::unique_ptr<WebView> GtkShell::createWebView(bool ephemeral, NavigationDelegate& delegate) {
-    return std::make_unique<GtkWebView>(WebViewOptions{.ephemeral = ephemeral, .acceleratedCompositing = !ephemeral},
+    return std::make_unique<GtkWebView>(WebViewOptions{.ephemeral = ephemeral, .acceleratedCompositing = !ephemeral,
+                                                       .askWhereToSave = !ephemeral},
                                         delegate);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_web_view.h"
 
+#include <cstdint>
+#include <memory>
 #include <type_traits>
 
 #include <webkit/webkit.h>
@@ -14,6 +16,10 @@ struct GtkWebView::Impl {
     GObjectPtr<GCancellable> cancellable = GObjectPtr<GCancellable>::adopt(g_cancellable_new());
     // WebKit reports FINISHED after a failed load too; such a finish is no finished navigation.
     bool loadFailed = false;
+    // Counts the user's real presses (buttons, keys, touches) in the view; 0 until the first.
+    std::uint64_t presses = 0;
+    bool askWhereToSave = false;
+    WebKitNetworkSession* session = nullptr;  // the view holds it
 };
 
 namespace {
@@ -31,11 +37,76 @@ bool isCancellation(const GError* error) {
            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
 }
 
-std::optional<std::string> requestUri(WebKitNavigationAction* action) {
-    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    if (!uri) return std::nullopt;
-    return std::string(uri);
+NavigationRequest navigationRequest(const GtkWebView::Impl& impl, WebKitNavigationAction* action, bool newWindow) {
+    NavigationRequest request;
+    WebKitURIRequest* uriRequest = webkit_navigation_action_get_request(action);
+    if (const gchar* uri = uriRequest ? webkit_uri_request_get_uri(uriRequest) : nullptr) request.url = uri;
+    // The engine's flag alone is not enough: it is also set for scripts that the program itself
+    // runs in the page. A real press must have happened too.
+    if (webkit_navigation_action_is_user_gesture(action) && impl.presses > 0) request.gesture = impl.presses;
+    request.newWindow = newWindow;
+    return request;
+}
+
+// Capture phase, before the engine sees the event; never stops it.
+gboolean onInputEvent(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
+    switch (gdk_event_get_event_type(event)) {
+    case GDK_BUTTON_PRESS:
+    case GDK_KEY_PRESS:
+    case GDK_TOUCH_BEGIN:
+        ++static_cast<GtkWebView::Impl*>(data)->presses;
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}
+
+// Interactive downloads: the user chooses the file in the save dialog, or nothing is written.
+struct SaveRequest {
+    GObjectPtr<WebKitDownload> download;
+    GObjectPtr<GtkFileChooserNative> chooser;
+};
+
+gboolean onDecideDestination(WebKitDownload* download, gchar* suggestedName, gpointer) {
+    GtkWidget* view = GTK_WIDGET(webkit_download_get_web_view(download));
+    GtkRoot* root = view ? gtk_widget_get_root(view) : nullptr;
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+        "Save", root ? GTK_WINDOW(root) : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+    // The page names the file; only its last component is offered, never a folder of its choice.
+    GCharPtr base(g_path_get_basename(suggestedName && *suggestedName ? suggestedName : "download"));
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), base.get());
+    auto* save = new SaveRequest{GObjectPtr<WebKitDownload>::retain(download), GObjectPtr<GtkFileChooserNative>::adopt(chooser)};
+    g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, int response, gpointer data) {
+                         std::unique_ptr<SaveRequest> pending(static_cast<SaveRequest*>(data));
+                         GObjectPtr<GFile> file;
+                         if (response == GTK_RESPONSE_ACCEPT)
+                             file = GObjectPtr<GFile>::adopt(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)));
+                         GCharPtr path(file ? g_file_get_path(file.get()) : nullptr);
+                         if (path) {
+                             // The dialog has asked about replacing an existing file.
+                             webkit_download_set_allow_overwrite(pending->download.get(), TRUE);
+                             webkit_download_set_destination(pending->download.get(), path.get());
+                         } else {
+                             webkit_download_cancel(pending->download.get());
+                         }
+                         g_signal_handlers_disconnect_by_data(dialog, data);
+                     }),
+                     save);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+    // Handled: the download waits until a destination is set or it is cancelled.
+    return TRUE;
+}
+
+void onDownloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
+    auto* impl = static_cast<GtkWebView::Impl*>(data);
+    if (webkit_download_get_web_view(download) != impl->view) return;
+    if (!impl->askWhereToSave) {
+        webkit_download_cancel(download);
+        return;
+    }
+    g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), nullptr);
 }
 
 gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -45,7 +116,8 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
         return FALSE;
     auto* impl = static_cast<GtkWebView::Impl*>(data);
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const auto policy = impl->delegate.decidePolicy(requestUri(action));
+    const auto policy = impl->delegate.decidePolicy(
+        navigationRequest(*impl, action, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION));
     // A new window is never opened, whatever the table says: the page has one window.
     if (policy == NavigationPolicy::allow && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
         webkit_policy_decision_use(decision);
@@ -57,7 +129,7 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
 // window.open arrives here only: the address gets the same decision and no view is made.
 GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
     auto* impl = static_cast<GtkWebView::Impl*>(data);
-    (void)impl->delegate.decidePolicy(requestUri(action));
+    (void)impl->delegate.decidePolicy(navigationRequest(*impl, action, /*newWindow=*/true));
     return nullptr;
 }
 
@@ -139,6 +211,14 @@ GtkWebView::GtkWebView(const WebViewOptions& options, NavigationDelegate& delega
     // A new widget's reference is floating: sunk, it is ours.
     impl_->view = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(
         g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr))));
+    impl_->session = session;
+    impl_->askWhereToSave = options.askWhereToSave;
+    g_signal_connect(session, "download-started", G_CALLBACK(onDownloadStarted), impl_.get());
+
+    GtkEventController* presses = gtk_event_controller_legacy_new();
+    gtk_event_controller_set_propagation_phase(presses, GTK_PHASE_CAPTURE);
+    g_signal_connect(presses, "event", G_CALLBACK(onInputEvent), impl_.get());
+    gtk_widget_add_controller(GTK_WIDGET(impl_->view.get()), presses);
 
     WebKitSettings* settings = webkit_web_view_get_settings(impl_->view.get());
     // The engine has no grant for one folder; without this, module scripts and fetch of the
@@ -159,6 +239,7 @@ GtkWebView::GtkWebView(const WebViewOptions& options, NavigationDelegate& delega
 
 GtkWebView::~GtkWebView() {
     g_cancellable_cancel(impl_->cancellable.get());
+    g_signal_handlers_disconnect_by_data(impl_->session, impl_.get());
     g_signal_handlers_disconnect_by_data(impl_->view.get(), impl_.get());
 }
 

@@ -13,6 +13,9 @@ struct WebViewOptions {
     // Software compositing costs much CPU and memory where there is no GPU (Xvfb); unattended
     // runs draw without it, with the same pixels.
     bool acceleratedCompositing = true;
+    // Interactive: a download asks where to save with the desktop's save dialog. Otherwise every
+    // download is cancelled before it writes anything (the unattended modes store nothing).
+    bool askWhereToSave = false;
 };
 
 class GtkWebView final : public WebView {

@@ -11,15 +11,23 @@ constexpr gsize kChunk = 64 * 1024;
 
 struct Request {
     GObjectPtr<SoupMessage> message;
-    GObjectPtr<GCancellable> cancellable;
+    GObjectPtr<GCancellable> cancellable;  // the client's: cancelled when the client goes
     GObjectPtr<GInputStream> stream;
     std::size_t limit;
     std::string body;
     std::function<void(std::optional<std::string>)> done;
+    // This request's own: cancelled by the client's, by the deadline, or by a redirect that leaves
+    // HTTPS. Every operation of the request waits on it.
+    GObjectPtr<GCancellable> own = GObjectPtr<GCancellable>::adopt(g_cancellable_new());
+    gulong forwarding = 0;
+    guint deadline = 0;
 };
 
 // Ends a request: answers unless the client is gone, and lets go of the stream without waiting.
 void finish(std::unique_ptr<Request> request, std::optional<std::string> body) {
+    if (request->deadline) g_source_remove(request->deadline);
+    if (request->forwarding) g_cancellable_disconnect(request->cancellable.get(), request->forwarding);
+    if (request->message) g_signal_handlers_disconnect_by_data(request->message.get(), request->own.get());
     if (request->stream)
         g_input_stream_close_async(request->stream.get(), G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
     if (g_cancellable_is_cancelled(request->cancellable.get())) return;
@@ -48,7 +56,7 @@ void onRead(GObject* source, GAsyncResult* result, gpointer data) {
 
 void readMore(std::unique_ptr<Request> request) {
     GInputStream* stream = request->stream.get();
-    GCancellable* cancellable = request->cancellable.get();
+    GCancellable* cancellable = request->own.get();
     g_input_stream_read_bytes_async(stream, kChunk, G_PRIORITY_DEFAULT, cancellable, onRead, request.release());
 }
 
@@ -78,10 +86,12 @@ SoupMessage* newGet(const std::string& url) {
 
 }  // namespace
 
-SoupHttpClient::SoupHttpClient(std::size_t bodyLimit, std::optional<std::filesystem::path> trustedAuthorities)
+SoupHttpClient::SoupHttpClient(std::size_t bodyLimit, std::optional<std::filesystem::path> trustedAuthorities,
+                               std::chrono::milliseconds deadline)
     : session_(GObjectPtr<SoupSession>::adopt(soup_session_new_with_options("timeout", kTimeoutSeconds, nullptr))),
       cancellable_(GObjectPtr<GCancellable>::adopt(g_cancellable_new())),
-      bodyLimit_(bodyLimit) {
+      bodyLimit_(bodyLimit),
+      deadline_(deadline) {
     if (!trustedAuthorities) return;
     GErrorPtr error;
     auto database = GObjectPtr<GTlsDatabase>::adopt(g_tls_file_database_new(trustedAuthorities->c_str(), out(error)));
@@ -110,8 +120,27 @@ void SoupHttpClient::get(const std::string& url, std::function<void(std::optiona
         return;
     }
     request->message = GObjectPtr<SoupMessage>::adopt(message);
-    soup_session_send_async(session_.get(), message, G_PRIORITY_DEFAULT, cancellable_.get(), onSent,
-                            request.release());
+    GCancellable* own = request->own.get();
+    request->forwarding = g_cancellable_connect(
+        cancellable_.get(), G_CALLBACK(+[](GCancellable*, gpointer data) { g_cancellable_cancel(G_CANCELLABLE(data)); }),
+        own, nullptr);
+    // The per-read timeout never ends a server that sends a byte now and then.
+    request->deadline = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, static_cast<guint>(deadline_.count()),
+        +[](gpointer data) -> gboolean {
+            g_cancellable_cancel(G_CANCELLABLE(data));
+            return G_SOURCE_REMOVE;
+        },
+        g_object_ref(own), g_object_unref);
+    // A redirect that leaves HTTPS would let anyone on the path write the feed: the request ends
+    // there, with no body. The message's address changes only for a redirect.
+    g_signal_connect(message, "notify::uri", G_CALLBACK(+[](SoupMessage* redirected, GParamSpec*, gpointer data) {
+                         GUri* uri = soup_message_get_uri(redirected);
+                         if (!uri || g_strcmp0(g_uri_get_scheme(uri), "https") != 0)
+                             g_cancellable_cancel(G_CANCELLABLE(data));
+                     }),
+                     own);
+    soup_session_send_async(session_.get(), message, G_PRIORITY_DEFAULT, own, onSent, request.release());
 }
 
 }  // namespace qprism::gtk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -19,8 +20,10 @@ public:
     // `bodyLimit`: a longer body is dropped as soon as it grows past the limit.
     // `trustedAuthorities`: an absolute path to a PEM file whose authorities replace the system's
     // trust store. Only tests and test builds hand one in; if it cannot be read, nothing is trusted.
+    // `deadline`: the longest one request may take in all, however its server trickles.
     explicit SoupHttpClient(std::size_t bodyLimit,
-                            std::optional<std::filesystem::path> trustedAuthorities = std::nullopt);
+                            std::optional<std::filesystem::path> trustedAuthorities = std::nullopt,
+                            std::chrono::milliseconds deadline = kDeadline);
     ~SoupHttpClient() override;
     SoupHttpClient(const SoupHttpClient&) = delete;
     SoupHttpClient& operator=(const SoupHttpClient&) = delete;
@@ -28,11 +31,13 @@ public:
     void get(const std::string& url, std::function<void(std::optional<std::string>)> done) override;
 
     static constexpr unsigned kTimeoutSeconds = 10;
+    static constexpr std::chrono::milliseconds kDeadline{30'000};
 
 private:
     GObjectPtr<SoupSession> session_;
     GObjectPtr<GCancellable> cancellable_;
     std::size_t bodyLimit_;
+    std::chrono::milliseconds deadline_;
     bool trustsNothing_ = false;
 };
 

@@ -103,42 +103,4 @@ void GioDesktop::showFileSelected(const std::filesystem::path& file) {
         reveal);
 }
 
-std::filesystem::path KeyFileSettings::defaultFile(const std::string& appId) {
-    return std::filesystem::path(g_get_user_config_dir()) / appId / "settings.ini";
-}
-
-namespace {
-
-using KeyFilePtr = std::unique_ptr<GKeyFile, Freer<g_key_file_unref>>;
-
-// A missing, unreadable or damaged file reads as an empty store.
-KeyFilePtr load(const std::filesystem::path& file) {
-    KeyFilePtr keyFile(g_key_file_new());
-    GErrorPtr ignored;
-    if (!g_key_file_load_from_file(keyFile.get(), file.c_str(), G_KEY_FILE_KEEP_COMMENTS, out(ignored))) {
-        keyFile.reset(g_key_file_new());
-    }
-    return keyFile;
-}
-
-}  // namespace
-
-std::optional<std::string> KeyFileSettings::getString(std::string_view group, std::string_view key) {
-    KeyFilePtr keyFile = load(file_);
-    GCharPtr value(g_key_file_get_string(keyFile.get(), std::string(group).c_str(), std::string(key).c_str(), nullptr));
-    if (!value) return std::nullopt;
-    return std::string(value.get());
-}
-
-void KeyFileSettings::setString(std::string_view group, std::string_view key, std::string_view value) {
-    // Private to the user: the folder may come to hold more than this one file.
-    g_mkdir_with_parents(file_.parent_path().c_str(), 0700);
-    KeyFilePtr keyFile = load(file_);
-    g_key_file_set_string(keyFile.get(), std::string(group).c_str(), std::string(key).c_str(),
-                          std::string(value).c_str());
-    GErrorPtr ignored;
-    // Temporary file and rename: a crash mid-write leaves the old file whole.
-    g_key_file_save_to_file(keyFile.get(), file_.c_str(), out(ignored));
-}
-
 }  // namespace qprism::gtk

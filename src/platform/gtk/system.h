@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -39,18 +40,27 @@ public:
 };
 
 // One key file, saved atomically (temporary file and rename) and read afresh around every write,
-// since several instances may share it.
+// since several instances may share it. `warn` gets the one line said about a damaged file
+// (standard error unless a test listens).
 class KeyFileSettings final : public Settings {
 public:
-    explicit KeyFileSettings(std::filesystem::path file) : file_(std::move(file)) {}
+    explicit KeyFileSettings(std::filesystem::path file, std::function<void(std::string_view)> warn = {})
+        : file_(std::move(file)), warn_(std::move(warn)) {}
     // "<user config folder>/<application id>/settings.ini".
     static std::filesystem::path defaultFile(const std::string& appId);
 
     std::optional<std::string> getString(std::string_view group, std::string_view key) override;
     void setString(std::string_view group, std::string_view key, std::string_view value) override;
+    void setStrings(std::string_view group, const std::vector<std::pair<std::string, std::string>>& entries) override;
 
 private:
+    struct Loaded;
+    Loaded load();
+    void warnOnce(const std::string& line);
+
     std::filesystem::path file_;
+    std::function<void(std::string_view)> warn_;
+    bool warned_ = false;
 };
 
 }  // namespace qprism::gtk
