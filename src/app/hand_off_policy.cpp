@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/navigation_policy.h"
+#include "uri/uri_syntax.h"
 
 namespace qprism {
 namespace {
@@ -37,7 +38,7 @@ std::string percentDecoded(std::string_view text) {
 }  // namespace
 
 bool asksToAttach(std::string_view mailto) {
-    const auto scheme = uriScheme(mailto);
+    const auto scheme = uri::scheme(mailto);
     if (!scheme || lowered(*scheme) != "mailto") return false;
     const std::size_t question = mailto.find('?');
     if (question == std::string_view::npos) return false;
@@ -60,7 +61,7 @@ bool asksToAttach(std::string_view mailto) {
 
 bool mayHandOff(const NavigationRequest& request, std::optional<std::uint64_t> lastGesture) {
     if (!request.url || !request.gesture || request.gesture == lastGesture) return false;
-    if (const auto scheme = uriScheme(*request.url)) {
+    if (const auto scheme = uri::scheme(*request.url)) {
         const std::string name = lowered(*scheme);
         if (name == "data" || name == "blob" || name == "javascript") return false;
     }

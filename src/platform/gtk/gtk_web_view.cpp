@@ -101,7 +101,7 @@ gboolean onDecideDestination(WebKitDownload* download, gchar* suggestedName, gpo
 
 void onDownloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
     auto* impl = static_cast<GtkWebView::Impl*>(data);
-    if (webkit_download_get_web_view(download) != impl->view) return;
+    if (webkit_download_get_web_view(download) != impl->view.get()) return;
     if (!impl->askWhereToSave) {
         webkit_download_cancel(download);
         return;
