@@ -11,15 +11,11 @@
 #include <webkit/webkit.h>
 
 #include "automation/page_scripts.h"
+#include "automation/screenshot_tour.h"
 
 namespace {
 
 namespace s = qprism::scripts;
-
-struct Scene {
-    const char* file;
-    std::string body;
-};
 
 struct Run {
     WebKitWebView* view = nullptr;
@@ -27,7 +23,7 @@ struct Run {
     bool tour = false;
     std::string summary = "nil";
     std::string state;
-    std::vector<Scene> scenes;
+    std::vector<qprism::Scene> scenes;
     std::size_t scene = 0;
     // Time spent inside the scene scripts, which wait on the page's own timers; the benchmark
     // takes it out to compare what is left.
@@ -70,9 +66,9 @@ void writePng(const std::string& path, GBytes* png) {
 void runScene(Run* run);
 
 void sceneShot(Run* run, GBytes* png) {
-    const Scene& scene = run->scenes[run->scene];
-    if (!png) finish(std::string("FAIL ") + scene.file + ": no picture", 1);
-    writePng(run->out + "/" + scene.file, png);
+    const qprism::Scene& scene = run->scenes[run->scene];
+    if (!png) finish("FAIL " + scene.fileName + ": no picture", 1);
+    writePng(run->out + "/" + scene.fileName, png);
     g_bytes_unref(png);
     ++run->scene;
     runScene(run);
@@ -84,7 +80,7 @@ void runScene(Run* run) {
                    std::to_string(run->inScenes / 1000) + " ms",
                0);
     run->sceneStart = g_get_monotonic_time();
-    const std::string& body = run->scenes[run->scene].body;
+    const std::string& body = run->scenes[run->scene].script;
     webkit_web_view_call_async_javascript_function(
         run->view, body.c_str(), static_cast<gssize>(body.size()), nullptr, nullptr, "floor", nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -92,7 +88,7 @@ void runScene(Run* run) {
             run->inScenes += g_get_monotonic_time() - run->sceneStart;
             GError* error = nullptr;
             JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-            if (error) finish(std::string("FAIL ") + run->scenes[run->scene].file + ": " + error->message, 1);
+            if (error) finish("FAIL " + run->scenes[run->scene].fileName + ": " + error->message, 1);
             g_clear_object(&value);
             g_timeout_add(400, [](gpointer data) -> gboolean {
                 snapshot(static_cast<Run*>(data), sceneShot);
@@ -155,19 +151,6 @@ void startSelfTest(Run* run) {
     });
 }
 
-std::vector<Scene> tourScenes() {
-    auto stage = [](const std::string& opener, const char* name) {
-        return opener + s::stagePickerFirstHalf + name + s::stagePickerSecondHalf + s::stepWalk;
-    };
-    return {
-        {"01-paint.png", s::paintPiece},
-        {"02-solve.png", stage(s::solveOpener, "Middle layer")},
-        {"03-big.png", stage(s::bigPuzzleOpener, "Pair the edges")},
-        {"05-timer.png", s::timerPiece},
-        {"04-practice.png", s::practicePiece},
-    };
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,7 +162,7 @@ int main(int argc, char** argv) {
     run.tour = std::strcmp(argv[1], "--shots") == 0;
     run.out = argv[2];
     if (run.tour) {
-        run.scenes = tourScenes();
+        run.scenes = qprism::tourScenes();
         g_mkdir_with_parents(run.out.c_str(), 0755);
     }
 
