@@ -524,4 +524,6 @@
   buildPalette();
   showSpeed();
   setSize(3);
+  // The moment the page answers input; the benchmark reads it to time the start.
+  performance.mark('qp-ready');
 })((globalThis.QPrism ??= {}));
