@@ -3,6 +3,7 @@
 #include <webkit/webkit.h>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/png_writer.h"
 
 namespace qprism::gtk {
 
@@ -200,14 +201,12 @@ void GtkWebView::takeSnapshotPng(std::function<void(std::optional<PngBytes>)> do
                 pending->done(std::nullopt);
                 return;
             }
-            GBytesPtr png(gdk_texture_save_to_png_bytes(texture.get()));
-            gsize size = 0;
-            const auto* bytes = static_cast<const std::uint8_t*>(png ? g_bytes_get_data(png.get(), &size) : nullptr);
-            if (!bytes || size == 0) {
+            PngBytes png = encodePng(texture.get());
+            if (png.empty()) {
                 pending->done(std::nullopt);
                 return;
             }
-            pending->done(PngBytes(bytes, bytes + size));
+            pending->done(std::move(png));
         },
         new Data{std::move(done)});
 }
