@@ -83,6 +83,9 @@ class Page:
         deadline = time.monotonic() + timeout
         while True:
             try:
+                # Opening the socket before the server lists the page has crashed the program.
+                if not listed(port):
+                    raise InspectorError('the page is not listed yet')
                 self.ws = _Socket(port, '/socket/1/1/WebPage', timeout=10)
                 break
             except (OSError, InspectorError):
@@ -118,6 +121,16 @@ class Page:
 
     def close(self):
         self.ws.close()
+
+
+def listed(port):
+    """Whether the inspector's own index page lists a web view."""
+    with socket.create_connection(('127.0.0.1', port), timeout=5) as s:
+        s.sendall(f'GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\n\r\n'.encode())
+        page = b''
+        while chunk := s.recv(65536):
+            page += chunk
+    return b'/socket/1/1/WebPage' in page
 
 
 def free_port():

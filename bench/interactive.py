@@ -3,6 +3,7 @@
 Each program is started with the engine's remote inspector on a private port (inspector.py) and
 driven through its page; the inspector is disconnected before anything is measured.
 """
+import json
 import os
 import signal
 import statistics
@@ -23,7 +24,7 @@ READY_JS = '''JSON.stringify((() => {
   const m = performance.getEntriesByName('qp-ready')[0], n = performance.getEntriesByType('navigation')[0];
   return { origin: performance.timeOrigin, ready: m ? m.startTime : null, state: document.readyState,
            responseEnd: n ? n.responseEnd : null, interactive: n ? n.domInteractive : null,
-           loaded: n ? n.loadEventEnd : null, hidden: document.visibilityState };
+           loaded: n ? n.loadEventEnd : null, hidden: document.visibilityState, href: location.href };
 })())'''
 
 
@@ -66,9 +67,8 @@ def run_js(port, expression, timeout=30):
         page.close()
 
 
-def page_info(port):
-    import json
-    return json.loads(run_js(port, READY_JS))
+def page_info(port, timeout=30):
+    return json.loads(run_js(port, READY_JS, timeout))
 
 
 def tree_ticks(pid):
@@ -90,17 +90,23 @@ def cores_used(pid, seconds):
     return (c1 - c0) / os.sysconf('SC_CLK_TCK') / (t1 - t0)
 
 
+def loaded(info):
+    # The view shows about:blank before the page; that one is complete at once.
+    return info and info['state'] == 'complete' and info['href'].startswith('file:')
+
+
 def wait_ready(port, proc, timeout=60):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline and proc.poll() is None:
+        time.sleep(1.0)  # seldom: a connection while the page replaces about:blank is a risk
         try:
-            info = page_info(port)
-            if info['state'] == 'complete':
+            info = page_info(port, timeout=2)
+            if loaded(info):
                 return info
         except (inspector.InspectorError, OSError, ValueError):
             pass
-        time.sleep(0.2)
-    raise inspector.InspectorError('the page never became ready')
+    raise inspector.InspectorError('the page never became ready' if proc.poll() is None else
+                                   f'the program ended with status {proc.returncode} while the page loaded')
 
 
 # --- Start --------------------------------------------------------------------------------------
@@ -129,10 +135,10 @@ def start_once(argv, display, workdir, frames_bin, save_dir=None, env_dir=None):
         if not seen or seen[-1][1] > 0.97 or time.monotonic() - seen[-1][0] < 1.0:
             continue
         try:
-            info = page_info(port)
+            info = page_info(port, timeout=5)
         except (inspector.InspectorError, OSError, ValueError):
             info = None
-        if info and info['state'] == 'complete':
+        if loaded(info):
             break
     # Two more still seconds after the page was ready: the last picture is the settled page.
     while time.monotonic() < deadline and seen and time.monotonic() - seen[-1][0] < 2.0:
@@ -268,12 +274,23 @@ def playback_once(argv, display, workdir, seconds):
             'progress': (before, after), 'paused_moved': paused_at != still}
 
 
+def retried(run, attempts=3):
+    # A connection made while the page replaces about:blank has now and then ended the program
+    # under test (a fault of the engine's inspector server, not of the program); try again.
+    for attempt in range(attempts):
+        try:
+            return run()
+        except inspector.InspectorError as e:
+            print(f'  attempt {attempt + 1} failed: {e}', flush=True)
+    raise inspector.InspectorError(f'{attempts} attempts failed')
+
+
 def measure_playback(programs, display, workdir, rounds, seconds):
     results = {name: [] for name in programs}
     names = list(programs)
     for rnd in range(1, rounds + 1):
         for name in (names if rnd % 2 else names[::-1]):
-            r = playback_once(programs[name], display, workdir, seconds)
+            r = retried(lambda: playback_once(programs[name], display, workdir, seconds))
             print(f'playback round {rnd:<2}  {name:7} idle {r["idle"]:.3f}  playing {r["playing"]:.3f}'
                   f'  paused {r["paused"]:.3f}  hidden {r["hidden"]:.3f} cores'
                   f'  (progress {r["progress"][0]} -> {r["progress"][1]}, hidden page says {r["visibility_hidden"]})',
@@ -300,8 +317,8 @@ def report_playback(results):
 
 # One step of a user's session each, picked in turn; each leaves the page usable for the next.
 LONG_STEPS = [
-    "document.querySelector('[data-size=\"{size}\"]').click()",
-    "document.querySelector('[data-method=\"{method}\"]').click()",
+    "document.querySelector('[data-size=\"SIZE\"]').click()",
+    "document.querySelector('[data-method=\"METHOD\"]').click()",
     "(document.getElementById('scrambleBtn').click(), document.getElementById('solveBtn').click())",
     "document.getElementById('playBtn').click()",
     "document.getElementById('playBtn').click()",
@@ -309,7 +326,7 @@ LONG_STEPS = [
     " document.getElementById('prevBtn').click())",
     "document.getElementById('backToPaint').click()",
     "document.getElementById('practiceBtn').click()",
-    "[...document.querySelectorAll('.ex')][{drill}].click()",
+    "[...document.querySelectorAll('.ex')][DRILL].click()",
     "document.getElementById('playBtn').click()",
     "document.getElementById('practiceBtn').click()",
     "[...document.querySelectorAll('.ex')].find((b) => b.textContent.includes('Full solve')).click()",
@@ -333,8 +350,8 @@ def measure_long(argv, display, workdir, minutes, step_seconds=2.0):
         while time.monotonic() - start < minutes * 60 and proc.poll() is None:
             i = steps % len(LONG_STEPS)
             cycle = steps // len(LONG_STEPS)
-            js = LONG_STEPS[i].format(size=(2, 3, 4)[cycle % 3], method=('beginner', 'speed')[cycle % 2],
-                                      drill=cycle % 3)
+            js = (LONG_STEPS[i].replace('SIZE', str((2, 3, 4)[cycle % 3]))
+                  .replace('METHOD', ('beginner', 'speed')[cycle % 2]).replace('DRILL', str(cycle % 3)))
             try:
                 run_js(port, js)
             except (inspector.InspectorError, OSError) as e:
