@@ -10,11 +10,13 @@ import os
 import re
 import shutil
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import zlib
 
 SELFTEST_WAIT = 4.0
 TOUR_WAIT = 5 * 0.4
@@ -140,12 +142,60 @@ def run_once(argv, display, workdir, interval):
             'line': line[0] if line else '', 'first_seen': first_seen, 'start_real': start_real}
 
 
+def png_pixels(data):
+    """The RGBA pixels of an 8-bit, non-interlaced RGB or RGBA PNG (what the programs write)."""
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        raise ValueError('not a PNG')
+    pos, idat, width = 8, b'', 0
+    while pos < len(data):
+        n, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b'IHDR':
+            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+            if depth != 8 or colour not in (2, 6) or interlace:
+                raise ValueError('unexpected PNG kind')
+            bpp = 3 if colour == 2 else 4
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + n
+    raw, stride, out, prev = zlib.decompress(idat), width * bpp, bytearray(), bytearray(width * bpp)
+    for y in range(height):
+        kind, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = row[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                row[i] = (row[i] + a) & 0xff
+            elif kind == 2:
+                row[i] = (row[i] + b) & 0xff
+            elif kind == 3:
+                row[i] = (row[i] + (a + b) // 2) & 0xff
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xff
+        prev = row
+        if bpp == 4:
+            out += row
+        else:
+            for i in range(0, stride, 3):
+                out += row[i:i + 3] + b'\xff'
+    return bytes(out)
+
+
 def digest(path):
+    """Of the decoded pixels, so that two encodings of one picture count as the same."""
     try:
         with open(path, 'rb') as f:
-            return hashlib.sha256(f.read()).hexdigest()[:16]
+            data = f.read()
     except OSError:
         return None
+    try:
+        data = png_pixels(data)
+    except (ValueError, zlib.error, struct.error):
+        pass
+    return hashlib.sha256(data).hexdigest()[:16]
 
 
 def tour_digest(folder):
