@@ -290,7 +290,11 @@ def measure_playback(programs, display, workdir, rounds, seconds):
     names = list(programs)
     for rnd in range(1, rounds + 1):
         for name in (names if rnd % 2 else names[::-1]):
-            r = retried(lambda: playback_once(programs[name], display, workdir, seconds))
+            try:
+                r = retried(lambda: playback_once(programs[name], display, workdir, seconds))
+            except inspector.InspectorError as e:
+                print(f'playback round {rnd:<2}  {name:7} not measured: {e}', flush=True)
+                continue
             print(f'playback round {rnd:<2}  {name:7} idle {r["idle"]:.3f}  playing {r["playing"]:.3f}'
                   f'  paused {r["paused"]:.3f}  hidden {r["hidden"]:.3f} cores'
                   f'  (progress {r["progress"][0]} -> {r["progress"][1]}, hidden page says {r["visibility_hidden"]})',
@@ -304,10 +308,14 @@ def report_playback(results):
     print(f'  {"":8}{"idle":>8}{"playing":>9}{"paused":>8}{"hidden":>8}')
     summary = {}
     for name, runs in results.items():
+        if not runs:
+            print(f'  {name:8} not measured')
+            summary[name] = None
+            continue
         m = {k: statistics.median(r[k] for r in runs) for k in ('idle', 'playing', 'paused', 'hidden')}
         print(f'  {name:8}{m["idle"]:8.3f}{m["playing"]:9.3f}{m["paused"]:8.3f}{m["hidden"]:8.3f}')
         summary[name] = m
-    moved = [r for r in results['q-prism'] if r['progress'][0] == r['progress'][1]]
+    moved = [r for r in results.get('q-prism', []) if r['progress'][0] == r['progress'][1]]
     if moved:
         print(f'  note: in {len(moved)} runs the progress bar did not move while "playing" was measured.')
     return summary

@@ -405,7 +405,9 @@ def main():
                   f'{s["ours"]["overhead"]:.3f} vs {s["floor"]["overhead"]:.3f} s')
         goal_line(goals, 'tour peak tree PSS / floor', s['vs_floor']['mem'], TARGET_MEMORY,
                   f'{s["ours"]["mem"]:.1f} vs {s["floor"]["mem"]:.1f} MiB')
-    if 'playback' in summary:
+    if 'playback' in summary and not all(summary['playback'].values()):
+        goals.append(('playback', '-', '<= 0.35', 'MISSED', 'not measured: see the playback lines'))
+    elif 'playback' in summary:
         s = summary['playback']
         goal_line(goals, 'playback 3x3: cores for the tree', s['q-prism']['playing'], 0.35,
                   f'plain {s["plain"]["playing"]:.3f}')
