@@ -70,6 +70,8 @@ class _Socket:
 
     def close(self):
         try:
+            # A close frame first: a dropped connection has left the server refusing later ones.
+            self.sock.sendall(bytes([0x88, 0x80]) + os.urandom(4))
             self.sock.close()
         except OSError:
             pass

@@ -251,23 +251,31 @@ def playback_once(argv, display, workdir, seconds):
     proc = launch(argv, display, workdir, port)
     try:
         wait_ready(port, proc)
-        time.sleep(1.0)
-        idle = cores_used(proc.pid, seconds / 2)
-        before = run_js(port, PLAY_JS)
-        time.sleep(0.5)
-        playing = cores_used(proc.pid, seconds)
-        after = run_js(port, PROGRESS_JS)
-        paused_at = run_js(port, TOGGLE_JS)
-        time.sleep(0.5)
-        paused = cores_used(proc.pid, seconds / 2)
-        still = run_js(port, PROGRESS_JS)
-        run_js(port, TOGGLE_JS)  # playing again, then hidden
-        windows = top_windows(proc.pid, display)
-        set_mapped(windows, display, False)
-        time.sleep(0.5)
-        hidden = cores_used(proc.pid, seconds / 2)
-        visibility = run_js(port, VISIBILITY_JS)
-        set_mapped(windows, display, True)
+        # One connection for the whole run: it sends a click or reads a value now and then and is
+        # idle while the CPU is counted.
+        page = inspector.Page(port, 10)
+        try:
+            time.sleep(1.0)
+            idle = cores_used(proc.pid, seconds / 2)
+            before = page.evaluate(PLAY_JS)
+            time.sleep(0.5)
+            playing = cores_used(proc.pid, seconds)
+            after = page.evaluate(PROGRESS_JS)
+            paused_at = page.evaluate(TOGGLE_JS)
+            time.sleep(0.5)
+            paused = cores_used(proc.pid, seconds / 2)
+            still = page.evaluate(PROGRESS_JS)
+            page.evaluate(TOGGLE_JS)  # playing again, then hidden
+            windows = top_windows(proc.pid, display)
+            set_mapped(windows, display, False)
+            time.sleep(0.5)
+            hidden = cores_used(proc.pid, seconds / 2)
+            visibility = page.evaluate(VISIBILITY_JS)
+            set_mapped(windows, display, True)
+        finally:
+            page.close()
+    except OSError as e:
+        raise inspector.InspectorError(str(e))
     finally:
         end(proc)
     return {'idle': idle, 'playing': playing, 'paused': paused, 'hidden': hidden, 'visibility_hidden': visibility,
@@ -354,16 +362,21 @@ def measure_long(argv, display, workdir, minutes, step_seconds=2.0):
     try:
         wait_ready(port, proc)
         start = time.monotonic()
-        first = None
+        first, page = None, None
         while time.monotonic() - start < minutes * 60 and proc.poll() is None:
             i = steps % len(LONG_STEPS)
             cycle = steps // len(LONG_STEPS)
             js = (LONG_STEPS[i].replace('SIZE', str((2, 3, 4)[cycle % 3]))
                   .replace('METHOD', ('beginner', 'speed')[cycle % 2]).replace('DRILL', str(cycle % 3)))
             try:
-                run_js(port, js)
+                if page is None:
+                    page = inspector.Page(port, 10)
+                page.evaluate(js)
             except (inspector.InspectorError, OSError) as e:
                 errors += 1
+                if page is not None:
+                    page.close()
+                page = None
                 if errors <= 3:
                     print(f'  long: step {i} failed: {e}', flush=True)
             steps += 1
@@ -376,6 +389,8 @@ def measure_long(argv, display, workdir, minutes, step_seconds=2.0):
                 pss, _ = tree_pss_kib(proc.pid)
                 samples.append((elapsed, pss))
                 print(f'  long: {elapsed / 60:5.1f} min  tree PSS {pss / 1024:6.1f} MiB  steps {steps}', flush=True)
+        if page is not None:
+            page.close()
         last = tree_pss_kib(proc.pid)
         alive = proc.poll() is None
     finally:
