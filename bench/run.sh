@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds q-prism and the floor program if needed, then times both alternately under one Xvfb.
-# Usage: bench/run.sh [-n ROUNDS] [--modes selftest,tour] [--web FOLDER] [--keep]
+# Builds q-prism and the reference programs if needed, then measures them alternately under one Xvfb.
+# Usage: bench/run.sh [-n ROUNDS] [--modes start,selftest,tour,playback] [--long MINUTES] [--web FOLDER] [--keep]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${BENCH_BUILD:-$root/build-bench}
 rounds=7
-modes=selftest,tour
+modes=start,selftest,tour,playback
+long=
 web=
 keep=
 
@@ -15,6 +16,7 @@ while [ $# -gt 0 ]; do
     case $1 in
         -n|--rounds) rounds=$2; shift 2 ;;
         --modes) modes=$2; shift 2 ;;
+        --long) long=$2; shift 2 ;;
         --web) web=$(cd "$2" && pwd); shift 2 ;;
         --keep) keep=1; shift ;;
         -h|--help) sed -n '2,3p' "$0"; exit 0 ;;
@@ -63,9 +65,13 @@ display=:$(head -n1 "$work/display")
 
 echo "q-prism: $qprism"
 echo "floor:   $build/floor/floor"
+echo "plain:   $build/floor/plain"
 echo "page:    $page"
-echo "display: $display, rounds: $rounds, load now: $(cut -d' ' -f1-3 /proc/loadavg)"
-python3 "$here/measure.py" --qprism "$qprism" --floor "$build/floor/floor" --page "$page" \
-    --display "$display" --rounds "$rounds" --modes "$modes" --workdir "$work" --json "$work/results.json"
+echo "display: $display, rounds: $rounds, load now: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+[ -n "$long" ] && modes=$modes,long
+python3 "$here/measure.py" --qprism "$qprism" --floor "$build/floor/floor" --plain "$build/floor/plain" \
+    --frames "$build/floor/frames" --page "$page" --display "$display" --rounds "$rounds" --modes "$modes" \
+    --long-minutes "${long:-60}" --series "$work/series" --workdir "$work" --json "$work/results.json"
+[ -n "$keep" ] && echo "screenshot series of the first counted start: $work/series (PPM)"
 [ -n "$keep" ] && echo "raw results: $work/results.json"
 exit 0

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake pkg-config
-  libgtk-4-dev libwebkitgtk-6.0-dev libsoup-3.0-dev nlohmann-json3-dev
+  libgtk-4-dev libwebkitgtk-6.0-dev libsoup-3.0-dev nlohmann-json3-dev libpng-dev
   # run: HTTPS for the update check
   glib-networking
   # tests: unit, headless integration, metadata validation, fuzzing and the sanitizer build

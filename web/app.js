@@ -810,5 +810,7 @@ QPrism.define(
   markUndo();
   // Scrambles are made ahead once the page is up, in slices between frames.
   window.addEventListener('load', startScrambler, { once: true });
+  // The moment the page answers input; the benchmark reads it to time the start.
+  performance.mark('qp-ready');
   },
 );

@@ -1,5 +1,11 @@
 // The least a program can do on this stack to run the self-test flow or the screenshot tour:
 // raw WebKitGTK, no application object, no abstractions. q-prism is measured against it.
+//
+// Built twice. `floor` uses the settings q-prism uses for its unattended runs. `plain`
+// (BENCH_ENGINE_DEFAULTS) leaves every setting at the engine's and the toolkit's default, as a
+// newcomer's first WebKitGTK program would: persistent network session, white view background, no
+// dark preference, a decorated window on screen. `plain --show` only shows the page in a
+// 1180x780 window until it is ended: the reference for the interactive start.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,15 +17,11 @@
 #include <webkit/webkit.h>
 
 #include "automation/page_scripts.h"
+#include "automation/screenshot_tour.h"
 
 namespace {
 
 namespace s = qprism::scripts;
-
-struct Scene {
-    const char* file;
-    std::string body;
-};
 
 struct Run {
     WebKitWebView* view = nullptr;
@@ -27,7 +29,7 @@ struct Run {
     bool tour = false;
     std::string summary = "nil";
     std::string state;
-    std::vector<Scene> scenes;
+    std::vector<qprism::Scene> scenes;
     std::size_t scene = 0;
     // Time spent inside the scene scripts, which wait on the page's own timers; the benchmark
     // takes it out to compare what is left.
@@ -70,9 +72,9 @@ void writePng(const std::string& path, GBytes* png) {
 void runScene(Run* run);
 
 void sceneShot(Run* run, GBytes* png) {
-    const Scene& scene = run->scenes[run->scene];
-    if (!png) finish(std::string("FAIL ") + scene.file + ": no picture", 1);
-    writePng(run->out + "/" + scene.file, png);
+    const qprism::Scene& scene = run->scenes[run->scene];
+    if (!png) finish("FAIL " + scene.fileName + ": no picture", 1);
+    writePng(run->out + "/" + scene.fileName, png);
     g_bytes_unref(png);
     ++run->scene;
     runScene(run);
@@ -84,7 +86,7 @@ void runScene(Run* run) {
                    std::to_string(run->inScenes / 1000) + " ms",
                0);
     run->sceneStart = g_get_monotonic_time();
-    const std::string& body = run->scenes[run->scene].body;
+    const std::string& body = run->scenes[run->scene].script;
     webkit_web_view_call_async_javascript_function(
         run->view, body.c_str(), static_cast<gssize>(body.size()), nullptr, nullptr, "floor", nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -92,7 +94,7 @@ void runScene(Run* run) {
             run->inScenes += g_get_monotonic_time() - run->sceneStart;
             GError* error = nullptr;
             JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-            if (error) finish(std::string("FAIL ") + run->scenes[run->scene].file + ": " + error->message, 1);
+            if (error) finish("FAIL " + run->scenes[run->scene].fileName + ": " + error->message, 1);
             g_clear_object(&value);
             g_timeout_add(400, [](gpointer data) -> gboolean {
                 snapshot(static_cast<Run*>(data), sceneShot);
@@ -155,52 +157,51 @@ void startSelfTest(Run* run) {
     });
 }
 
-std::vector<Scene> tourScenes() {
-    auto stage = [](const std::string& opener, const char* name) {
-        return opener + s::stagePickerFirstHalf + name + s::stagePickerSecondHalf + s::stepWalk;
-    };
-    return {
-        {"01-paint.png", s::paintPiece},
-        {"02-solve.png", stage(s::solveOpener, "Middle layer")},
-        {"03-big.png", stage(s::bigPuzzleOpener, "Pair the edges")},
-        {"05-timer.png", s::timerPiece},
-        {"04-practice.png", s::practicePiece},
-    };
-}
-
 }  // namespace
 
+#ifdef BENCH_ENGINE_DEFAULTS
+constexpr bool engineDefaults = true;
+#else
+constexpr bool engineDefaults = false;
+#endif
+
 int main(int argc, char** argv) {
-    if (argc != 4 || (std::strcmp(argv[1], "--selftest") != 0 && std::strcmp(argv[1], "--shots") != 0)) {
-        std::fprintf(stderr, "usage: %s --selftest <picture.png> | --shots <folder>  <index.html>\n", argv[0]);
+    const bool show = argc == 3 && std::strcmp(argv[1], "--show") == 0;
+    if (!show && (argc != 4 || (std::strcmp(argv[1], "--selftest") != 0 && std::strcmp(argv[1], "--shots") != 0))) {
+        std::fprintf(stderr, "usage: %s --selftest <picture.png> | --shots <folder>  <index.html>\n"
+                             "       %s --show <index.html>\n", argv[0], argv[0]);
         return 2;
     }
+    const char* page = argv[argc - 1];
     static Run run;
     run.tour = std::strcmp(argv[1], "--shots") == 0;
-    run.out = argv[2];
+    run.out = show ? "" : argv[2];
     if (run.tour) {
-        run.scenes = tourScenes();
+        run.scenes = qprism::tourScenes();
         g_mkdir_with_parents(run.out.c_str(), 0755);
     }
 
     gdk_set_allowed_backends("x11,*");
     if (!gtk_init_check()) finish("FAIL display", 1);
-    // Same page rendering as q-prism: it asks for the dark variant, which the page sees.
-    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
-
-    WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
-    run.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr));
-    WebKitSettings* settings = webkit_web_view_get_settings(run.view);
-    webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    const GdkRGBA clear{0, 0, 0, 0};
-    webkit_web_view_set_background_color(run.view, &clear);
+    if (!engineDefaults) {
+        // Same page rendering as q-prism: it asks for the dark variant, which the page sees.
+        g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+        WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
+        run.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr));
+        WebKitSettings* settings = webkit_web_view_get_settings(run.view);
+        webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        const GdkRGBA clear{0, 0, 0, 0};
+        webkit_web_view_set_background_color(run.view, &clear);
+    } else {
+        run.view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    }
 
     g_signal_connect(run.view, "load-failed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char*, GError* error, gpointer) -> gboolean {
         finish(std::string("FAIL load: ") + error->message, 1);
     }), nullptr);
     g_signal_connect(run.view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
-        if (event != WEBKIT_LOAD_FINISHED) return;
+        if (event != WEBKIT_LOAD_FINISHED || run.out.empty()) return;
         if (run.tour)
             runScene(&run);
         else
@@ -208,19 +209,23 @@ int main(int argc, char** argv) {
     }), nullptr);
 
     GtkWindow* window = GTK_WINDOW(gtk_window_new());
-    gtk_window_set_decorated(window, FALSE);
     gtk_window_set_default_size(window, 1180, 780);
     gtk_window_set_child(window, GTK_WIDGET(run.view));
+    if (!engineDefaults && !show) gtk_window_set_decorated(window, FALSE);
 
-    char* uri = g_filename_to_uri(argv[3], nullptr, nullptr);
+    char* uri = g_filename_to_uri(page, nullptr, nullptr);
     if (!uri) finish("FAIL load: no address for the page", 1);
     webkit_web_view_load_uri(run.view, uri);
     g_free(uri);
 
-    gtk_widget_realize(GTK_WIDGET(window));
-    moveOffscreen(window);
-    gtk_window_present(window);
-    moveOffscreen(window);
+    if (engineDefaults || show) {
+        gtk_window_present(window);
+    } else {
+        gtk_widget_realize(GTK_WIDGET(window));
+        moveOffscreen(window);
+        gtk_window_present(window);
+        moveOffscreen(window);
+    }
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     g_main_loop_run(loop);

@@ -74,6 +74,10 @@ int runApplication(const std::string& programPath, LaunchOptions launch) {
         const bool selfTest = launch.mode == LaunchOptions::Mode::selfTest;
         // Off-screen placement needs X11 (XWayland on a Wayland desktop).
         gdk_set_allowed_backends("x11,*");
+        // The window is never looked at and the page's picture comes from the web process, so the
+        // toolkit's GL renderer only costs: under Xvfb it loads a software GL driver with its
+        // compiler, about 110 MiB and a third of the run's CPU time. A renderer the user chose wins.
+        g_setenv("GSK_RENDERER", "cairo", FALSE);
         if (!gtk_init_check()) {
             StdioProcess().finish(
                 "FAIL display: no display could be opened; run headless with: xvfb-run -a q-prism " +

@@ -81,6 +81,10 @@ public:
                                      return FALSE;
                                  }),
                                  this);
+        // Without it the first frame on an X server without a compositor is whatever lay under
+        // the window (black, or another window) until the toolkit draws: the page's colour instead.
+        gtk_widget_realize(GTK_WIDGET(w));
+        setEmptyColour(w, 11, 12, 15);
         gtk_window_present(w);
     }
 

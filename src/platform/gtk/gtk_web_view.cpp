@@ -7,6 +7,7 @@
 #include <webkit/webkit.h>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/png_writer.h"
 
 namespace qprism::gtk {
 
@@ -176,11 +177,9 @@ std::optional<ScriptError> called(JSCValue*, const GError* error) {
 
 std::optional<PngBytes> pictured(GdkTexture* texture, const GError*) {
     if (!texture) return std::nullopt;
-    GBytesPtr png(gdk_texture_save_to_png_bytes(texture));
-    gsize size = 0;
-    const auto* bytes = static_cast<const std::uint8_t*>(png ? g_bytes_get_data(png.get(), &size) : nullptr);
-    if (!bytes || size == 0) return std::nullopt;
-    return PngBytes(bytes, bytes + size);
+    PngBytes png = encodePng(texture);
+    if (png.empty()) return std::nullopt;
+    return png;
 }
 
 // The one callback of every request: `Finish` is the request's finish call, `Outcome` turns what

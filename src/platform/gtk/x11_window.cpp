@@ -14,6 +14,26 @@ void markAsAccessory(GtkWindow* window) {
     gdk_x11_surface_set_user_time(GDK_X11_SURFACE(surface), 0);
 }
 
+void setEmptyColour(GtkWindow* window, int red, int green, int blue) {
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
+    if (!surface || !GDK_IS_X11_SURFACE(surface)) return;
+    Display* display = GDK_SURFACE_XDISPLAY(surface);
+    const ::Window xid = gdk_x11_surface_get_xid(GDK_X11_SURFACE(surface));
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, xid, &attributes) || !attributes.visual) return;
+    const Visual* v = attributes.visual;
+    // Each channel scaled into its mask; a visual with alpha gets it opaque.
+    const auto channel = [](int value, unsigned long mask) {
+        if (!mask) return 0UL;
+        int shift = 0;
+        while (!((mask >> shift) & 1UL)) ++shift;
+        return ((static_cast<unsigned long>(value) * (mask >> shift) + 127) / 255) << shift;
+    };
+    unsigned long pixel = channel(red, v->red_mask) | channel(green, v->green_mask) | channel(blue, v->blue_mask);
+    if (attributes.depth == 32) pixel |= 0xffffffffUL & ~(v->red_mask | v->green_mask | v->blue_mask);
+    XSetWindowBackground(display, xid, pixel);
+}
+
 bool placeWindow(GtkWindow* window, int x, int y) {
     GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
     if (!surface || !GDK_IS_X11_SURFACE(surface)) return false;

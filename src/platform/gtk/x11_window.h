@@ -7,6 +7,9 @@ namespace qprism::gtk {
 // Unattended windows: no taskbar or pager entry and no focus when mapped. X11 only; elsewhere
 // these do nothing. Call on a realized, not yet mapped window.
 void markAsAccessory(GtkWindow* window);
+// The colour the X server fills the window with before the toolkit has drawn into it (shown at
+// once when it maps, and in the strip a resize uncovers). X11 only. Call on a realized window.
+void setEmptyColour(GtkWindow* window, int red, int green, int blue);
 // Moves the window's content to (x, y) on X11; returns false where windows cannot be placed.
 bool placeWindow(GtkWindow* window, int x, int y);
 
