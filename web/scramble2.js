@@ -8,8 +8,9 @@
 // The search is IDA* with two small exact tables (the corners' places, 5,040
 // entries, and their twists, 729): they build in a few milliseconds, so a 2×2
 // scramble is always ready at once.
-QPrism.define('scramble2', ['cubies'], function (cubies) {
+QPrism.define('scramble2', ['cubies', 'search'], function (cubies, search) {
   'use strict';
+  const { distanceTable: walk } = search;
   const { MOVES, MOVE_NAMES, solved } = cubies;
 
   const SLOTS = [0, 1, 2, 3, 4, 5, 7]; // every corner slot but DBL (6)
@@ -43,24 +44,12 @@ QPrism.define('scramble2', ['cubies'], function (cubies) {
 
   let tables = null;
 
-  function bfs(size, move) {
-    const dist = new Int8Array(size).fill(-1);
-    dist[0] = 0;
-    for (let d = 0, found = 1; found; d++) {
-      found = 0;
-      for (let i = 0; i < size; i++) {
-        if (dist[i] !== d) continue;
-        for (let m = 0; m < N_MOVES; m++) {
-          const j = move[i * N_MOVES + m];
-          if (dist[j] < 0) {
-            dist[j] = d + 1;
-            found++;
-          }
-        }
-      }
-    }
-    return dist;
-  }
+  // Distances over one coordinate: every move table here holds each move's
+  // inverse, so the walk outwards from solved gives the distance back.
+  const bfs = (size, move) =>
+    walk(size, [0], null, (i, visit) => {
+      for (let m = 0; m < N_MOVES; m++) visit(move[i * N_MOVES + m]);
+    });
 
   // Rows from..to-1 of the corner-places table, with no allocation per entry.
   // This runs at the first 2×2 click when nothing was made ahead, before the
@@ -183,25 +172,11 @@ QPrism.define('scramble2', ['cubies'], function (cubies) {
   // page never does). Index: perm * 729 + twist, see indexOf2.
   function distanceTable() {
     const { permMove, twistMove } = build();
-    const size = N_PERM * N_TWIST;
-    const dist = new Int8Array(size).fill(-1);
-    dist[0] = 0;
-    for (let d = 0, found = 1; found; d++) {
-      found = 0;
-      for (let i = 0; i < size; i++) {
-        if (dist[i] !== d) continue;
-        const p = (i / N_TWIST) | 0;
-        const t = i - p * N_TWIST;
-        for (let m = 0; m < N_MOVES; m++) {
-          const j = permMove[p * N_MOVES + m] * N_TWIST + twistMove[t * N_MOVES + m];
-          if (dist[j] < 0) {
-            dist[j] = d + 1;
-            found++;
-          }
-        }
-      }
-    }
-    return dist;
+    return walk(N_PERM * N_TWIST, [0], null, (i, visit) => {
+      const p = (i / N_TWIST) | 0;
+      const t = i - p * N_TWIST;
+      for (let m = 0; m < N_MOVES; m++) visit(permMove[p * N_MOVES + m] * N_TWIST + twistMove[t * N_MOVES + m]);
+    });
   }
 
   const indexOf = (c) => permOf(c) * N_TWIST + twistOf(c);
