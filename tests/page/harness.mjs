@@ -1,7 +1,7 @@
 // Opens the trainer page in a real browser engine (Debian's Chromium, driven by
 // playwright-core) for page-level tests. Each page gets a fresh profile unless a
 // test hands in its own folder to see what survives a restart.
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -47,8 +47,10 @@ export async function openPage({ profile, width = 1180, height = 780, reducedMot
   };
 }
 
-// Runs axe-core on the page as it stands and returns its violations.
+// Runs axe-core on the page as it stands and returns its violations. The
+// checker is evaluated by the test driver, not added as a script element: the
+// page's content policy refuses scripts it did not ship, as it should.
 export async function axeViolations(page, options = {}) {
-  await page.addScriptTag({ path: axePath });
+  if (!(await page.evaluate(() => 'axe' in globalThis))) await page.evaluate(readFileSync(axePath, 'utf8'));
   return page.evaluate(async (opts) => (await globalThis.axe.run(document, opts)).violations, options);
 }

@@ -361,9 +361,8 @@ test('a stage drill: set-up, hidden solution until Reveal, optional timing, next
 test('the timer view, the drawer and a drill pass the accessibility checks', async () => {
   const { page, errors, close } = await openPage();
   try {
-    // Colour contrast belongs to the shared button styles, checked with the page as a whole.
     const check = async (where) => {
-      const found = (await axeViolations(page, { rules: { 'color-contrast': { enabled: false } } })).map((v) => `${v.id}: ${v.nodes[0].html}`);
+      const found = (await axeViolations(page)).map((v) => `${v.id}: ${v.nodes[0].html}`);
       assert.deepEqual(found, [], where);
     };
     await fullSolve(page);
