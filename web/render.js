@@ -106,7 +106,10 @@ QPrism.define('render', ['cube', 'paint'], function (cube, paint) {
       ctx.fillStyle = LABEL;
       ctx.font = `600 ${Math.max(11, Math.round(band * 0.62))}px system-ui, sans-serif`;
       ctx.textBaseline = 'bottom';
-      ctx.fillText(`${FACE_WORDS[f]} · ${COLOR_NAMES[home]}`, fx + 4, fy - Math.round(band * 0.12));
+      // A small net (the timer's preview) has no room for names: they would run
+      // into the next face's.
+      const name = `${FACE_WORDS[f]} · ${COLOR_NAMES[home]}`;
+      if (ctx.measureText(name).width <= cell - 8) ctx.fillText(name, fx + 4, fy - Math.round(band * 0.12));
     }
     if (opts.arrow) drawArrow(ctx, N, opts.arrow, ox, oy, cell, rowH, band);
     const size3d = Math.min(cell * 2, rowH) * 0.98;
