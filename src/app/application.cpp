@@ -8,6 +8,7 @@
 #include "app/menu_commands.h"
 #include "menu/main_menu.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/x11_window.h"
 #include "updates/docs.h"
 #include "updates/site_addresses.h"
 
@@ -84,6 +85,11 @@ int runApplication(const std::string& programPath, LaunchOptions launch) {
                     std::string(selfTest ? "--selftest <picture.png>" : "--shots <folder>"),
                 1);
         }
+    } else if (gtk_init_check() && drawsInSoftwareOnly(gdk_display_get_default())) {
+        // No GPU behind this display: the toolkit's GL renderer would load a software GL driver
+        // and redraw through it, for the same pixels the cairo renderer gives at a fraction of
+        // the cost. A display that cannot be opened is reported by the application's own start.
+        g_setenv("GSK_RENDERER", "cairo", FALSE);
     }
 
     const auto app = GObjectPtr<GtkApplication>::adopt(

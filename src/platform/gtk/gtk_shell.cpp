@@ -155,7 +155,10 @@ void GtkShell::installStyle() {
 }
 
 std::unique_ptr<WebView> GtkShell::createWebView(bool ephemeral, NavigationDelegate& delegate) {
-    return std::make_unique<GtkWebView>(WebViewOptions{.ephemeral = ephemeral, .acceleratedCompositing = !ephemeral,
+    // Unattended runs are never looked at, so they never pay for compositing; an interactive view
+    // composites wherever a GPU does the work.
+    const bool composite = !ephemeral && !drawsInSoftwareOnly(gdk_display_get_default());
+    return std::make_unique<GtkWebView>(WebViewOptions{.ephemeral = ephemeral, .acceleratedCompositing = composite,
                                                        .askWhereToSave = !ephemeral},
                                         delegate);
 }

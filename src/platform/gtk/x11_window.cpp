@@ -1,6 +1,8 @@
 // Kept apart: Xlib's macros and its `Window` type must not meet the rest of the code.
 #include "platform/gtk/x11_window.h"
 
+#include <initializer_list>
+
 #include <gdk/x11/gdkx.h>
 
 namespace qprism::gtk {
@@ -38,6 +40,18 @@ bool placeWindow(GtkWindow* window, int x, int y) {
     GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
     if (!surface || !GDK_IS_X11_SURFACE(surface)) return false;
     XMoveWindow(GDK_SURFACE_XDISPLAY(surface), gdk_x11_surface_get_xid(GDK_X11_SURFACE(surface)), x, y);
+    return true;
+}
+
+bool drawsInSoftwareOnly(GdkDisplay* display) {
+    if (!display || !GDK_IS_X11_DISPLAY(display)) return false;
+    Display* x = GDK_DISPLAY_XDISPLAY(display);
+    // Mesa's hardware drivers reach the GPU through DRI3 or DRI2, the proprietary NVIDIA driver
+    // through its own extension; a server with none of them leaves GL to a software rasteriser.
+    for (const char* name : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0, event = 0, error = 0;
+        if (XQueryExtension(x, name, &opcode, &event, &error)) return false;
+    }
     return true;
 }
 

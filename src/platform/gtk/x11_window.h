@@ -12,5 +12,10 @@ void markAsAccessory(GtkWindow* window);
 void setEmptyColour(GtkWindow* window, int red, int green, int blue);
 // Moves the window's content to (x, y) on X11; returns false where windows cannot be placed.
 bool placeWindow(GtkWindow* window, int x, int y);
+// True when the display can only draw with GL emulated on the CPU: an X server that offers no
+// direct rendering (Xvfb, most VNC servers). There the toolkit's GL renderer and the engine's
+// accelerated compositing cost CPU and memory and draw the same pixels as plain software drawing.
+// Other backends are trusted to bring their own GPU path.
+bool drawsInSoftwareOnly(GdkDisplay* display);
 
 }  // namespace qprism::gtk
