@@ -15,7 +15,7 @@ QPrism.define(
   const { describeMove } = words;
   const { parseNotation } = notation;
   const { colourForKey, describeCube, moveCursor, paintSticker, stickerName } = painting;
-  const { drawCube, layerStickers, stickerAt, DEFAULT_VIEW } = render;
+  const { drawCube, drawView3d, layerStickers, stickerAt, DEFAULT_VIEW } = render;
 
   const $ = (id) => document.getElementById(id);
   const el = (tag, props = {}, ...children) => {
@@ -131,6 +131,18 @@ QPrism.define(
     });
   }
 
+  // Only the 3D view moves (a turn's frame, a drag): the rest of the canvas
+  // stays as the last full drawing left it. A canvas resized since then has
+  // been cleared, so it gets a full drawing.
+  function drawMoving() {
+    const v = app.rects && app.rects.view3d;
+    const dpr = window.devicePixelRatio || 1;
+    if (!v || canvas.width !== Math.max(1, Math.round(canvas.clientWidth * dpr)) ||
+        canvas.height !== Math.max(1, Math.round(canvas.clientHeight * dpr))) return draw();
+    const turn = app.turn ? { move: app.turn.move, from: app.turn.from, t: Math.min(1, (performance.now() - app.turn.start) / app.turn.duration) } : null;
+    drawView3d(canvas, app.N, app.state, v, { view: app.camera, turn: turn && turn.t < 1 ? turn : null, highlight: app.highlight });
+  }
+
   new ResizeObserver(draw).observe(canvas);
 
   // Shows a move turning on the 3D view. A timer ends the turn even where
@@ -146,7 +158,7 @@ QPrism.define(
     const frame = () => {
       if (app.turn !== turn) return;
       if (performance.now() - turn.start >= duration) return endTurn(turn);
-      draw();
+      drawMoving();
       requestAnimationFrame(frame);
     };
     requestAnimationFrame(frame);
@@ -394,7 +406,7 @@ QPrism.define(
     drag.x = ev.clientX;
     drag.y = ev.clientY;
     app.camera = { yaw: app.camera.yaw + dx * 0.6, pitch: Math.max(-85, Math.min(85, app.camera.pitch + dy * 0.6)) };
-    draw();
+    drawMoving();
   });
   canvas.addEventListener('pointerup', () => {
     drag.on = false;

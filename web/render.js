@@ -272,10 +272,30 @@ QPrism.define('render', ['cube', 'paint'], function (cube, paint) {
     }
   }
 
+  // Redraws the 3D view alone, in the square the last full drawing gave it
+  // (`rects.view3d`). A turn's frames and a drag change nothing else, and a
+  // canvas repaints only what was drawn on: a fraction of the page's pixels
+  // per frame instead of the whole net with its text.
+  function drawView3d(canvas, N, state, box, opts = {}) {
+    const ctx = canvas.getContext('2d');
+    const x0 = Math.floor(box.x);
+    const y0 = Math.floor(box.y);
+    const w = Math.ceil(box.x + box.size) - x0;
+    const h = Math.ceil(box.y + box.size) - y0;
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(x0, y0, w, h);
+    ctx.clip();
+    ctx.fillStyle = BG;
+    ctx.fillRect(x0, y0, w, h);
+    draw3d(ctx, N, opts.turn ? opts.turn.from : state, box, opts.view || DEFAULT_VIEW, opts.turn, opts.highlight || null);
+    ctx.restore();
+  }
+
   function stickerAt(rects, x, y) {
     const hit = rects.find((r) => x >= r.x && x < r.x + r.size && y >= r.y && y < r.y + r.size);
     return hit ? hit.i : -1;
   }
 
-  return { drawCube, stickerAt, layerStickers, DEFAULT_VIEW };
+  return { drawCube, drawView3d, stickerAt, layerStickers, DEFAULT_VIEW };
 });

@@ -1,10 +1,30 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/launch_options.h"
 #include "app/application.h"
 
+namespace {
+
+// Every frame the toolkit copies the page's picture into a new buffer of a few MiB. glibc gives
+// such a block its own mapping, or trims it off the heap when freed, so each frame faulted in
+// fresh zeroed pages: over half of the window's CPU during playback. Keeping blocks up to 32 MiB
+// on the heap, and up to 16 MiB of free heap before handing it back, reuses the same pages.
+void keepFrameBuffersWarm() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    keepFrameBuffersWarm();
     const std::vector<std::string> args(argv, argv + argc);
     return qprism::runApplication(args.empty() ? "q-prism" : args[0], qprism::LaunchOptions::fromArguments(args));
 }

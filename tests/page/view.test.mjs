@@ -297,3 +297,39 @@ test('while the timer is shown it owns the keyboard: arrows do not step the play
     await close();
   }
 });
+
+test('a turn frame that redraws the 3D view alone leaves the same pixels as a full drawing of that frame', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    const diff = await page.evaluate(() => {
+      const { drawCube, drawView3d } = QPrism.use('render');
+      const { applyMoves, solvedState } = QPrism.use('cube');
+      const make = () => Object.assign(document.createElement('canvas'), { width: 640, height: 520 });
+      const onPage = (c) => (document.body.append(c), Object.assign(c.style, { width: '640px', height: '520px' }), c);
+      const N = 3;
+      const from = applyMoves(N, solvedState(N), "R U R' F2");
+      const to = applyMoves(N, from, 'U');
+      const counts = [];
+      for (const t of [0.2, 0.5, 0.9]) {
+        const turn = { move: 'U', from, t };
+        const full = onPage(make());
+        drawCube(full, N, to, { turn });
+        const partial = onPage(make());
+        const rects = drawCube(partial, N, to, { turn: { ...turn, t: 0.01 } });
+        drawView3d(partial, N, to, rects.view3d, { turn });
+        const a = full.getContext('2d').getImageData(0, 0, 640, 520).data;
+        const b = partial.getContext('2d').getImageData(0, 0, 640, 520).data;
+        let differ = 0;
+        for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) differ++;
+        counts.push(differ);
+        full.remove();
+        partial.remove();
+      }
+      return counts;
+    });
+    assert.deepEqual(diff, [0, 0, 0], 'bytes that differ at t = 0.2, 0.5, 0.9');
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
