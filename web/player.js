@@ -3,7 +3,7 @@
 // positions, stages and the step card is checked in node.
 QPrism.define('player', ['cube'], function (cube) {
   'use strict';
-  const { applyMoves } = cube;
+  const { applyMoves, isRotation } = cube;
 
   const movesText = (n) => `${n} ${n === 1 ? 'move' : 'moves'}`;
 
@@ -22,6 +22,10 @@ QPrism.define('player', ['cube'], function (cube) {
       ),
     );
     const total = timeline.length;
+    // Moves as the solution's summary counts them: a whole-cube turn is a
+    // position to step through but no move. turns[p]: moves made by position p.
+    const turns = [0];
+    timeline.forEach((t, i) => turns.push(turns[i] + (isRotation(t.move) ? 0 : 1)));
     // Where each stage starts. A stage with no moves (already done on this
     // cube) starts where the next move is, so it can still be visited.
     const starts = [];
@@ -30,7 +34,7 @@ QPrism.define('player', ['cube'], function (cube) {
       starts.push(at);
       at += stage.steps.reduce((a, st) => a + st.moves.length, 0);
     });
-    return { N, solution, timeline, states, total, starts };
+    return { N, solution, timeline, states, total, starts, turns };
   }
 
   const clamp = (model, p) => Math.max(0, Math.min(Math.round(Number(p) || 0), model.total));
@@ -39,6 +43,7 @@ QPrism.define('player', ['cube'], function (cube) {
   const positionAt = (model, fraction) => clamp(model, fraction * model.total);
 
   const stageLength = (model, si) => model.solution.stages[si].steps.reduce((a, st) => a + st.moves.length, 0);
+  const stageTurns = (model, si) => model.turns[model.starts[si] + stageLength(model, si)] - model.turns[model.starts[si]];
 
   // The stage a position belongs to: the one whose next move it is; at the
   // end, none. `visit` names a stage the user asked for, which wins while
@@ -55,7 +60,7 @@ QPrism.define('player', ['cube'], function (cube) {
       return {
         current: si === cur,
         past: cur === -1 ? model.total > 0 : si < cur,
-        count: n ? movesText(n) : 'done',
+        count: n ? movesText(stageTurns(model, si)) : 'done',
       };
     });
   }
@@ -92,7 +97,12 @@ QPrism.define('player', ['cube'], function (cube) {
     };
   }
 
-  const progressLabel = (model, p) => (model.total ? `Move ${p} of ${model.total}` : 'No moves');
+  // Counted as the summary counts; a solution of whole-cube turns alone counts its positions.
+  function progressLabel(model, p) {
+    if (!model.total) return 'No moves';
+    const all = model.turns[model.total];
+    return all ? `Move ${model.turns[p]} of ${all}` : `Move ${p} of ${model.total}`;
+  }
 
   // The move whose turn leads into position p, if any.
   const moveInto = (model, p) => (p > 0 && p <= model.total ? model.timeline[p - 1].move : null);

@@ -66,5 +66,18 @@ test('stage rows: the current one, the ones behind, and counts in words', () => 
   assert.equal(row(4), 'PPP');
   assert.deepEqual(stageMarks(model, 0).map((m) => m.count), ['3 moves', 'done', '1 move']);
   assert.equal(movesText(1), '1 move');
+  // Whole-cube turns are positions to step through but count as no move, as in the summary.
+  const held = layout(3, start, {
+    stages: [
+      { name: 'A', steps: [{ name: 'hold', moves: ['x', 'y2'] }, { name: 'a', moves: ['R', 'U'] }] },
+      { name: 'B', steps: [{ name: 'b', moves: ["x'", 'F'] }] },
+      { name: 'C', steps: [{ name: 'c', moves: ['z'] }] },
+    ],
+  });
+  assert.deepEqual(stageMarks(held, 0).map((m) => m.count), ['2 moves', '1 move', '0 moves']);
+  const labels = [[0, 'Move 0 of 3'], [2, 'Move 0 of 3'], [3, 'Move 1 of 3'], [6, 'Move 3 of 3'], [7, 'Move 3 of 3']];
+  for (const [p, want] of labels) assert.equal(progressLabel(held, p), want, `position ${p}`);
+  const turnOnly = layout(3, start, { stages: [{ name: 'A', steps: [{ name: 'hold', moves: ['x2'] }] }] });
+  assert.equal(progressLabel(turnOnly, 1), 'Move 1 of 1');
   assert.equal(movesText(0), '0 moves');
 });
