@@ -571,6 +571,14 @@ QPrism.define(
     $('playBtn').textContent = 'Play';
   }
 
+  // A hidden window plays nothing: the player keeps its place, still
+  // "playing" (a timer id of -1), and goes on when the window is shown again.
+  document.addEventListener('visibilitychange', () => {
+    if (!player.timer) return;
+    clearTimeout(player.timer);
+    player.timer = document.hidden ? -1 : setTimeout(tick, Math.min(400, 60000 / speed()));
+  });
+
   function renderStages() {
     const box = $('stages');
     box.replaceChildren();

@@ -333,3 +333,30 @@ test('a turn frame that redraws the 3D view alone leaves the same pixels as a fu
     await close();
   }
 });
+
+test('a hidden window plays nothing and the player goes on from there when it is shown again', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    const setHidden = (hidden) =>
+      page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+    await click(page, 'scrambleBtn');
+    await click(page, 'solveBtn');
+    await page.evaluate(() => { document.getElementById('speed').value = '600'; });
+    await click(page, 'playBtn');
+    await page.waitForFunction(() => !/^Move 0 /.test(document.getElementById('moveCount').textContent));
+    await setHidden(true);
+    const at = await text(page, 'moveCount');
+    await page.waitForTimeout(800);
+    assert.equal(await text(page, 'moveCount'), at, 'no move while hidden');
+    assert.equal(await text(page, 'playBtn'), 'Pause', 'still playing');
+    await setHidden(false);
+    await page.waitForFunction((was) => document.getElementById('moveCount').textContent !== was, at, { timeout: 3000 });
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
