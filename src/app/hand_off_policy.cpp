@@ -1,5 +1,6 @@
 #include "app/hand_off_policy.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "app/navigation_policy.h"
@@ -8,25 +9,11 @@
 namespace qprism {
 namespace {
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::string percentDecoded(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && uri::isHex(text[i + 1]) && uri::isHex(text[i + 2])) {
+            out += static_cast<char>(uri::hexValue(text[i + 1]) * 16 + uri::hexValue(text[i + 2]));
             i += 2;
         } else {
             out += text[i];
@@ -39,7 +26,7 @@ std::string percentDecoded(std::string_view text) {
 
 bool asksToAttach(std::string_view mailto) {
     const auto scheme = uri::scheme(mailto);
-    if (!scheme || lowered(*scheme) != "mailto") return false;
+    if (!scheme || !uri::equalsIgnoringAsciiCase(*scheme, "mailto")) return false;
     const std::size_t question = mailto.find('?');
     if (question == std::string_view::npos) return false;
     std::string_view query = mailto.substr(question + 1);
@@ -47,12 +34,14 @@ bool asksToAttach(std::string_view mailto) {
     while (!query.empty()) {
         const std::size_t amp = query.find('&');
         const std::string_view field = query.substr(0, amp);
-        const std::string name = lowered(percentDecoded(field.substr(0, field.find('='))));
+        const std::string name = percentDecoded(field.substr(0, field.find('=')));
         // Some mail programs trim white space around a header name.
         const std::size_t first = name.find_first_not_of(" \t");
         const std::size_t last = name.find_last_not_of(" \t");
-        const std::string trimmed = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
-        if (trimmed == "attach" || trimmed == "attachment") return true;
+        const std::string_view trimmed =
+            first == std::string::npos ? std::string_view() : std::string_view(name).substr(first, last - first + 1);
+        if (uri::equalsIgnoringAsciiCase(trimmed, "attach") || uri::equalsIgnoringAsciiCase(trimmed, "attachment"))
+            return true;
         if (amp == std::string_view::npos) break;
         query.remove_prefix(amp + 1);
     }
@@ -62,8 +51,8 @@ bool asksToAttach(std::string_view mailto) {
 bool mayHandOff(const NavigationRequest& request, std::optional<std::uint64_t> lastGesture) {
     if (!request.url || !request.gesture || request.gesture == lastGesture) return false;
     if (const auto scheme = uri::scheme(*request.url)) {
-        const std::string name = lowered(*scheme);
-        if (name == "data" || name == "blob" || name == "javascript") return false;
+        for (const std::string_view refused : {"data", "blob", "javascript"})
+            if (uri::equalsIgnoringAsciiCase(*scheme, refused)) return false;
     }
     return !asksToAttach(*request.url);
 }
