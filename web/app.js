@@ -283,8 +283,8 @@ QPrism.define(
     $('solveView').hidden = v !== 'solve';
     $('canvasHint').textContent =
       v === 'paint'
-        ? 'Pick a colour, then click stickers (or use the arrow keys and 1–6) to paint your own cube. Drag the 3D view to turn it.'
-        : 'Follow the card: each step names its algorithm. Space plays, ← → step, Home and End go to the ends.';
+        ? 'Pick a colour, then click stickers (or use the arrow keys and 1–6) to paint your own cube. Drag the 3D view, or press Shift with an arrow key, to turn it.'
+        : 'Follow the card: each step names its algorithm. Space plays, ← → step, Home and End go to the ends; Shift with an arrow key turns the 3D view.';
     describeCanvas();
     draw();
   }
@@ -364,7 +364,7 @@ QPrism.define(
   });
 
   canvas.addEventListener('keydown', (ev) => {
-    if (app.view !== 'paint' || ev.ctrlKey || ev.metaKey || ev.altKey) return;
+    if (app.view !== 'paint' || ev.ctrlKey || ev.metaKey || ev.altKey || (ev.shiftKey && ev.key.startsWith('Arrow'))) return;
     const next = moveCursor(app.N, app.cursor, ev.key);
     const colour = ev.key === 'Enter' || ev.key === ' ' ? app.paintColour : colourForKey(ev.key);
     if (next !== app.cursor) {
@@ -715,6 +715,16 @@ QPrism.define(
     draw();
     saveView();
   });
+  // Shift with the arrow keys turns the 3D view as a drag does, in either
+  // view, outside fields and while the timer does not own the keyboard.
+  const VIEW_KEYS = { ArrowLeft: [-15, 0], ArrowRight: [15, 0], ArrowUp: [0, -15], ArrowDown: [0, 15] };
+  document.addEventListener('keydown', (ev) => {
+    const step = VIEW_KEYS[ev.key];
+    if (!step || !ev.shiftKey || ev.ctrlKey || ev.metaKey || ev.altKey || inField(ev.target) || practice.ownsKeys()) return;
+    app.camera = { yaw: app.camera.yaw + step[0], pitch: Math.max(-85, Math.min(85, app.camera.pitch + step[1])) };
+    drawMoving();
+    ev.preventDefault();
+  });
   $('resetViewBtn').addEventListener('click', () => {
     app.camera = { ...DEFAULT_VIEW };
     draw();
@@ -774,6 +784,7 @@ QPrism.define(
   document.addEventListener('keydown', (ev) => {
     if (ev.defaultPrevented || ev.ctrlKey || ev.metaKey || ev.altKey || inField(ev.target)) return;
     if (practice.ownsKeys() || app.view !== 'solve' || !player.solution) return;
+    if (ev.shiftKey && ev.key.startsWith('Arrow')) return;
     const p = player.pos;
     if (ev.key === ' ') {
       // Space on a focused button presses that button, as everywhere.

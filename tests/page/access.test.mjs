@@ -145,7 +145,7 @@ test('a step turns the layer on the 3D view and settles within a quarter second;
   }
 });
 
-test('dragging the 3D view turns it and "Reset 3D view" brings it back', async () => {
+test('dragging the 3D view or Shift with an arrow key turns it, and "Reset 3D view" brings it back', async () => {
   const { page, close } = await openPage();
   try {
     await click(page, 'scrambleBtn');
@@ -167,6 +167,23 @@ test('dragging the 3D view turns it and "Reset 3D view" brings it back', async (
     assert.equal(await page.textContent('#scrambleText'), await page.textContent('#scrambleText'));
     await click(page, 'resetViewBtn');
     assert.equal(await view3d(page), before);
+
+    // By keyboard: Shift with an arrow turns the view in the paint view and in the solve view,
+    // where the plain arrows still step the player and the shifted ones do not.
+    await page.focus('#resetViewBtn');
+    await page.keyboard.press('Shift+ArrowRight');
+    const keyed = await view3d(page);
+    assert.notEqual(keyed, before, 'Shift+→ in the paint view');
+    await click(page, 'resetViewBtn');
+    await click(page, 'solveBtn');
+    const at = await page.textContent('#moveCount');
+    const solving = await view3d(page);
+    await page.keyboard.press('Shift+ArrowDown');
+    assert.notEqual(await view3d(page), solving, 'Shift+↓ in the solve view');
+    await page.keyboard.press('Shift+ArrowRight');
+    assert.equal(await page.textContent('#moveCount'), at, 'Shift+→ does not step the player');
+    await page.keyboard.press('ArrowRight');
+    assert.notEqual(await page.textContent('#moveCount'), at, '→ still steps it');
   } finally {
     await close();
   }
