@@ -83,22 +83,29 @@ class Page:
 
     def __init__(self, port, timeout=30):
         deadline = time.monotonic() + timeout
+        self.next_id = 1
         while True:
+            ws = None
             try:
                 # Opening the socket before the server lists the page has crashed the program.
                 if not listed(port):
                     raise InspectorError('the page is not listed yet')
-                self.ws = _Socket(port, '/socket/1/1/WebPage', timeout=10)
+                ws = _Socket(port, '/socket/1/1/WebPage', timeout=10)
+                # The server now and then closes a fresh connection before it names the page's
+                # target (the program goes on running); a new connection then works.
+                self.target = None
+                while self.target is None:
+                    m = json.loads(ws.recv())
+                    if m.get('method') == 'Target.targetCreated':
+                        self.target = m['params']['targetInfo']['targetId']
+                self.ws = ws
                 break
             except (OSError, InspectorError):
+                if ws:
+                    ws.close()
                 if time.monotonic() > deadline:
                     raise InspectorError(f'no inspector on port {port}')
-                time.sleep(0.05)
-        self.target, self.next_id = None, 1
-        while self.target is None:
-            m = json.loads(self.ws.recv())
-            if m.get('method') == 'Target.targetCreated':
-                self.target = m['params']['targetInfo']['targetId']
+                time.sleep(0.2)
 
     def evaluate(self, expression):
         """The value of a JavaScript expression, which must be JSON-like (promises are awaited)."""
