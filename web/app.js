@@ -15,7 +15,7 @@ QPrism.define(
   const { describeMove } = words;
   const { parseNotation } = notation;
   const { colourForKey, describeCube, moveCursor, paintSticker, stickerName } = painting;
-  const { drawCube, drawView3d, layerStickers, stickerAt, DEFAULT_VIEW } = render;
+  const { drawCube, drawView3d, layerStickers, prepareCanvas, stickerAt, DEFAULT_VIEW } = render;
 
   const $ = (id) => document.getElementById(id);
   const el = (tag, props = {}, ...children) => {
@@ -116,7 +116,16 @@ QPrism.define(
   const canvas = document.querySelector('.qp-canvas');
   const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
 
+  // The canvas is first drawn once the page has been laid out and painted,
+  // in two tasks of its own: one makes the canvas's backing store and looks
+  // up its font, the next draws. Drawing while the scripts still run would
+  // force the layout early, and the first drawing pays for that set-up too:
+  // either way the page would open with one long task, which delays the
+  // first click.
+  let laidOut = false;
+
   function draw() {
+    if (!laidOut) return;
     const fixed = app.view === 'paint' && app.N % 2 === 1 ? new Set(geometry(app.N).pieces.centres) : null;
     const turn = app.turn ? { move: app.turn.move, from: app.turn.from, t: Math.min(1, (performance.now() - app.turn.start) / app.turn.duration) } : null;
     app.rects = drawCube(canvas, app.N, app.state, {
@@ -143,7 +152,18 @@ QPrism.define(
     drawView3d(canvas, app.N, app.state, v, { view: app.camera, turn: turn && turn.t < 1 ? turn : null, highlight: app.highlight });
   }
 
-  new ResizeObserver(draw).observe(canvas);
+  new ResizeObserver(() => {
+    // Later resizes draw at once: a resized canvas is cleared, and it must
+    // not be painted empty.
+    if (laidOut) return draw();
+    setTimeout(() => {
+      prepareCanvas(canvas);
+      setTimeout(() => {
+        laidOut = true;
+        draw();
+      }, 0);
+    }, 0);
+  }).observe(canvas);
 
   // Shows a move turning on the 3D view. A timer ends the turn even where
   // animation frames do not run (a window off screen), so a picture taken

@@ -29,14 +29,32 @@ QPrism.define('render', ['cube', 'paint'], function (cube, paint) {
     return out;
   }
 
-  function drawCube(canvas, N, state, opts = {}) {
-    const { highlight = null, fixed = null } = opts;
+  const labelFont = (px) => `600 ${px}px system-ui, sans-serif`;
+
+  // The canvas at the size it is shown, in device pixels, with its context.
+  function sized(canvas) {
     const dpr = window.devicePixelRatio || 1;
     const w = Math.max(1, Math.round(canvas.clientWidth * dpr));
     const h = Math.max(1, Math.round(canvas.clientHeight * dpr));
     if (canvas.width !== w) canvas.width = w;
     if (canvas.height !== h) canvas.height = h;
-    const ctx = canvas.getContext('2d');
+    return { ctx: canvas.getContext('2d'), w, h };
+  }
+
+  // What a first drawing would pay before it draws anything: the backing
+  // store at its size, the context, and the lookup of the labels' font. The
+  // page does it in a task of its own before the first drawing.
+  function prepareCanvas(canvas) {
+    const { ctx, w, h } = sized(canvas);
+    ctx.fillStyle = BG;
+    ctx.fillRect(0, 0, w, h);
+    ctx.font = labelFont(12);
+    ctx.measureText(FACE_WORDS.join(' · '));
+  }
+
+  function drawCube(canvas, N, state, opts = {}) {
+    const { highlight = null, fixed = null } = opts;
+    const { ctx, w, h } = sized(canvas);
     ctx.fillStyle = BG;
     ctx.fillRect(0, 0, w, h);
 
@@ -104,7 +122,7 @@ QPrism.define('render', ['cube', 'paint'], function (cube, paint) {
       // sizes, its home colour on even ones.
       const home = N % 2 ? state[f * n2 + (n2 - 1) / 2] : f;
       ctx.fillStyle = LABEL;
-      ctx.font = `600 ${Math.max(11, Math.round(band * 0.62))}px system-ui, sans-serif`;
+      ctx.font = labelFont(Math.max(11, Math.round(band * 0.62)));
       ctx.textBaseline = 'bottom';
       // A small net (the timer's preview) has no room for names: they would run
       // into the next face's.
@@ -297,5 +315,5 @@ QPrism.define('render', ['cube', 'paint'], function (cube, paint) {
     return hit ? hit.i : -1;
   }
 
-  return { drawCube, drawView3d, stickerAt, layerStickers, DEFAULT_VIEW };
+  return { drawCube, drawView3d, prepareCanvas, stickerAt, layerStickers, DEFAULT_VIEW };
 });
