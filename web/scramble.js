@@ -56,21 +56,32 @@ QPrism.define('scramble', ['scramble2', 'scramble3'], function (s2, s3) {
   const AHEAD = 3;
   const SLICE_MS = 10;
   const ready = { 2: [], 3: [] };
-  const bg = { on: false, timer: 0, job: null, jobSize: 0 };
+  const bg = { on: false, timer: 0, job: null, jobSize: 0, first: null };
   const now = () => performance.now();
 
   function pending() {
-    return ready[2].length < AHEAD || ready[3].length < AHEAD;
+    return ready[2].length < AHEAD || ready[3].length < AHEAD || !!bg.first;
   }
 
   // One slice of background work: the next 2×2 scramble (a millisecond or
-  // two), else the 3×3 tables, else a slice of the next 3×3 scramble.
+  // two), else a step of the work handed to startScrambler, else the 3×3
+  // tables, else a slice of the next 3×3 scramble.
   function slice() {
     bg.timer = 0;
     const deadline = now() + SLICE_MS;
     while (now() < deadline && pending()) {
       if (ready[2].length < AHEAD) {
         if (s2.prepare2(deadline)) ready[2].push(makeScramble(2));
+        continue;
+      }
+      if (bg.first) {
+        try {
+          if (bg.first.next().done) bg.first = null;
+        } catch (e) {
+          // Work done only to be ready sooner: its fault must not stop the scrambles.
+          bg.first = null;
+          console.error(e);
+        }
         continue;
       }
       if (!s3.prepare3(deadline)) break;
@@ -89,7 +100,10 @@ QPrism.define('scramble', ['scramble2', 'scramble3'], function (s2, s3) {
   }
 
   // The page calls this once it is up; nothing runs in the background before.
-  function startScrambler() {
+  // `first`: an iterator of other idle work, a step per next(), run in the
+  // same slices once the 2×2 scrambles are made and before the 3×3 tables.
+  function startScrambler(first = null) {
+    bg.first = first;
     bg.on = true;
     wake();
   }

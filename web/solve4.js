@@ -527,5 +527,16 @@ QPrism.define('solve4', ['cube', 'search', 'pieces', 'validate', 'solve3'], func
     return null;
   }
 
-  return { beginner4, speed4, targets4, translate4: translate, OLL_PARITY, PLL_PARITY, centreCommutators };
+  // The tables a 4×4 solve reads, one per step, for the page to build while
+  // it is idle: the centre tables alone take longer than a frame.
+  function* tablesAhead() {
+    for (let k = 0; k < CENTRE_ORDER.length; k++) {
+      centreTable(k);
+      yield;
+    }
+    CORES();
+    yield;
+  }
+
+  return { beginner4, speed4, targets4, translate4: translate, OLL_PARITY, PLL_PARITY, centreCommutators, tablesAhead };
 });

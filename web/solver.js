@@ -39,15 +39,21 @@ QPrism.define('solver', ['cube', 'search', 'solve2', 'solve3', 'solve4'], functi
   // Every size is solved from its stickers alone, so a cube painted by hand
   // and a scrambled one are treated alike.
   function solve(N, state, method = 'beginner') {
+    return runAll(solving(N, state, method));
+  }
+
+  // The solve, pausing after each stage and each way of holding the cube, so
+  // that the page can rehearse it in pieces while it is idle (see `rehearsal`).
+  function* solving(N, state, method) {
     if (isSolved(state, N)) return finish(N, []);
-    const direct = solveHeld(N, state, method);
+    const direct = yield* solveHeld(N, state, method);
     if (!HOLDS[N] || direct.short) return finish(N, describe(direct.stages, direct.targets));
     // A cube without centres can be held any way round: each of the 24 ways
     // gives another first layer, and the shortest whole solution wins; the
     // turn of the whole cube that gets there comes first, named.
     let best = direct;
     for (const hold of HOLDS[N]) {
-      const held = solveHeld(N, applyMoves(N, state, hold), method, false);
+      const held = yield* solveHeld(N, applyMoves(N, state, hold), method, false);
       if (held.score < best.score) best = { ...held, hold };
     }
     const stages = describe(best.stages, best.targets);
@@ -67,23 +73,13 @@ QPrism.define('solver', ['cube', 'search', 'solve2', 'solve3', 'solve4'], functi
     2: ['', 'x2', 'x', "x'", 'z', "z'"].flatMap((a) => ['', 'y', 'y2', "y'"].map((b) => `${a} ${b}`.trim())).filter(Boolean),
   };
 
-  function solveHeld(N, state, method, trySearch = true) {
+  function* solveHeld(N, state, method, trySearch = true) {
     const def = METHODS[N];
     const defs = def[method];
     const short = trySearch && shortWay(N, state, defs);
+    yield;
     const targets = short ? short.targets : def.targets(state);
-    const stages = short ? short.stages : defs.map((stage) => ({ def: stage, steps: [] }));
-    if (!short) {
-      let s = state;
-      let after = null;
-      for (const st of stages) {
-        st.already = st.def.done(s, targets);
-        st.steps = st.already ? [] : st.def.steps(s, targets, after);
-        for (const step of st.steps) s = applyMoves(N, s, step.moves);
-        if (st.steps.length) after = st.steps[st.steps.length - 1].moves.at(-1);
-        if (!st.def.done(s, targets)) throw new Error(`stage "${st.def.name}" ended without reaching its goal`);
-      }
-    }
+    const stages = short ? short.stages : yield* stagesOf(N, state, defs, targets);
     const tidied = tidy(N, state, stages, targets);
     let s = state;
     for (const st of tidied) {
@@ -97,6 +93,47 @@ QPrism.define('solver', ['cube', 'search', 'solve2', 'solve3', 'solve4'], functi
     let score = flat.length;
     for (let i = 1; i < flat.length; i++) if (readMove(flat[i]).base === readMove(flat[i - 1]).base) score += 3;
     return { stages: tidied, targets, score, short: !!short };
+  }
+
+  function* stagesOf(N, state, defs, targets) {
+    const stages = defs.map((stage) => ({ def: stage, steps: [] }));
+    let s = state;
+    let after = null;
+    for (const st of stages) {
+      st.already = st.def.done(s, targets);
+      st.steps = st.already ? [] : st.def.steps(s, targets, after);
+      for (const step of st.steps) s = applyMoves(N, s, step.moves);
+      if (st.steps.length) after = st.steps[st.steps.length - 1].moves.at(-1);
+      if (!st.def.done(s, targets)) throw new Error(`stage "${st.def.name}" ended without reaching its goal`);
+      yield;
+    }
+    return stages;
+  }
+
+  function runAll(gen) {
+    for (;;) {
+      const r = gen.next();
+      if (r.done) return r.value;
+    }
+  }
+
+  // Fixed scrambles the page solves in the background after it opens, a
+  // stage at a time, each method of each size: the tables a solve reads and
+  // the engine's compiled code are then ready before the first click on
+  // Solve, which otherwise pays for both (several times the solve itself on
+  // the 4×4). The answers are thrown away; nothing is kept but the tables.
+  const REHEARSE = {
+    3: "R U F' L2 D B' R2 U' F D2 L B U2 R' F2 D' L' B2 U R2",
+    4: "R U F' L2 D B' r2 U' f D2 L b U2 R' F2 u' L' B2 U R2 Fw Rw2 Uw' l",
+    2: "R U F' R2 U' F2 R U2 F' R'",
+  };
+
+  function* rehearsal(sizes = [3, 4, 2]) {
+    for (const N of sizes)
+      for (const method of ['beginner', 'speed']) {
+        if (N === 4 && method === 'beginner') yield* solve4.tablesAhead();
+        yield* solving(N, applyMoves(N, cube.solvedState(N), REHEARSE[N]), method);
+      }
   }
 
   // A cube a few turns from solved: the shortest way, as one step in the first
@@ -250,5 +287,5 @@ QPrism.define('solver', ['cube', 'search', 'solve2', 'solve3', 'solve4'], functi
     return { N, stages, moveCount, summary };
   }
 
-  return { stagesFor, solve };
+  return { stagesFor, solve, rehearsal };
 });
