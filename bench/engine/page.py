@@ -8,10 +8,10 @@ the engine learnt in one run helps the next. The page is driven through the engi
 inspector, as bench/run.sh does. The solve is timed inside the page, `--wait` seconds after the
 page marked itself ready (a person's first click on Solve comes no sooner than that).
 
-Beside the first solve the same page times, right before it, the floor: building nothing, just
-playing a fixed 120-move sequence on the same cube through the engine's applyMoves, which any
-first solve pays too on a cold engine. After it, the same cube solved again (warm) shows what
-was paid for being first. Build q-prism first (bench/run.sh does, into build-bench/).
+The floor, measured in the same page right after, is the same cube solved again: what the solve
+costs once nothing about it is first; the difference is what being first costs. (The engine's
+clock has a resolution of a millisecond.) Build q-prism first (bench/run.sh does, into
+build-bench/).
 """
 import argparse
 import json
@@ -28,7 +28,7 @@ import inspector  # noqa: E402
 import interactive  # noqa: E402
 
 # A random-state cube from a fixed seed (a long random sequence of every kind of turn, as
-# bench/engine/run.mjs makes them), then the floor, the first solve of each method and the warm one.
+# bench/engine/run.mjs makes them), the first solve of each method, then the first one again.
 SOLVE_JS = '''JSON.stringify((() => {
   const cube = QPrism.use('cube'), solver = QPrism.use('solver');
   const N = %d;
@@ -37,14 +37,12 @@ SOLVE_JS = '''JSON.stringify((() => {
   const seq = Array.from({ length: { 2: 40, 3: 60, 4: 100 }[N] },
     () => turns[Math.floor(rnd() * turns.length)] + ['', "'", '2'][Math.floor(rnd() * 3)]);
   const state = cube.applyMoves(N, cube.solvedState(N), seq);
-  const fixed = Array.from({ length: 120 }, (_, i) => ['U', 'R', 'F', 'D', 'L', 'B'][i %% 6] + ['', "'", '2'][i %% 3]);
   const time = (f) => { const t = performance.now(); f(); return performance.now() - t; };
-  const floor = time(() => cube.applyMoves(N, state, fixed));
   const first = time(() => solver.solve(N, state, 'beginner'));
   const firstSpeed = time(() => solver.solve(N, state, 'speed'));
   const warm = time(() => solver.solve(N, state, 'beginner'));
   const ready = performance.getEntriesByName('qp-ready')[0];
-  return { floor, first, firstSpeed, warm, sinceReady: performance.now() - (ready ? ready.startTime : 0) };
+  return { first, firstSpeed, warm, sinceReady: performance.now() - (ready ? ready.startTime : 0) };
 })())'''
 
 SINCE_READY_JS = '''(() => { const m = performance.getEntriesByName('qp-ready')[0];
@@ -90,13 +88,13 @@ def main():
         for rnd in range(a.rounds):
             for n in (sizes if rnd % 2 == 0 else sizes[::-1]):
                 results[n].append(interactive.retried(lambda: once(a.qprism, display, work, n, a.wait)))
-        print('\n| size | floor ms | first solve ms (beginner) | then speed ms | warm ms | first − floor | goal |')
-        print('|---|---|---|---|---|---|---|')
+        print('\n| size | first solve ms (beginner) | then speed ms | floor: the same again ms | first − floor | goal |')
+        print('|---|---|---|---|---|---|')
         for n in sizes:
-            med = {k: statistics.median(r[k] for r in results[n]) for k in ('floor', 'first', 'firstSpeed', 'warm')}
+            med = {k: statistics.median(r[k] for r in results[n]) for k in ('first', 'firstSpeed', 'warm')}
             worst = max(r['first'] for r in results[n])
-            print(f"| {n}×{n} | {med['floor']:.1f} | {med['first']:.1f} (worst {worst:.1f}) | {med['firstSpeed']:.1f} "
-                  f"| {med['warm']:.1f} | {med['first'] - med['floor']:.1f} | ≤ 100: {'met' if med['first'] <= 100 else 'MISSED'} |")
+            print(f"| {n}×{n} | {med['first']:.0f} (worst {worst:.0f}) | {med['firstSpeed']:.0f} | {med['warm']:.0f} "
+                  f"| {med['first'] - med['warm']:.0f} | ≤ 100: {'met' if med['first'] <= 100 else 'MISSED'} |")
         print(f'\nload now: {open("/proc/loadavg").read().split()[0]}')
     finally:
         xvfb.terminate()
