@@ -860,9 +860,9 @@ QPrism.define(
   history.undo = [];
   markUndo();
   // Scrambles are made ahead once the page is up, in slices between frames.
-  // The solver rehearses in the same slices first, the size on screen first,
-  // so that the first Solve finds its tables built and its code compiled.
-  window.addEventListener('load', () => startScrambler(solver.rehearsal([app.N, ...[3, 4, 2].filter((n) => n !== app.N)])), { once: true });
+  // The solver rehearses in the same slices first, so that the first Solve
+  // finds its tables built and its code compiled.
+  window.addEventListener('load', () => startScrambler(solver.rehearsal()), { once: true });
   // The moment the page answers input; the benchmark reads it to time the start.
   performance.mark('qp-ready');
   },

@@ -117,24 +117,26 @@ QPrism.define('solver', ['cube', 'search', 'solve2', 'solve3', 'solve4'], functi
     }
   }
 
-  // Fixed scrambles the page solves in the background after it opens, a
-  // stage at a time, each method of each size: the tables a solve reads and
-  // the engine's compiled code are then ready before the first click on
-  // Solve, which otherwise pays for both (several times the solve itself on
-  // the 4×4). The answers are thrown away; nothing is kept but the tables.
+  // Solves the page plays through in the background after it opens, a stage
+  // at a time, the answers thrown away: the tables they read and the
+  // engine's compiled code are then ready before the first click on Solve.
+  // Only the 4×4 beginner solve by default: on a cold page it alone takes
+  // longer than a tenth of a second, and it runs the 3×3 beginner stages
+  // too; every size and method would cost the engine's compiler a second or
+  // more of CPU at each start for first solves already quick.
   const REHEARSE = {
+    2: "R U F' R2 U' F2 R U2 F' R'",
     3: "R U F' L2 D B' R2 U' F D2 L B U2 R' F2 D' L' B2 U R2",
     4: "R U F' L2 D B' r2 U' f D2 L b U2 R' F2 u' L' B2 U R2 Fw Rw2 Uw' l",
-    2: "R U F' R2 U' F2 R U2 F' R'",
   };
 
-  function* rehearsal(sizes = [3, 4, 2]) {
-    for (const N of sizes)
-      for (const method of ['beginner', 'speed']) {
-        if (N === 4 && method === 'beginner') yield* solve4.tablesAhead();
-        yield* solving(N, applyMoves(N, cube.solvedState(N), REHEARSE[N]), method);
-      }
+  function* rehearsal(plan = [[4, 'beginner']]) {
+    for (const [N, method] of plan) {
+      if (N === 4) yield* solve4.tablesAhead();
+      yield* solving(N, applyMoves(N, cube.solvedState(N), REHEARSE[N]), method);
+    }
   }
+
 
   // A cube a few turns from solved: the shortest way, as one step in the first
   // stage that is not done yet; the stages after it are done by the same turns.

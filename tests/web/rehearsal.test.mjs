@@ -23,7 +23,10 @@ if (process.argv[2] === '--cold') {
 } else {
   test('the idle rehearsal pauses between stages and changes no solution', () => {
     let pauses = 0;
-    for (const _ of use('solver').rehearsal()) pauses++;
+    // Every size and method, not only what the page rehearses: none may
+    // leave anything behind that changes a later answer.
+    const every = [2, 3, 4].flatMap((N) => ['beginner', 'speed'].map((m) => [N, m]));
+    for (const _ of use('solver').rehearsal(every)) pauses++;
     // Three sizes, two methods, five stages or more each.
     assert.ok(pauses >= 30, `the rehearsal pauses after each stage (${pauses} pauses)`);
     const cold = JSON.parse(execFileSync(process.execPath, [fileURLToPath(import.meta.url), '--cold'], { encoding: 'utf8' }));
