@@ -355,10 +355,22 @@ LONG_STEPS = [
 ]
 
 
+def window_median(fine, t0, t1):
+    """Median tree PSS of the samples taken from t0 to t1 seconds, and whether any of them shared
+    libraries with someone else's WebKit; None when there are none."""
+    within = [(pss, foreign) for t, pss, foreign in fine if t0 <= t < t1]
+    if not within:
+        return None
+    return statistics.median(p for p, _ in within), any(f for _, f in within)
+
+
 def measure_long(argv, display, workdir, minutes, step_seconds=2.0):
+    """The tree's PSS over the second minute and over the last minute, each the median of samples
+    taken every 10 s: one sample catches whatever the page happens to be doing at that moment (a
+    solve being built, the timer's drawer), which moves it by 30 MiB either way."""
     port = inspector.free_port()
     proc = launch(argv, display, workdir, port)
-    samples, errors, steps = [], 0, 0
+    samples, fine, errors, steps = [], [], 0, 0
     try:
         wait_ready(port, proc)
         start = time.monotonic()
@@ -382,16 +394,17 @@ def measure_long(argv, display, workdir, minutes, step_seconds=2.0):
             steps += 1
             time.sleep(step_seconds)
             elapsed = time.monotonic() - start
-            if first is None and elapsed >= 60:
-                first = tree_pss_kib(proc.pid)
-                print(f'  long: after the first minute, tree PSS {first[0] / 1024:.1f} MiB', flush=True)
+            if not fine or elapsed - fine[-1][0] >= 10:
+                fine.append((elapsed, *tree_pss_kib(proc.pid)))
+            if first is None and elapsed >= 120:
+                first = window_median(fine, 60, 120)
+                print(f'  long: over the second minute, tree PSS {first[0] / 1024:.1f} MiB (median)', flush=True)
             if not samples or elapsed - samples[-1][0] >= 60:
-                pss, _ = tree_pss_kib(proc.pid)
-                samples.append((elapsed, pss))
-                print(f'  long: {elapsed / 60:5.1f} min  tree PSS {pss / 1024:6.1f} MiB  steps {steps}', flush=True)
+                samples.append(fine[-1][:2])
+                print(f'  long: {elapsed / 60:5.1f} min  tree PSS {fine[-1][1] / 1024:6.1f} MiB  steps {steps}', flush=True)
         if page is not None:
             page.close()
-        last = tree_pss_kib(proc.pid)
+        last = window_median(fine, time.monotonic() - start - 60, float('inf'))
         alive = proc.poll() is None
     finally:
         end(proc)

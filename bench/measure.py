@@ -417,14 +417,15 @@ def main():
                   f' (idle {s["q-prism"]["idle"]:.3f}; plain {s["plain"]["paused"]:.3f}/{s["plain"]["hidden"]:.3f})')
     if 'long' in summary:
         r = summary['long']
-        if r['first']:
+        if r['first'] and r['last']:
             ratio = r['last'][0] / r['first'][0]
-            goal_line(goals, f'long use ({args.long_minutes:g} min): end PSS / first minute', ratio, 1.1,
-                      f'{r["last"][0] / 1024:.1f} vs {r["first"][0] / 1024:.1f} MiB, {r["steps"]} steps,'
-                      f' {r["errors"]} failed{"" if r["alive"] else ", the program died"}',
+            shared = ', shared with another WebKit (less exact)' if r['first'][1] or r['last'][1] else ''
+            goal_line(goals, f'long use ({args.long_minutes:g} min): last minute / second minute PSS', ratio, 1.1,
+                      f'{r["last"][0] / 1024:.1f} vs {r["first"][0] / 1024:.1f} MiB (medians), {r["steps"]} steps,'
+                      f' {r["errors"]} failed{"" if r["alive"] else ", the program died"}{shared}',
                       met=ratio <= 1.1 and r['alive'])
         else:
-            goals.append(('long use', '-', '<= 1.1', 'MISSED', 'shorter than a minute or the program died'))
+            goals.append(('long use', '-', '<= 1.1', 'MISSED', 'shorter than two minutes or the program died'))
     width = max(len(g[0]) for g in goals) if goals else 0
     for name, ratio, target, verdict_, detail in goals:
         print(f'  {name:{width}}  {ratio:>7}  {target:8} {verdict_:7} {detail}')
