@@ -122,8 +122,8 @@ QPrism.define('solver', ['cube', 'search', 'solve2', 'solve3', 'solve4'], functi
   // engine's compiled code are then ready before the first click on Solve.
   // Only the 4×4 beginner solve by default: on a cold page it alone takes
   // longer than a tenth of a second, and it runs the 3×3 beginner stages
-  // too; every size and method would cost the engine's compiler a second or
-  // more of CPU at each start for first solves already quick.
+  // too; rehearsing every size and method added almost two seconds of CPU
+  // to the screenshot tour, for first solves already quick.
   const REHEARSE = {
     2: "R U F' R2 U' F2 R U2 F' R'",
     3: "R U F' L2 D B' R2 U' F D2 L B U2 R' F2 D' L' B2 U R2",
@@ -136,7 +136,6 @@ QPrism.define('solver', ['cube', 'search', 'solve2', 'solve3', 'solve4'], functi
       yield* solving(N, applyMoves(N, cube.solvedState(N), REHEARSE[N]), method);
     }
   }
-
 
   // A cube a few turns from solved: the shortest way, as one step in the first
   // stage that is not done yet; the stages after it are done by the same turns.
