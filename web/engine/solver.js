@@ -29,6 +29,12 @@ const SHORT_DEPTH = { 2: 4, 3: 4, 4: 3 };
 // The methods each size offers, in the order the page shows them: the
 // 4×4 has no Shortest (see solve-shortest.js).
 const methodsFor = (N) => ['beginner', 'speed', 'shortest'].filter((m) => METHODS[N][m]);
+// The colour each face ends with when this cube is solved as the trainer
+// solves it: the 3×3's centres, the 2×2's down-back-left corner (which its
+// methods never turn), the colour scheme the 4×4's centres are built to.
+// A solved cube gets the colours it shows, whichever way up it is.
+const faceColours = (N, state) => METHODS[N].targets(state);
+
 function stagesFor(N, method) {
   if (!methodsFor(N).includes(method)) throw new Error(`The ${N}×${N} has no ${method} method.`);
   return METHODS[N][method];
@@ -421,4 +427,4 @@ function finish(N, stages) {
   return { N, stages, moveCount, summary };
 }
 
-export { stagesFor, methodsFor, solve, rehearsal };
+export { stagesFor, methodsFor, faceColours, solve, rehearsal };

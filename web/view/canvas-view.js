@@ -1,6 +1,7 @@
 // The page's canvas: the net and the 3D view drawn from the page state, and
 // a turn animated on the 3D view.
 import { geometry } from '../model/sticker-cube.js';
+import { faceColours } from '../engine/solver.js';
 import { drawCube, drawView3d, prepareCanvas } from './cube-canvas.js';
 import { app } from './page-state.js';
 
@@ -31,6 +32,9 @@ export function draw() {
     outline: app.view === 'paint' ? app.outline : null,
     cursor: app.view === 'paint' && document.activeElement === canvas ? app.cursor : -1,
     letters: app.letters,
+    // Each face is named with the colour it gets when solved: a cube that
+    // ends a solution turned over is named as it stands.
+    faces: faceColours(app.N, app.state),
     view: app.camera,
     turn: turnNow(),
   });

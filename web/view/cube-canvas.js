@@ -118,9 +118,10 @@ function drawCube(canvas, N, state, opts = {}) {
           ctx.strokeRect(x, y, size, size);
         }
       }
-    // The face's name and the colour that belongs on it: its centre on odd
-    // sizes, its home colour on even ones.
-    const home = N % 2 ? state[f * n2 + (n2 - 1) / 2] : f;
+    // The face's name and the colour that belongs on it: as the caller says
+    // (the page asks the solver), else its centre on odd sizes and its home
+    // colour on even ones.
+    const home = opts.faces ? opts.faces[f] : N % 2 ? state[f * n2 + (n2 - 1) / 2] : f;
     ctx.fillStyle = LABEL;
     ctx.font = labelFont(Math.max(11, Math.round(band * 0.62)));
     ctx.textBaseline = 'bottom';
