@@ -55,6 +55,26 @@ test('unreachable paintings are rejected with a reason', () => {
   }
 });
 
+test('the stickers to outline are those of the pieces named, as one flat list', () => {
+  const UF = edgeSlot(3, 'UF');
+  const UB = edgeSlot(3, 'UB');
+  const UFR = cornerSlot(3, 'UFR');
+  const UBL = cornerSlot(3, 'UBL');
+  const cases = [
+    // [label, N, state, the stickers of the pieces the message names]
+    ['two edges swapped', 3, edit(solvedState(3), swapPieces(UF, UB)), [...UF, ...UB]],
+    ['two corners swapped', 3, edit(solvedState(3), swapPieces(UFR, UBL)), [...UFR, ...UBL]],
+    ['one corner twisted', 2, edit(solvedState(2), twistCorner(2, 'UFR')), cornerSlot(2, 'UFR')],
+    ['one edge flipped', 3, edit(solvedState(3), (s) => swap(s, ...UF)), UF],
+  ];
+  for (const [label, N, state, stickers] of cases) {
+    const r = validate(N, state);
+    assert.equal(r.ok, false, label);
+    assert.ok(r.stickers.every((i) => Number.isInteger(i)), `${label}: ${JSON.stringify(r.stickers)}`);
+    assert.deepEqual([...r.stickers].sort((a, b) => a - b), [...stickers].sort((a, b) => a - b), label);
+  }
+});
+
 test('every sticker position belongs to exactly one piece', () => {
   for (const N of [2, 3, 4]) {
     const g = geometry(N);

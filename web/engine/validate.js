@@ -29,7 +29,8 @@ function parity(perm) {
 }
 
 // `stickers`: the stickers of the pieces the message names, for the page to outline.
-const fail = (message, ...pieces) => ({ ok: false, message, stickers: pieces.flat() });
+// Pieces come as sticker lists or lists of them; the page wants the stickers alone.
+const fail = (message, ...pieces) => ({ ok: false, message, stickers: pieces.flat(Infinity) });
 const list = (words) => (words.length > 1 ? `${words.slice(0, -1).join(', ')} and ${words[words.length - 1]}` : words[0]);
 
 function validate(N, state) {
