@@ -2,7 +2,7 @@
 // and everything that follows a change to the cube.
 import { isSolved } from '../model/sticker-cube.js';
 import { $ } from './dom.js';
-import { app } from './page-state.js';
+import { app, setOrigin } from './page-state.js';
 import { draw } from './canvas-view.js';
 import { describeCanvas } from './spoken.js';
 import { saveView } from './saved-view.js';
@@ -22,6 +22,9 @@ export function showView(v) {
 // Everything that follows the cube: its picture, its label, its text for
 // screen readers, and what is remembered.
 export function changed() {
+  // A solved cube is where a new story starts: what was turned before it
+  // no longer says how the cube came about.
+  if (isSolved(app.state, app.N) && (app.origin.painted || app.origin.scramble.length || app.origin.then.length)) setOrigin({});
   draw();
   $('scrambleText').textContent = cubeLabel();
   // What kind of scramble it was, while the cube is still that scramble: the
@@ -33,10 +36,15 @@ export function changed() {
   saveView();
 }
 
+// Turns made after the scramble are listed up to this many; beyond it the
+// label counts them and shows the last few, so it stays a line or two.
+const LISTED = 12;
+const LAST = 6;
+
 function cubeLabel() {
   const { painted, scramble, then } = app.origin;
   if (isSolved(app.state, app.N)) return 'Solved';
-  const after = then.length ? then.join(' ') : '';
+  const after = then.length > LISTED ? `${then.length} moves, the last … ${then.slice(-LAST).join(' ')}` : then.join(' ');
   if (painted) return after ? `Painted by hand, then ${after}` : 'Painted by hand';
   if (!scramble.length) return after ? `From solved: ${after}` : '—';
   return after ? `${scramble.join(' ')} · then ${after}` : scramble.join(' ');
