@@ -54,6 +54,7 @@ if (saved) {
   app.crossColour = saved.crossColour;
   app.letters = saved.letters;
   if (saved.speed >= 20 && saved.speed <= 480) $('speed').value = String(saved.speed);
+  app.kept = saved.kept;
 }
 $('lettersBox').checked = app.letters;
 showSpeed();

@@ -108,6 +108,12 @@ test('each size keeps its own cube, across a restart; clicking the size on show 
     const two = { label: await text(page, 'scrambleText'), cube: await pageCube(page) };
     await pickSize(page, 3);
     assert.deepEqual({ label: await text(page, 'scrambleText'), cube: await pageCube(page) }, three, 'the 3×3 comes back');
+    // Undo and redo step over a change of size with both cubes.
+    await page.evaluate(() => document.activeElement.blur());
+    await page.evaluate(() => globalThis.qprismEdit('undo'));
+    assert.deepEqual(await pageCube(page), two.cube, 'undo');
+    await page.evaluate(() => globalThis.qprismEdit('redo'));
+    assert.deepEqual(await pageCube(page), three.cube, 'redo');
     await pickSize(page, 2);
     assert.deepEqual({ label: await text(page, 'scrambleText'), cube: await pageCube(page) }, two, 'the 2×2 comes back');
 

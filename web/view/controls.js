@@ -14,15 +14,15 @@ import { showTurnError, showTurnHelp } from './turn-form.js';
 import { stopPlay, unload } from './player.js';
 import * as solveView from './solve-view.js';
 
-export function setSize(N, { keepHistory = false } = {}) {
+// Shows the size N with `cube` ({ state, origin }) on it, in the paint view.
+function showSize(N, cube) {
   practice.leave();
-  if (!keepHistory) remember();
   stopPlay();
   app.N = N;
   // The 4×4 has no Shortest method: it goes back to Beginner.
   if (!methodsFor(N).includes(app.method)) app.method = 'beginner';
-  app.state = solvedState(N);
-  setOrigin({});
+  app.state = cube ? cube.state : solvedState(N);
+  setOrigin(cube ? cube.origin : {});
   app.highlight = null;
   app.arrow = null;
   app.outline = null;
@@ -35,6 +35,39 @@ export function setSize(N, { keepHistory = false } = {}) {
   showTurnHelp(N);
   markChoices();
   changed();
+}
+
+// The size N with the cube it kept (solved if it has none yet), as the page
+// opens and as undo brings it back.
+export function setSize(N, { keepHistory = false } = {}) {
+  if (!keepHistory) remember();
+  showSize(N, app.kept[N]);
+}
+
+// Another size: the cube on show is kept for when its size comes back, as
+// the solve view shows it. The size on show is no change at all.
+function switchSize(N) {
+  if (N === app.N) return;
+  remember();
+  keepShown();
+  app.kept[app.N] = { state: app.state, origin: app.origin };
+  showSize(N, app.kept[N]);
+}
+
+function reset() {
+  remember();
+  showSize(app.N, null);
+}
+
+// Leaving the solve view, the cube stays where the playback left it, and
+// its label says so.
+function keepShown() {
+  if (app.view !== 'solve') return;
+  const moves = solveView.played();
+  // From solved, what was played is the scramble (a full-solve exercise).
+  const { painted, scramble: scrambled, then } = app.origin;
+  if (moves.length && !painted && !scrambled.length && !then.length) setOrigin({ scramble: moves });
+  else if (moves.length) app.origin = { ...app.origin, then: [...then, ...moves] };
 }
 
 function setMethod(m) {
@@ -83,12 +116,7 @@ function scramble() {
 function backToPaint() {
   practice.leave();
   stopPlay();
-  // The cube stays where the playback left it, and its label says so.
-  const moves = solveView.played();
-  // From solved, what was played is the scramble (a full-solve exercise).
-  const { painted, scramble: scrambled, then } = app.origin;
-  if (moves.length && !painted && !scrambled.length && !then.length) setOrigin({ scramble: moves });
-  else if (moves.length) app.origin = { ...app.origin, then: [...then, ...moves] };
+  keepShown();
   app.highlight = null;
   app.arrow = null;
   app.turn = null;
@@ -99,12 +127,12 @@ function backToPaint() {
 }
 
 export function wireControls() {
-  for (const b of document.querySelectorAll('[data-size]')) b.addEventListener('click', () => setSize(Number(b.dataset.size)));
+  for (const b of document.querySelectorAll('[data-size]')) b.addEventListener('click', () => switchSize(Number(b.dataset.size)));
   for (const b of document.querySelectorAll('[data-method]')) b.addEventListener('click', () => setMethod(b.dataset.method));
   $('crossColour').addEventListener('change', () => setCrossColour($('crossColour').value));
   $('scrambleBtn').addEventListener('click', scramble);
   $('solveBtn').addEventListener('click', solveView.solveCube);
-  $('resetBtn').addEventListener('click', () => setSize(app.N));
+  $('resetBtn').addEventListener('click', reset);
   $('undoBtn').addEventListener('click', undo);
   $('redoBtn').addEventListener('click', redo);
   $('lettersBox').addEventListener('change', () => {
@@ -114,7 +142,10 @@ export function wireControls() {
   });
   $('backToPaint').addEventListener('click', backToPaint);
   onRestore((s) => {
-    if (s.N !== app.N) setSize(s.N, { keepHistory: true });
+    if (s.N !== app.N) {
+      app.kept[app.N] = { state: app.state, origin: app.origin };
+      return showSize(s.N, s);
+    }
     app.state = s.state;
     app.origin = s.origin;
     app.highlight = null;

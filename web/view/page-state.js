@@ -13,6 +13,8 @@ export const app = {
   // What the cube is, for its label: painted by hand or a scramble from
   // solved, then the moves turned since.
   origin: { painted: false, scramble: [], then: [] },
+  // The cube each other size had when it was last shown: { state, origin } by size.
+  kept: {},
   paintColour: 2,
   rects: [],
   highlight: null,
