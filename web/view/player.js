@@ -131,7 +131,10 @@ export function wirePlayer() {
 // In the solve view, outside fields: Space plays and pauses, ← and → step,
 // Home and End go to the ends.
 export function playerKeys(ev) {
-  if (ev.ctrlKey || ev.metaKey || ev.altKey || inField(ev.target)) return false;
+  // A slider has no use for Space (the speed slider keeps the focus after a
+  // drag), so Space plays from there too; its arrows, Home and End stay its own.
+  const slider = ev.target instanceof HTMLInputElement && ev.target.type === 'range';
+  if (ev.ctrlKey || ev.metaKey || ev.altKey || (inField(ev.target) && !(slider && ev.key === ' '))) return false;
   if (app.view !== 'solve' || !player.solution) return false;
   if (ev.shiftKey && ev.key.startsWith('Arrow')) return false;
   const p = player.pos;
