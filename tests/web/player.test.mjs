@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { applyMoves, sameState, solvedState } from '../../web/model/sticker-cube.js';
-import { clamp, layout, moveInto, movesText, positionAt, progressLabel, show, stageMarks } from '../../web/view/playback.js';
+import { clamp, layout, moveInto, movesText, positionAt, progressLabel, show, stageMarks, stepCount } from '../../web/view/playback.js';
 
 // Three stages: two moves in two steps, one already done, one move.
 const solution = {
@@ -79,4 +79,7 @@ test('stage rows: the current one, the ones behind, and counts in words', () => 
   const turnOnly = layout(3, start, { stages: [{ name: 'A', steps: [{ name: 'hold', moves: ['x2'] }] }] });
   assert.equal(progressLabel(turnOnly, 1), 'Move 1 of 1');
   assert.equal(movesText(0), '0 moves');
+  // The step card counts the same way.
+  const steps = [[['x', 'y2'], 'a whole-cube turn'], [["x'", 'F'], '1 move'], [['R', 'U', "R'"], '3 moves'], [[], '0 moves']];
+  for (const [moves, want] of steps) assert.equal(stepCount(moves), want, moves.join(' '));
 });

@@ -6,6 +6,13 @@ const { applyMoves, isRotation } = cube;
 
 const movesText = (n) => `${n} ${n === 1 ? 'move' : 'moves'}`;
 
+// A step's moves as the card counts them: whole-cube turns are no moves, and
+// a step of them alone says what it is.
+function stepCount(moves) {
+  const n = moves.filter((m) => !isRotation(m)).length;
+  return n || !moves.length ? movesText(n) : 'a whole-cube turn';
+}
+
 // Position p means "after p moves": states[p] is the cube shown there.
 function layout(N, start, solution) {
   const timeline = [];
@@ -106,4 +113,4 @@ function progressLabel(model, p) {
 // The move whose turn leads into position p, if any.
 const moveInto = (model, p) => (p > 0 && p <= model.total ? model.timeline[p - 1].move : null);
 
-export { layout, clamp, positionAt, stageAt, stageMarks, show, progressLabel, moveInto, movesText };
+export { layout, clamp, positionAt, stageAt, stageMarks, show, progressLabel, moveInto, movesText, stepCount };

@@ -3,7 +3,7 @@
 // position (the step and its moves, a stage already done, or the end, which
 // whoever asked for the solution may describe).
 import { isSolved } from '../model/sticker-cube.js';
-import { movesText, show, stageMarks } from './playback.js';
+import { show, stageMarks, stepCount } from './playback.js';
 import { describeMove } from './move-words.js';
 import { $, button, el } from './dom.js';
 import { app } from './page-state.js';
@@ -102,7 +102,7 @@ function renderCard() {
   // A step that plays a case of the algorithm sets shows the case's picture.
   const pic = stepPicture(app.N, player.model.states[at.moves[0].position - 1], step.name);
   card.replaceChildren(
-    el('div', { className: 'card-stage', textContent: `Stage ${at.stage + 1} of ${sol.stages.length} · ${stage.name} · ${movesText(step.moves.length)}` }),
+    el('div', { className: 'card-stage', textContent: `Stage ${at.stage + 1} of ${sol.stages.length} · ${stage.name} · ${stepCount(step.moves)}` }),
     ...(pic ? [pic] : []),
     el('div', { className: 'alg-name', textContent: step.name }),
     big,
