@@ -126,6 +126,35 @@ test('Shortest: one stage for the 2×2 and 3×3, optimal on the 2×2, not offere
   assert.equal(solve(3, solvedState(3), 'shortest').moveCount, 0);
 });
 
+test('Shortest on the 3×3: a cube a few turns from solved is solved in no more turns than made it', () => {
+  // [turns from solved, cubes]: seeded sequences of face turns with no two on
+  // one face in a row, played in the independent model. The two-phase search
+  // alone can give 11 turns for 8, 13 for 9, 15 for 10.
+  const rnd = seededRandom(2323);
+  const FACES = 'URFDLB';
+  const turns = (k) => {
+    const out = [];
+    while (out.length < k) {
+      const f = FACES[Math.floor(rnd() * 6)];
+      if (out.length && out[out.length - 1][0] === f) continue;
+      out.push(f + ['', "'", '2'][Math.floor(rnd() * 3)]);
+    }
+    return out;
+  };
+  for (const [k, cubes] of [[5, 3], [7, 3], [8, 4], [9, 4], [10, 4]]) {
+    for (let i = 0; i < cubes; i++) {
+      const made = turns(k);
+      const start = I.toEngine(I.play(I.solvedCube(3), made));
+      const sol = solve(3, start, 'shortest');
+      const moves = sol.stages.flatMap((st) => st.steps.flatMap((step) => step.moves));
+      const label = `${made.join(' ')} → ${moves.join(' ')}`;
+      assert.ok(I.solvesState(3, start, moves), label);
+      assert.ok(moves.length <= k, label);
+      assert.equal(sol.moveCount, moves.length, label);
+    }
+  }
+});
+
 test('the independent model: known identities, and the canonical form merges only what commutes', () => {
   const identities = [
     [3, "R U R' U' R U R' U' R U R' U' R U R' U' R U R' U' R U R' U'"],

@@ -6,7 +6,7 @@
 import * as cube from '../model/sticker-cube.js';
 import * as pieces from '../model/piece-lookup.js';
 import { solve2Optimal } from '../scramble/random-state-2x2.js';
-import { solve3TwoPhase } from '../scramble/two-phase-3x3.js';
+import { shortest3Within, solve3TwoPhase } from '../scramble/two-phase-3x3.js';
 const { FACES, applyMoves, geometry, isSolved } = cube;
 
 // Slots in the order of the piece model (web/model/cubie-cube.js), each
@@ -80,6 +80,15 @@ function inverse(c) {
   return out;
 }
 
+// A cube a few turns from solved is searched length by length from the
+// fewest first, so it is solved in no more turns than it is away: the
+// two-phase search takes the first solution it meets, which near solved can
+// be longer than the turns that made the cube. Up to this many search nodes
+// (about a tenth of a second; ten turns from solved seldom needs a tenth of
+// that), then the two-phase search as for any cube. Counted in nodes, so a
+// cube gets the same solution on any machine.
+const DEEPENING_NODES = 3e6;
+
 function shortest(N, state) {
   if (N === 2) {
     const targets = pieces.cornerTargets(2, state);
@@ -87,6 +96,8 @@ function shortest(N, state) {
     return solve2Optimal(c);
   }
   if (N !== 3) throw new Error('The Shortest method is for the 2×2 and 3×3.');
+  const near = shortest3Within(readPieces(3, state, pieces.centreTargets(3, state)), Infinity, DEEPENING_NODES);
+  if (near) return near;
   let best = null;
   for (const view of VIEWS) {
     const s = view ? applyMoves(3, state, view) : state;

@@ -302,7 +302,9 @@ const P2_SET = new Set(P2_MOVES);
 // nodes and hands back the solution (move numbers) once it has one, else
 // null. The first phase is a depth-first walk with its own stack, so it can
 // stop anywhere and go on later.
-function searcher(cube, maxLength = MAX_LENGTH) {
+// With `exact`, the limit never grows: every solution of at most maxLength
+// turns is looked at, and none() turns true once there is none.
+function searcher(cube, maxLength = MAX_LENGTH, { exact = false } = {}) {
   const t = tables;
   const { twistMove, flipMove, sliceMove, sliceTwist, sliceFlip } = t;
   const tw = new Int16Array(32);
@@ -318,6 +320,7 @@ function searcher(cube, maxLength = MAX_LENGTH) {
   let depth1 = h0;
   let ply = -1; // -1: the walk at depth1 has not started
   let result = null;
+  let none = false;
 
   function tryPhase2(n1) {
     let c = cube;
@@ -338,8 +341,12 @@ function searcher(cube, maxLength = MAX_LENGTH) {
 
   function step(budget) {
     const stop = steps + budget;
-    while (!result && steps < stop) {
+    while (!result && !none && steps < stop) {
       if (ply < 0) {
+        if (depth1 > limit && exact) {
+          none = true;
+          break;
+        }
         if (depth1 > limit) depth1 = h0; // the limit grew: look again from the start
         if (depth1 === 0) {
           result = tryPhase2(0);
@@ -356,7 +363,7 @@ function searcher(cube, maxLength = MAX_LENGTH) {
       }
       // Past this many nodes a solution one turn longer is accepted, and so
       // on: a few unlucky cubes would otherwise take seconds.
-      if (++steps > PATIENCE * (limit - maxLength + 1) && limit < 30) limit++;
+      if (++steps > PATIENCE * (limit - maxLength + 1) && limit < 30 && !exact) limit++;
       const face = faceOf(m);
       if (ply > 0 && !follows(face, faceOf(mv[ply - 1]))) {
         mv[ply] = face * 3 + 2; // skip the rest of this face
@@ -372,7 +379,7 @@ function searcher(cube, maxLength = MAX_LENGTH) {
         // turn shorter.
         if (!P2_SET.has(m)) {
           result = tryPhase2(ply + 1);
-          if (steps > PATIENCE * (limit - maxLength + 1) && limit < 30) limit++;
+          if (steps > PATIENCE * (limit - maxLength + 1) && limit < 30 && !exact) limit++;
         }
         continue;
       }
@@ -383,7 +390,7 @@ function searcher(cube, maxLength = MAX_LENGTH) {
     }
     return result;
   }
-  return { step };
+  return { step, none: () => none, spent: () => steps };
 }
 
 function* search(cube, maxLength) {
@@ -432,4 +439,25 @@ function solve3(cube) {
   return runUntil(search(cube)).value.map((m) => MOVE_NAMES[m]);
 }
 
-export { scramble3, scramble3Job, solve3 as solve3TwoPhase, prepare as prepare3, ready as ready3, runUntil };
+// The shortest solution of at most `longest` turns (no more than the second
+// phase's cap, so that no length is cut short), looking at each total length
+// in turn from the fewest, every solution of it: the moves, null where there
+// is none that short, or undefined once `patience` search nodes are spent
+// (nodes, not time, so that a cube gets the same answer on any machine).
+function shortest3Within(cube, longest, patience = Infinity) {
+  prepare();
+  let spent = 0;
+  for (let length = 0; length <= Math.min(longest, P2_CAP); length++) {
+    const s = searcher(cube, length, { exact: true });
+    for (;;) {
+      const r = s.step(4096);
+      if (r) return r.map((m) => MOVE_NAMES[m]);
+      if (s.none()) break;
+      if (spent + s.spent() >= patience) return undefined;
+    }
+    spent += s.spent();
+  }
+  return null;
+}
+
+export { shortest3Within, scramble3, scramble3Job, solve3 as solve3TwoPhase, prepare as prepare3, ready as ready3, runUntil };
