@@ -128,6 +128,10 @@ test('each size keeps its own cube, across a restart; clicking the size on show 
     assert.deepEqual(back.state, shown.state, 'the cube as the playback left it');
     assert.deepEqual(back.state, await turned(page, 3, [...back.origin.scramble, ...back.origin.then]), 'its label is how it came about');
     assert.equal(back.origin.then.length, 3);
+    await page.evaluate(() => ['undo', 'undo'].forEach((c) => globalThis.qprismEdit(c)));
+    const undone = await pageCube(page);
+    assert.deepEqual([undone.N, undone.state, undone.origin], [3, shown.state, back.origin], 'undo brings back the cube the player showed, with its label');
+    await page.evaluate(() => ['redo', 'redo'].forEach((c) => globalThis.qprismEdit(c)));
     kept = { 3: { label: await text(page, 'scrambleText'), state: back.state }, 2: { label: two.label, state: two.cube.state } };
   } finally {
     await page.context().close();

@@ -48,8 +48,9 @@ export function setSize(N, { keepHistory = false } = {}) {
 // the solve view shows it. The size on show is no change at all.
 function switchSize(N) {
   if (N === app.N) return;
-  remember();
+  // Undo brings back the cube as shown, with its label.
   keepShown();
+  remember();
   app.kept[app.N] = { state: app.state, origin: app.origin };
   showSize(N, app.kept[N]);
 }
