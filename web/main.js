@@ -58,7 +58,7 @@ if (saved) {
 }
 $('lettersBox').checked = app.letters;
 showSpeed();
-setSize(saved ? saved.N : 3, { keepHistory: true });
+setSize(saved ? saved.N : 3);
 if (saved && saved.state) {
   app.state = saved.state;
   if (saved.origin) app.origin = saved.origin;

@@ -84,9 +84,9 @@ function inverse(c) {
 // fewest first, so it is solved in no more turns than it is away: the
 // two-phase search takes the first solution it meets, which near solved can
 // be longer than the turns that made the cube. Up to this many search nodes
-// (about a tenth of a second; ten turns from solved seldom needs a tenth of
-// that), then the two-phase search as for any cube. Counted in nodes, so a
-// cube gets the same solution on any machine.
+// (a few tenths of a second at most; a cube ten turns from solved mostly
+// needs a tenth of that), then the two-phase search as for any cube. Counted
+// in nodes, so a cube gets the same solution on any machine.
 const DEEPENING_NODES = 3e6;
 
 function shortest(N, state) {

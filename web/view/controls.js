@@ -37,12 +37,8 @@ function showSize(N, cube) {
   changed();
 }
 
-// The size N with the cube it kept (solved if it has none yet), as the page
-// opens and as undo brings it back.
-export function setSize(N, { keepHistory = false } = {}) {
-  if (!keepHistory) remember();
-  showSize(N, app.kept[N]);
-}
+// The size N with the cube it kept (solved if it has none yet), as the page opens.
+export const setSize = (N) => showSize(N, app.kept[N]);
 
 // Another size: the cube on show is kept for when its size comes back, as
 // the solve view shows it. The size on show is no change at all.
