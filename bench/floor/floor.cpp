@@ -6,6 +6,11 @@
 // newcomer's first WebKitGTK program would: persistent network session, white view background, no
 // dark preference, a decorated window on screen. `plain --show` only shows the page in a
 // 1180x780 window until it is ended: the reference for the interactive start.
+//
+// Both serve the page's folder through an address scheme of their own, as q-prism does: a page
+// of module scripts does not run from a file: address with the engine's defaults, and the least
+// a program can do to run it is a handler that hands the engine each file as it is asked for
+// (no checks on the path: the floor pays for nothing q-prism does on top).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +55,39 @@ std::string valueText(JSCValue* value) {
     std::string s = text ? text : "";
     g_free(text);
     return s;
+}
+
+constexpr const char* kScheme = "bench";
+std::string servedFolder;
+
+const char* contentType(const std::string& path) {
+    struct Kind { const char* suffix; const char* type; };
+    static constexpr Kind kinds[] = {{".html", "text/html"}, {".js", "text/javascript"}, {".mjs", "text/javascript"},
+                                     {".css", "text/css"}, {".svg", "image/svg+xml"}, {".png", "image/png"},
+                                     {".json", "application/json"}};
+    for (const Kind& kind : kinds) {
+        const std::size_t n = std::strlen(kind.suffix);
+        if (path.size() >= n && path.compare(path.size() - n, n, kind.suffix) == 0) return kind.type;
+    }
+    return "application/octet-stream";
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer) {
+    const std::string path = servedFolder + webkit_uri_scheme_request_get_path(request);
+    GFile* file = g_file_new_for_path(path.c_str());
+    GError* error = nullptr;
+    GFileInputStream* stream = g_file_read(file, nullptr, &error);
+    g_object_unref(file);
+    if (!stream) {
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(G_INPUT_STREAM(stream), -1);
+    webkit_uri_scheme_response_set_content_type(response, contentType(path));
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
 }
 
 void moveOffscreen(GtkWindow* window) {
@@ -183,13 +221,24 @@ int main(int argc, char** argv) {
 
     gdk_set_allowed_backends("x11,*");
     if (!gtk_init_check()) finish("FAIL display", 1);
+    {
+        char* folder = g_path_get_dirname(page);
+        char* absolute = g_canonicalize_filename(folder, nullptr);
+        servedFolder = absolute;
+        g_free(absolute);
+        g_free(folder);
+        WebKitWebContext* context = webkit_web_context_get_default();
+        webkit_web_context_register_uri_scheme(context, kScheme, serve, nullptr, nullptr);
+        // q-prism marks its scheme secure; a first program would not know to.
+        if (!engineDefaults)
+            webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context), kScheme);
+    }
     if (!engineDefaults) {
         // Same page rendering as q-prism: it asks for the dark variant, which the page sees.
         g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
         WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
         run.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr));
         WebKitSettings* settings = webkit_web_view_get_settings(run.view);
-        webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
         webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         const GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(run.view, &clear);
@@ -202,10 +251,21 @@ int main(int argc, char** argv) {
     }), nullptr);
     g_signal_connect(run.view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
         if (event != WEBKIT_LOAD_FINISHED || run.out.empty()) return;
-        if (run.tour)
-            runScene(&run);
-        else
-            startSelfTest(&run);
+        // The engine can report a page of modules loaded before the modules ran; q-prism waits for
+        // the page to say it is wired, and so does the floor, with the same script.
+        webkit_web_view_call_async_javascript_function(
+            run.view, s::untilWired.c_str(), static_cast<gssize>(s::untilWired.size()), nullptr, nullptr, "floor",
+            nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer) {
+                JSCValue* value =
+                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+                g_clear_object(&value);
+                if (run.tour)
+                    runScene(&run);
+                else
+                    startSelfTest(&run);
+            },
+            nullptr);
     }), nullptr);
 
     GtkWindow* window = GTK_WINDOW(gtk_window_new());
@@ -213,10 +273,10 @@ int main(int argc, char** argv) {
     gtk_window_set_child(window, GTK_WIDGET(run.view));
     if (!engineDefaults && !show) gtk_window_set_decorated(window, FALSE);
 
-    char* uri = g_filename_to_uri(page, nullptr, nullptr);
-    if (!uri) finish("FAIL load: no address for the page", 1);
-    webkit_web_view_load_uri(run.view, uri);
-    g_free(uri);
+    char* base = g_path_get_basename(page);
+    const std::string uri = std::string(kScheme) + "://page/" + base;
+    g_free(base);
+    webkit_web_view_load_uri(run.view, uri.c_str());
 
     if (engineDefaults || show) {
         gtk_window_present(window);

@@ -457,6 +457,23 @@ void GtkWebView::loadHtml(const std::string& html, const std::string& address) {
 
 void GtkWebView::hasStoredPageData(std::function<void(bool)> done) {
     WebKitWebsiteDataManager* manager = webkit_network_session_get_website_data_manager(impl_->session);
+    // The engine keeps each origin's storage in one folder under its data folder ("storage", or
+    // "localstorage" in its older layout) and makes it the first time a page stores something, so
+    // a profile without either has nothing stored. Asking the engine instead holds the page's
+    // load back until its network process has answered: on a first start, a good part of the
+    // time before the page's first file is asked for.
+    const gchar* base = webkit_website_data_manager_get_base_data_directory(manager);
+    const auto present = [base](const char* name) {
+        const GCharPtr path(g_build_filename(base, name, nullptr));
+        return g_file_test(path.get(), G_FILE_TEST_EXISTS) != FALSE;
+    };
+    if (base && !present("storage") && !present("localstorage")) {
+        g_idle_add_once(+[](gpointer data) {
+            std::unique_ptr<Pending<bool>> pending(static_cast<Pending<bool>*>(data));
+            if (!g_cancellable_is_cancelled(pending->cancellable.get())) pending->done(false);
+        }, new Pending<bool>{std::move(done), GObjectPtr<GCancellable>::retain(impl_->cancellable.get())});
+        return;
+    }
     webkit_website_data_manager_fetch(
         manager, WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, impl_->cancellable.get(),
         +[](GObject* source, GAsyncResult* result, gpointer data) {
