@@ -5,7 +5,7 @@
 // chosen, timed). Every action works from the keyboard. Times and the
 // user's own algorithms go to the practice store, and so into its export.
 import * as L from '../engine/case-library.js';
-import { setupFor } from '../engine/case-setup.js';
+import { setupFor, warmSetups } from '../engine/case-setup.js';
 import { prepareCanvas, drawView3d } from '../view/cube-canvas.js';
 import { pictureSVG } from '../view/case-picture.js';
 import { caseStats, nextCase, slowest } from './case-stats.js';
@@ -167,9 +167,16 @@ function renderList() {
   renderChosen();
   if (!document.activeElement || !view.root.contains(document.activeElement)) select.focus();
   // The set's set-ups are found while the user chooses (a few hundred
-  // milliseconds the first time), not when the drill starts.
+  // milliseconds the first time, in slices), not when the drill starts.
   const warm = view;
-  setTimeout(() => view === warm && view.mode === 'list' && setupFor(set.cases[0]), 50);
+  const job = warmSetups(set.cases[0].kind);
+  const slice = () => {
+    if (view !== warm || view.mode !== 'list') return;
+    const end = performance.now() + 8;
+    while (performance.now() < end) if (job.next().done) return;
+    setTimeout(slice, 0);
+  };
+  setTimeout(slice, 50);
 }
 
 function renderChosen() {
