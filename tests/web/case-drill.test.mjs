@@ -4,7 +4,8 @@ import * as L from '../../web/engine/case-library.js';
 import { faceTurns, setupFor } from '../../web/engine/case-setup.js';
 import * as I from './independent-cube.mjs';
 import { applyMoves, seededRandom, solvedState, sameState } from '../../web/model/sticker-cube.js';
-import { caseStats, caseWeights, nextCase, slowest } from '../../web/practice/case-stats.js';
+import { caseStats, caseWeights, importRecognition, nextCase, openRecognitionTimes, recognitionStats, RECOGNITION_KEY, slowest, withRecognition } from '../../web/practice/case-stats.js';
+import { openStore } from '../../web/practice/store.js';
 
 // Set-ups are judged on the independent model: each drawn set-up is played
 // on its solved cube, then the case's own algorithm with every turn of the
@@ -155,3 +156,68 @@ test('the next case is drawn with more weight on slow and new cases, never the s
   assert.deepEqual(slowest(['a', 'b', 'c'], times, 1), ['b']);
 });
 
+// A storage over a map, as the page's local storage behaves.
+function memoryStorage(init = {}) {
+  const m = new Map(Object.entries(init));
+  return { map: m, getItem: (k) => (m.has(k) ? m.get(k) : null), setItem: (k, v) => m.set(k, String(v)), removeItem: (k) => m.delete(k), keys: () => [...m.keys()] };
+}
+
+test('recognition times: kept per case across a reopening, right answers make the times, a damaged entry is left alone', () => {
+  let t = 1000;
+  const storage = memoryStorage();
+  const times = openRecognitionTimes(storage, { now: () => t++ });
+  for (const [ms, right] of [[1500, true], [900, false], [1200, true]]) assert.ok(times.add('pll:T', ms, right));
+  assert.ok(times.add('oll:27', 700, true));
+  assert.equal(times.add('not a case id', 700, true), false);
+  assert.equal(times.add('pll:T', -1, true), false);
+  const again = openRecognitionTimes(storage);
+  assert.deepEqual(recognitionStats(again.times()['pll:T']), { count: 2, mean: 1350, best: 1200, last: [1200, 1500], answered: 3 });
+  assert.deepEqual(again.rightTimes()['pll:T'].map((a) => a.ms), [1500, 1200]);
+  assert.deepEqual(recognitionStats(undefined), { count: 0, mean: null, best: null, last: [], answered: 0 });
+
+  for (const [raw, why] of [['{not json', /not readable/], [JSON.stringify({ v: 9, times: {} }), /later version \(format 9\)/], [JSON.stringify({ v: 1 }), /not readable/]]) {
+    const s = memoryStorage({ [RECOGNITION_KEY]: raw });
+    const r = openRecognitionTimes(s);
+    assert.match(r.problem, why);
+    assert.equal(r.add('pll:T', 1000, true), false);
+    assert.match(r.saveError, /left as they are/);
+    assert.equal(s.map.get(RECOGNITION_KEY), raw, 'the entry is not written over');
+  }
+  // Damaged answers inside a readable entry are dropped, the rest kept.
+  const mixed = openRecognitionTimes(memoryStorage({ [RECOGNITION_KEY]: JSON.stringify({ v: 1, times: { 'pll:T': [{ ms: 5, at: 1, right: true }, { ms: 'x', at: 2, right: true }, null], '../x': [{ ms: 5, at: 1, right: true }] } }) }));
+  assert.deepEqual(Object.keys(mixed.times()), ['pll:T']);
+  assert.equal(mixed.times()['pll:T'].length, 1);
+});
+
+test("recognition times go through the practice export and import; today's files still import", () => {
+  let t = Date.UTC(2026, 0, 1);
+  const store = openStore(memoryStorage(), { now: () => t++ });
+  store.addCaseTime('pll:T', 2500);
+  const today = store.exportJSON();
+  let u = Date.UTC(2026, 0, 5);
+  const times = openRecognitionTimes(memoryStorage(), { now: () => u++ });
+  times.add('pll:T', 1500, true);
+  times.add('oll:27', 800, false);
+  const file = withRecognition(today, times.exportPart());
+  const data = JSON.parse(file);
+  assert.deepEqual(data.cases.times, JSON.parse(today).cases.times, 'the drill times are as they were');
+  assert.deepEqual(Object.keys(data.cases.recognition).sort(), ['oll:27', 'pll:T']);
+  assert.deepEqual(data.cases.recognition['oll:27'][0], { ms: 800, date: '2026-01-05T00:00:00.001Z', right: false });
+  assert.equal(withRecognition(today, null), today, 'nothing to add: the file as it was');
+
+  // Into another profile: the store takes its part, the recognition times theirs, once.
+  const other = openStore(memoryStorage());
+  assert.equal(other.importText(file).caseTimes, 1);
+  const mine = openRecognitionTimes(memoryStorage());
+  assert.deepEqual(importRecognition(file, mine), { added: 2, skipped: [] });
+  assert.deepEqual(importRecognition(file, mine), { added: 0, skipped: [] });
+  assert.deepEqual(mine.times()['pll:T'].map((a) => [a.ms, a.right]), [[1500, true]]);
+  // Files without them: today's export, a CSV, an export of the first release.
+  for (const text of [today, store.exportCSV(), '[{"size":3,"ms":1000,"at":1}]']) assert.equal(importRecognition(text, mine), null);
+  // What cannot be read is named and skipped; the rest comes in.
+  const bad = JSON.stringify({ format: 'q-prism-practice', version: 2, sessions: [], cases: { recognition: { 'pll:Y': [{ ms: 700, date: '2026-01-02T00:00:00.000Z', right: true }, { ms: 700, date: 'never', right: true }], 'bad id!': [] } } });
+  const r = importRecognition(bad, mine);
+  assert.equal(r.added, 1);
+  assert.deepEqual(r.skipped, ['a recognition time of case "pll:Y"', 'the recognition times of case "bad id!"']);
+  assert.deepEqual(importRecognition(JSON.stringify({ cases: { recognition: [1] } }), mine), { added: 0, skipped: ['the recognition times'] });
+});

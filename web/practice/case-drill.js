@@ -2,13 +2,14 @@
 // set with each case's picture, algorithms and times; a drill of the cases
 // chosen (each set up on the user's own cube, timed, the solution hidden
 // until Reveal); and a recognition drill (a picture, its name typed or
-// chosen, timed). Every action works from the keyboard. Times and the
-// user's own algorithms go to the practice store, and so into its export.
+// chosen, timed). Every action works from the keyboard. Drill times and the
+// user's own algorithms go to the practice store, recognition times to
+// their own (case-stats.js); the practice export carries both.
 import * as L from '../engine/case-library.js';
 import { setupFor, warmSetups } from '../engine/case-setup.js';
 import { prepareCanvas, drawView3d } from '../view/cube-canvas.js';
 import { pictureSVG } from '../view/case-picture.js';
-import { caseStats, nextCase, slowest } from './case-stats.js';
+import { caseStats, nextCase, recognitionStats, recognitionTimes, slowest } from './case-stats.js';
 import { formatTime } from './stats.js';
 
 const $ = (id) => document.getElementById(id);
@@ -24,6 +25,9 @@ const button = (text, onClick, props = {}) => {
 };
 const isField = (t) => t instanceof HTMLElement && ['INPUT', 'SELECT', 'TEXTAREA'].includes(t.tagName);
 const fmt = (ms) => (ms == null ? '–' : formatTime(ms));
+const statsText = (st) => `${st.count} timed · mean ${fmt(st.mean)} · best ${fmt(st.best)} · last ${st.last.map(fmt).join(' ')}`;
+const recogText = (st) =>
+  st.answered ? `Recognition: ${st.count} right of ${st.answered}${st.count ? ` · mean ${fmt(st.mean)} · best ${fmt(st.best)} · last ${st.last.map(fmt).join(' ')}` : ''}` : null;
 
 let view = null; // the open view's state, or null
 let ctx = null; // { store, onClose }
@@ -98,8 +102,10 @@ function renderList() {
   );
   const list = el('ul', { id: 'cdList', className: 'cd-list' });
   const times = timesOf();
+  const recog = recognitionTimes().times();
   for (const c of set.cases) {
     const st = caseStats(times[c.id]);
+    const rt = recogText(recognitionStats(recog[c.id]));
     const box = el('input', { type: 'checkbox', id: `cd-${c.id}`, checked: view.chosen.has(c.id) });
     box.dataset.case = c.id;
     box.addEventListener('change', () => {
@@ -119,7 +125,8 @@ function renderList() {
           ...c.algorithms.map((a) => el('div', { className: 'mono small', textContent: a })),
           own ? el('div', { className: 'mono small cd-own', textContent: `Yours: ${own}` }) : null,
           c.note ? el('div', { className: 'small muted', textContent: c.note }) : null,
-          el('div', { className: 'small muted cd-stats', textContent: st.count ? `${st.count} timed · mean ${fmt(st.mean)} · best ${fmt(st.best)} · last ${st.last.map(fmt).join(' ')}` : 'Not timed yet' }),
+          el('div', { className: 'small muted cd-stats', textContent: st.count ? statsText(st) : 'Not timed yet' }),
+          rt ? el('div', { className: 'small muted cd-recog-stats', textContent: rt }) : null,
         ),
       ),
     );
@@ -254,7 +261,7 @@ function renderSolution() {
   const st = caseStats(timesOf()[c.id]);
   $('cdCaseStats').textContent = view.revealed
     ? st.count
-      ? `${c.name}: ${st.count} timed · mean ${fmt(st.mean)} · best ${fmt(st.best)} · last ${st.last.map(fmt).join(' ')}`
+      ? `${c.name}: ${statsText(st)}`
       : `${c.name}: not timed yet`
     : '';
   if (!view.revealed) {
@@ -349,7 +356,8 @@ function startRecognition() {
 }
 
 function nextPicture() {
-  const id = nextCase(view.ids, {}, { last: view.last });
+  // Cases not yet recognised, or slow to be, come up more often.
+  const id = nextCase(view.ids, recognitionTimes().rightTimes(), { last: view.last });
   view.last = id;
   view.current = L.getCase(id);
   view.answer = null;
@@ -372,7 +380,10 @@ function answer() {
   // "OLL 27", "Sune" or the whole name: any of its parts will do.
   const right = [c.name, ...c.name.split(' / ')].some((n) => norm(n) === norm(given));
   view.answer = { right, ms };
-  $('cdVerdict').textContent = `${right ? 'Right' : `No: it is ${c.name}`} · ${formatTime(ms)}`;
+  const times = recognitionTimes();
+  const saved = times.add(c.id, ms, right);
+  const st = recogText(recognitionStats(times.times()[c.id]));
+  $('cdVerdict').textContent = `${right ? 'Right' : `No: it is ${c.name}`} · ${formatTime(ms)}` + (saved ? ` · ${st}` : ` · not saved: ${times.saveError}`);
 }
 
 // --- Keys ------------------------------------------------------------------------
