@@ -135,3 +135,37 @@ test('recognition: answers timed and kept per case, after a restart and in the e
     rmSync(profile, { recursive: true, force: true });
   }
 });
+
+test("the user's own algorithm from the library's list: refused with the reason, kept, removed", async () => {
+  const { page, errors, close } = await openPage();
+  await openSets(page);
+  const row = (id) => page.locator('.cd-case', { has: page.locator(`[id="cd-${id}"]`) });
+  await page.focus('[id="cd-edit-pll:T"]');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#cdListOwn');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'cdListOwn');
+  await page.keyboard.type("R U R' U' R' F R2 U' R' U' R U R' F' U R");
+  await page.keyboard.press('Enter');
+  assert.match(await page.textContent('#cdListOwnMsg'), /^Not kept: It does not keep the first two layers/);
+  await page.fill('#cdListOwn', "R U2 R' U' R U2 L' U R' U' L");
+  await page.keyboard.press('Enter');
+  assert.match(await page.textContent('#cdListOwnMsg'), /^Not kept: It solves Jb, not T\./);
+  // Escape closes the editor alone, the list stays.
+  await page.keyboard.press('Escape');
+  assert.equal(await page.$('#cdOwnEditor'), null);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'cd-edit-pll:T');
+  await page.keyboard.press('Enter');
+  await page.fill('#cdListOwn', "(R U R' U') R' F R2 U' R' U' (R U R') F'");
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#cdList .cd-own');
+  assert.match(await row('pll:T').locator('.cd-own').textContent(), /^Yours: \(R U R' U'\) R' F R2/);
+  assert.match(await page.textContent('#cdSay'), /Kept your algorithm for T/);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'cd-edit-pll:T');
+  assert.deepEqual(await page.evaluate(async () => (await import('./practice/practice-store.js')).store.ownAlgorithms()), { 'pll:T': "(R U R' U') R' F R2 U' R' U' (R U R') F'" });
+  await page.keyboard.press('Enter');
+  await page.click('#cdListOwnRemove');
+  assert.equal(await row('pll:T').locator('.cd-own').count(), 0);
+  assert.match(await page.textContent('#cdSay'), /Removed your algorithm for T/);
+  assert.deepEqual(errors, []);
+  await close();
+});

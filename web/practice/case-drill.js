@@ -81,6 +81,7 @@ function say(text) {
 
 function renderList() {
   view.mode = 'list';
+  view.editing = null;
   const set = setOf();
   const groups = [...new Set(set.cases.map((c) => c.group))];
   const select = el('select', { id: 'cdSet', className: 'tv-select' });
@@ -113,6 +114,8 @@ function renderList() {
       renderChosen();
     });
     const own = ctx.store.ownAlgorithms()[c.id];
+    const edit = button(own ? 'Change yours' : 'Add your own', () => openOwnEditor(c, edit), { className: 'btn small cd-edit', id: `cd-edit-${c.id}` });
+    edit.setAttribute('aria-label', `${own ? 'Change your algorithm' : 'Add your own algorithm'} for ${c.name}`);
     list.append(
       el(
         'li',
@@ -127,6 +130,7 @@ function renderList() {
           c.note ? el('div', { className: 'small muted', textContent: c.note }) : null,
           el('div', { className: 'small muted cd-stats', textContent: st.count ? statsText(st) : 'Not timed yet' }),
           rt ? el('div', { className: 'small muted cd-recog-stats', textContent: rt }) : null,
+          el('div', { className: 'cd-own-edit' }, edit),
         ),
       ),
     );
@@ -184,6 +188,63 @@ function renderList() {
     setTimeout(slice, 0);
   };
   setTimeout(slice, 50);
+}
+
+// The user's own algorithm for a case, from the list: checked against the
+// case as in a drill, kept, changed or removed.
+function openOwnEditor(c, opener) {
+  closeOwnEditor();
+  const own = ctx.store.ownAlgorithms()[c.id];
+  const input = el('input', { id: 'cdListOwn', className: 'tv-name cd-own-input', value: own ?? '', placeholder: 'Your own algorithm', autocomplete: 'off' });
+  input.setAttribute('aria-label', `Your own algorithm for ${c.name}`);
+  const msg = el('div', { id: 'cdListOwnMsg', className: 'small', role: 'status' });
+  const keep = () => {
+    const r = L.checkAlgorithm(c, input.value);
+    if (!r.ok) {
+      msg.textContent = `Not kept: ${r.reason}`;
+      return;
+    }
+    saveOwn(c, input.value.trim());
+  };
+  const box = el(
+    'div',
+    { className: 'cd-own-editor', id: 'cdOwnEditor' },
+    el('label', { className: 'tv-field' }, 'Yours ', input),
+    el(
+      'div',
+      { className: 'row' },
+      button('Keep (Enter)', keep, { id: 'cdListOwnSave', className: 'btn small' }),
+      own ? button('Remove', () => saveOwn(c, null), { id: 'cdListOwnRemove', className: 'btn small' }) : null,
+      button('Cancel (Escape)', () => closeOwnEditor(true), { className: 'btn small' }),
+    ),
+    msg,
+  );
+  view.editing = { id: c.id, keep, opener };
+  opener.parentElement.after(box);
+  opener.hidden = true;
+  input.focus();
+}
+
+function closeOwnEditor(focusOpener = false) {
+  if (!view.editing) return;
+  const { opener } = view.editing;
+  view.editing = null;
+  $('cdOwnEditor')?.remove();
+  opener.hidden = false;
+  if (focusOpener) opener.focus();
+}
+
+// Keeps (or, with null, removes) the user's algorithm and redraws the list
+// with the case's row in view, saying what happened there.
+function saveOwn(c, text) {
+  const ok = ctx.store.setOwnAlgorithm(c.id, text);
+  shareOwn(ctx.store);
+  view.editing = null;
+  renderList();
+  const edit = document.getElementById(`cd-edit-${c.id}`);
+  edit?.focus();
+  const line = ok ? (text ? `Kept your algorithm for ${c.name}: the speed method plays it.` : `Removed your algorithm for ${c.name}.`) : `Could not save: ${ctx.store.saveError ?? 'storage refused it'}`;
+  say(line);
 }
 
 function renderChosen() {
@@ -411,11 +472,18 @@ function onKey(ev) {
   if (ev.key === 'Escape') {
     ev.preventDefault();
     if (isField(ev.target) && view.mode === 'drill') return $('cdPad').focus();
+    if (view.editing && view.mode === 'list' && ev.target.closest?.('#cdOwnEditor')) return closeOwnEditor(true);
     return view.mode === 'list' ? close() : renderList();
   }
   if (isField(ev.target)) {
     if (ev.key === 'Enter' && ev.target.id === 'cdOwn') keepOwn();
     else if (ev.key === 'Enter' && ev.target.id === 'cdAnswer') answer();
+    else if (ev.key === 'Enter' && ev.target.id === 'cdListOwn') {
+      // Kept, the list is drawn again with the focus on the case's button:
+      // the same Enter must not press it.
+      ev.preventDefault();
+      view.editing?.keep();
+    }
     return;
   }
   if (view.mode !== 'drill' || ev.ctrlKey || ev.metaKey || ev.altKey) return;
