@@ -9,11 +9,13 @@
 // made by scripts/make-setups.mjs). On the 3×3 each is written in turns of
 // the six faces alone and also turned a quarter, a half and three quarters
 // about the vertical axis (the same case from the other sides, in the same
-// number of turns); each is framed by the sixteen pairs of turns of the top.
+// number of turns; not the pair cases, whose slot that would move); each is
+// framed by the sixteen pairs of turns of the top.
 // Per case the ways within a turn or two of its shortest, and no longer than
 // the limit, are kept; a drill draws one of the distinct states they reach,
 // then one of the shortest ways to that state. The index is built once per
-// kind of case, the first time a drill asks.
+// kind of case: in slices while the list is open, or at once when a drill
+// asks first.
 import * as cube from '../model/sticker-cube.js';
 import * as L from './case-library.js';
 import { PLL_SETUPS } from './cases/pll-setups.js';
@@ -48,15 +50,7 @@ function mirror(moves) {
 const FACE_LETTERS = cube.FACES;
 const ROTATIONS = ['', 'x2', 'x', "x'", 'z', "z'"].flatMap((a) => ['', 'y', 'y2', "y'"].map((b) => `${a} ${b}`.trim().split(' ').filter(Boolean)));
 const sameInts = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
-const composeAll = (moves) => {
-  const g = geometry(3);
-  const total = Int16Array.from({ length: g.size }, (_, i) => i);
-  for (const m of moves) {
-    const to = movePerm(3, m);
-    for (let i = 0; i < total.length; i++) total[i] = to[total[i]];
-  }
-  return total;
-};
+const composeAll = (moves) => composePerm(3, moves);
 // Where each face's centre goes: face index → face index.
 const centreMap = (perm) => [0, 1, 2, 3, 4, 5].map((f) => Math.floor(perm[f * 9 + 4] / 9));
 const FACE_TURNS = (() => {
