@@ -2,7 +2,7 @@
 // drilled by keyboard alone, their times still there after a restart and
 // in an export; a user's own algorithm refused with its reason, or kept.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -84,18 +84,88 @@ test('five PLL cases drilled by keyboard; times kept across a restart and in the
   }
 });
 
-test('recognition: a picture, its name typed, the verdict and the time', async () => {
+test('recognition: answers timed and kept per case, after a restart and in the export', async () => {
+  const profile = mkdtempSync(join(tmpdir(), 'qprism-recog-'));
+  try {
+    let { page, errors, close } = await openPage({ profile });
+    await openSets(page);
+    await page.selectOption('#cdSet', 'oll');
+    await page.focus('#cdRecog');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#cdAnswer');
+    const answered = [];
+    for (let i = 0; i < 3; i++) {
+      await page.keyboard.type(i === 2 ? answered[0].name : 'Sune');
+      await page.keyboard.press('Enter');
+      const verdict = await page.textContent('#cdVerdict');
+      assert.match(verdict, /^(Right|No: it is OLL \d+.*?) · \d+\.\d+ · Recognition: \d+ right of \d+/);
+      const name = /^No: it is (.*?) · /.exec(verdict)?.[1] ?? 'OLL 27 / Sune';
+      answered.push({ name, right: verdict.startsWith('Right') });
+      await page.keyboard.press('Enter');
+      assert.equal(await page.textContent('#cdVerdict'), '');
+    }
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#cdList');
+    assert.deepEqual(errors, []);
+    await close();
+
+    ({ page, errors, close } = await openPage({ profile }));
+    await openSets(page);
+    await page.selectOption('#cdSet', 'oll');
+    const shown = await page.$$eval('.cd-case', (rows) => rows.filter((r) => r.querySelector('.cd-recog-stats')).map((r) => [r.querySelector('strong').textContent, r.querySelector('.cd-recog-stats').textContent]));
+    assert.deepEqual(shown.map((x) => x[0]).sort(), [...new Set(answered.map((a) => a.name))].sort());
+    for (const [, text] of shown) assert.match(text, /^Recognition: \d+ right of \d+/);
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    // The practice export carries them.
+    await page.evaluate(() => {
+      document.getElementById('practiceBtn').click();
+      [...document.querySelectorAll('.ex')].find((b) => b.textContent.includes('Timer and sessions')).click();
+    });
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#tvExportJson')]);
+    const file = join(profile, 'export.json');
+    await download.saveAs(file);
+    const data = JSON.parse(readFileSync(file, 'utf8'));
+    const all = Object.values(data.cases.recognition).flat();
+    assert.equal(all.length, 3);
+    assert.deepEqual(all.map((a) => a.right).sort(), answered.map((a) => a.right).sort());
+    assert.deepEqual(errors, []);
+    await close();
+  } finally {
+    rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test("the user's own algorithm from the library's list: refused with the reason, kept, removed", async () => {
   const { page, errors, close } = await openPage();
   await openSets(page);
-  await page.selectOption('#cdSet', 'oll');
-  await page.focus('#cdRecog');
+  const row = (id) => page.locator('.cd-case', { has: page.locator(`[id="cd-${id}"]`) });
+  await page.focus('[id="cd-edit-pll:T"]');
   await page.keyboard.press('Enter');
-  await page.waitForSelector('#cdAnswer');
-  await page.keyboard.type('Sune');
+  await page.waitForSelector('#cdListOwn');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'cdListOwn');
+  await page.keyboard.type("R U R' U' R' F R2 U' R' U' R U R' F' U R");
   await page.keyboard.press('Enter');
-  assert.match(await page.textContent('#cdVerdict'), /^(Right|No: it is OLL \d+.*) · \d/);
+  assert.match(await page.textContent('#cdListOwnMsg'), /^Not kept: It does not keep the first two layers/);
+  await page.fill('#cdListOwn', "R U2 R' U' R U2 L' U R' U' L");
   await page.keyboard.press('Enter');
-  assert.equal(await page.textContent('#cdVerdict'), '');
+  assert.match(await page.textContent('#cdListOwnMsg'), /^Not kept: It solves Jb, not T\./);
+  // Escape closes the editor alone, the list stays.
+  await page.keyboard.press('Escape');
+  assert.equal(await page.$('#cdOwnEditor'), null);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'cd-edit-pll:T');
+  await page.keyboard.press('Enter');
+  await page.fill('#cdListOwn', "(R U R' U') R' F R2 U' R' U' (R U R') F'");
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#cdList .cd-own');
+  assert.match(await row('pll:T').locator('.cd-own').textContent(), /^Yours: \(R U R' U'\) R' F R2/);
+  assert.match(await page.textContent('#cdSay'), /Kept your algorithm for T/);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'cd-edit-pll:T');
+  assert.deepEqual(await page.evaluate(async () => (await import('./practice/practice-store.js')).store.ownAlgorithms()), { 'pll:T': "(R U R' U') R' F R2 U' R' U' (R U R') F'" });
+  await page.keyboard.press('Enter');
+  await page.click('#cdListOwnRemove');
+  assert.equal(await row('pll:T').locator('.cd-own').count(), 0);
+  assert.match(await page.textContent('#cdSay'), /Removed your algorithm for T/);
   assert.deepEqual(errors, []);
   await close();
 });

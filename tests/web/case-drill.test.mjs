@@ -1,35 +1,126 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import * as L from '../../web/engine/case-library.js';
-import { setupFor } from '../../web/engine/case-setup.js';
-import { applyMoves, isRotation, seededRandom, solvedState, sameState } from '../../web/model/sticker-cube.js';
-import { caseStats, caseWeights, nextCase, slowest } from '../../web/practice/case-stats.js';
+import { faceTurns, setupFor } from '../../web/engine/case-setup.js';
+import * as I from './independent-cube.mjs';
+import { applyMoves, seededRandom, solvedState, sameState } from '../../web/model/sticker-cube.js';
+import { caseStats, caseWeights, importRecognition, nextCase, openRecognitionTimes, recognitionStats, RECOGNITION_KEY, slowest, withRecognition } from '../../web/practice/case-stats.js';
+import { openStore } from '../../web/practice/store.js';
 
-// The one case whose set-up the library's algorithms cannot bring under
-// 14 turns with the top's turns: the Y permutation (16).
-const OVER = { 'pll:Y': 16 };
-// Cases whose only set-ups within the limit are one 14-turn algorithm with
-// no turn of the top to spare (fewer sides to see them from).
-const FEW_SIDES = { 'pll:E': 1, 'pll:Na': 1, 'pll:Nb': 1, 'pll:T': 2, 'pll:F': 2, 'pll:V': 2, 'pll:Y': 2, 'cll:Diagonal swap': 2 };
-
-test('each set-up reaches exactly its case on a solved cube, short, seen from varying turns of the top', () => {
-  const random = seededRandom(5);
-  for (const set of L.allSets()) {
-    const limit = set.N === 2 ? 11 : 14;
-    for (const c of set.cases) {
-      const states = new Set();
-      for (let i = 0; i < 12; i++) {
-        const s = setupFor(c, random);
-        assert.ok(sameState(applyMoves(c.N, solvedState(c.N), s.moves), s.state));
-        assert.equal(L.caseOfState(set.id, s.state)?.id, c.id, `${c.name}: ${s.moves.join(' ')}`);
-        assert.equal(s.turns, s.moves.filter((m) => !isRotation(m)).length);
-        assert.ok(s.turns <= (OVER[c.id] ?? limit), `${c.name}: ${s.turns} turns`);
-        states.add(s.state.join(''));
-      }
-      // The same case from other sides: different states of it come up.
-      if (set.id !== 'f2l') assert.ok(states.size >= (FEW_SIDES[c.id] ?? 3), `${c.name}: only ${states.size} different set-ups in 12`);
+// Set-ups are judged on the independent model: each drawn set-up is played
+// on its solved cube, then the case's own algorithm with every turn of the
+// top before and after it; the pairs of turns that complete the case's stage
+// are the turns of the top the set-up asks for ("AUF" before and after).
+const TOPS = ['', 'U', 'U2', "U'"];
+const invert = (moves) => moves.slice().reverse().map((m) => (m.endsWith("'") ? m.slice(0, -1) : m.endsWith('2') ? m : `${m}'`));
+const homeOf = new Map(I.solvedCube(3).stickers.map((s) => [s.n.join(), s.c]));
+const home2 = new Map(I.solvedCube(2).stickers.map((s) => [s.n.join(), s.c]));
+// What each kind's stage leaves done, read off the model's stickers (the
+// top is the face whose normal points up, y = +(N-1)).
+const top = (cube, s) => s.p[1] === cube.N - 1;
+const isEdge = (s) => s.p.filter((x) => x === 0).length === 1;
+const belowDone = (cube) => cube.stickers.every((s) => top(cube, s) || s.c === homeOf.get(s.n.join()));
+const upColour = (s) => s.n[1] !== 1 || s.c === 0;
+const GOALS = {
+  pll: (cube) => I.isSolvedCube(cube),
+  cll: (cube) => cube.stickers.every((s) => s.c === home2.get(s.n.join())),
+  oll: (cube) => belowDone(cube) && cube.stickers.every(upColour),
+  eo: (cube) => belowDone(cube) && cube.stickers.every((s) => !isEdge(s) || upColour(s)),
+  ep: (cube) => belowDone(cube) && cube.stickers.every((s) => !isEdge(s) || s.c === homeOf.get(s.n.join())),
+  cp: (cube) => {
+    if (!belowDone(cube)) return false;
+    const corners = new Map();
+    for (const s of cube.stickers.filter((t) => top(cube, t) && !t.p.includes(0))) {
+      const k = s.p.join();
+      corners.set(k, [...(corners.get(k) ?? []), s]);
+    }
+    return [...corners.values()].every((c) => c.map((s) => s.c).sort().join() === c.map((s) => homeOf.get(s.n.join())).sort().join());
+  },
+};
+// The first of the case's algorithms the independent model reads (it has
+// no 3×3 lower-case wide turns).
+function algorithmOf(c) {
+  for (const a of c.algorithms) {
+    const moves = L.readAlgorithm(c.N, a).moves;
+    try {
+      I.play(I.solvedCube(c.N), moves);
+      return moves;
+    } catch {
+      // the next one
     }
   }
+  throw new Error(`${c.name}: no algorithm the independent model reads`);
+}
+// The turns of the top, before and after the algorithm, that finish the case from `cube`.
+function aufs(c, cube, alg) {
+  const out = [];
+  for (const a of TOPS)
+    for (const b of TOPS)
+      if (GOALS[c.kind](I.play(cube, [a, ...alg, b].filter(Boolean)))) out.push([a, b]);
+  return out;
+}
+const common = (lists) => lists.reduce((acc, l) => acc.filter((x) => l.includes(x)));
+
+test('each set-up of a last-layer case reaches it on the independent model, within the limit, from varying turns of the top', () => {
+  const random = seededRandom(5);
+  for (const id of ['pll', 'oll', 'beginner', 'cll']) {
+    const set = L.getSet(id);
+    const limit = set.N === 2 ? 11 : 14;
+    for (const c of set.cases) {
+      const alg = algorithmOf(c);
+      const draws = [];
+      for (let i = 0; i < 16; i++) {
+        const s = setupFor(c, random);
+        const cube = I.play(I.solvedCube(c.N), s.moves);
+        assert.ok(sameState(I.toEngine(cube), s.state), `${c.name}: the state shown is the one the moves make`);
+        const turns = I.count(c.N, s.moves).blocks;
+        assert.equal(s.turns, turns);
+        assert.ok(turns <= limit, `${c.name}: ${s.moves.join(' ')} is ${turns} turns`);
+        const pairs = aufs(c, cube, alg);
+        assert.ok(pairs.length, `${c.name}: ${s.moves.join(' ')} does not set up the case`);
+        draws.push(pairs);
+      }
+      // Where the case itself, from its sixteen sides, needs more than one
+      // turn of the top before (after) its algorithm, the draws do too.
+      const back = invert(alg);
+      const sides = TOPS.flatMap((a) => TOPS.map((b) => aufs(c, I.play(I.solvedCube(c.N), [a, ...back, b].filter(Boolean)), alg)));
+      for (const [k, which] of [[0, 'before'], [1, 'after']]) {
+        const turnsOf = (pairs) => [...new Set(pairs.map((p) => p[k]))];
+        if (common(sides.map(turnsOf)).length) continue;
+        assert.deepEqual(common(draws.map(turnsOf)), [], `${c.name}: the turn of the top ${which} never varies`);
+      }
+    }
+  }
+});
+
+test('the pair cases: each set-up reaches its case, within 14 turns', () => {
+  const random = seededRandom(6);
+  for (const c of L.getSet('f2l').cases) {
+    for (let i = 0; i < 4; i++) {
+      const s = setupFor(c, random);
+      assert.ok(sameState(applyMoves(3, solvedState(3), s.moves), s.state));
+      assert.equal(L.caseOfState('f2l', s.state)?.id, c.id, `${c.name}: ${s.moves.join(' ')}`);
+      assert.ok(s.turns <= 14, `${c.name}: ${s.turns} turns`);
+    }
+  }
+});
+
+test('algorithms written in face turns alone leave the cube as the algorithm does, up to how it is held', () => {
+  for (const set of L.allSets().filter((s) => s.N === 3))
+    for (const c of set.cases)
+      for (const a of c.algorithms) {
+        const moves = L.readAlgorithm(3, a).moves;
+        const faces = faceTurns(moves);
+        assert.ok(faces.every((m) => /^[URFDLB]['2]?$/.test(m)), `${a} → ${faces.join(' ')}`);
+        assert.ok(faces.length <= moves.length + moves.filter((m) => /^[MES]|w|^[a-z]/.test(m)).length, a);
+        try {
+          assert.ok(I.isSolvedCube(I.play(I.solvedCube(3), [...invert(faces), ...moves])), `${a} → ${faces.join(' ')}`);
+        } catch (e) {
+          if (!/cannot read|needs a 4×4/.test(e.message)) throw e;
+          // The independent model reads no 3×3 lower-case turn: the engine's model judges.
+          assert.ok(sameState(applyMoves(3, solvedState(3), faces), L.heldHome(3, applyMoves(3, solvedState(3), moves))), a);
+        }
+      }
 });
 
 test('per-case statistics: count, mean, best and the newest five', () => {
@@ -63,4 +154,70 @@ test('the next case is drawn with more weight on slow and new cases, never the s
   assert.equal(nextCase(['a'], times, { last: 'a', random }), 'a');
   assert.equal(nextCase([], times), null);
   assert.deepEqual(slowest(['a', 'b', 'c'], times, 1), ['b']);
+});
+
+// A storage over a map, as the page's local storage behaves.
+function memoryStorage(init = {}) {
+  const m = new Map(Object.entries(init));
+  return { map: m, getItem: (k) => (m.has(k) ? m.get(k) : null), setItem: (k, v) => m.set(k, String(v)), removeItem: (k) => m.delete(k), keys: () => [...m.keys()] };
+}
+
+test('recognition times: kept per case across a reopening, right answers make the times, a damaged entry is left alone', () => {
+  let t = 1000;
+  const storage = memoryStorage();
+  const times = openRecognitionTimes(storage, { now: () => t++ });
+  for (const [ms, right] of [[1500, true], [900, false], [1200, true]]) assert.ok(times.add('pll:T', ms, right));
+  assert.ok(times.add('oll:27', 700, true));
+  assert.equal(times.add('not a case id', 700, true), false);
+  assert.equal(times.add('pll:T', -1, true), false);
+  const again = openRecognitionTimes(storage);
+  assert.deepEqual(recognitionStats(again.times()['pll:T']), { count: 2, mean: 1350, best: 1200, last: [1200, 1500], answered: 3 });
+  assert.deepEqual(again.rightTimes()['pll:T'].map((a) => a.ms), [1500, 1200]);
+  assert.deepEqual(recognitionStats(undefined), { count: 0, mean: null, best: null, last: [], answered: 0 });
+
+  for (const [raw, why] of [['{not json', /not readable/], [JSON.stringify({ v: 9, times: {} }), /later version \(format 9\)/], [JSON.stringify({ v: 1 }), /not readable/]]) {
+    const s = memoryStorage({ [RECOGNITION_KEY]: raw });
+    const r = openRecognitionTimes(s);
+    assert.match(r.problem, why);
+    assert.equal(r.add('pll:T', 1000, true), false);
+    assert.match(r.saveError, /left as they are/);
+    assert.equal(s.map.get(RECOGNITION_KEY), raw, 'the entry is not written over');
+  }
+  // Damaged answers inside a readable entry are dropped, the rest kept.
+  const mixed = openRecognitionTimes(memoryStorage({ [RECOGNITION_KEY]: JSON.stringify({ v: 1, times: { 'pll:T': [{ ms: 5, at: 1, right: true }, { ms: 'x', at: 2, right: true }, null], '../x': [{ ms: 5, at: 1, right: true }] } }) }));
+  assert.deepEqual(Object.keys(mixed.times()), ['pll:T']);
+  assert.equal(mixed.times()['pll:T'].length, 1);
+});
+
+test("recognition times go through the practice export and import; today's files still import", () => {
+  let t = Date.UTC(2026, 0, 1);
+  const store = openStore(memoryStorage(), { now: () => t++ });
+  store.addCaseTime('pll:T', 2500);
+  const today = store.exportJSON();
+  let u = Date.UTC(2026, 0, 5);
+  const times = openRecognitionTimes(memoryStorage(), { now: () => u++ });
+  times.add('pll:T', 1500, true);
+  times.add('oll:27', 800, false);
+  const file = withRecognition(today, times.exportPart());
+  const data = JSON.parse(file);
+  assert.deepEqual(data.cases.times, JSON.parse(today).cases.times, 'the drill times are as they were');
+  assert.deepEqual(Object.keys(data.cases.recognition).sort(), ['oll:27', 'pll:T']);
+  assert.deepEqual(data.cases.recognition['oll:27'][0], { ms: 800, date: '2026-01-05T00:00:00.001Z', right: false });
+  assert.equal(withRecognition(today, null), today, 'nothing to add: the file as it was');
+
+  // Into another profile: the store takes its part, the recognition times theirs, once.
+  const other = openStore(memoryStorage());
+  assert.equal(other.importText(file).caseTimes, 1);
+  const mine = openRecognitionTimes(memoryStorage());
+  assert.deepEqual(importRecognition(file, mine), { added: 2, skipped: [] });
+  assert.deepEqual(importRecognition(file, mine), { added: 0, skipped: [] });
+  assert.deepEqual(mine.times()['pll:T'].map((a) => [a.ms, a.right]), [[1500, true]]);
+  // Files without them: today's export, a CSV, an export of the first release.
+  for (const text of [today, store.exportCSV(), '[{"size":3,"ms":1000,"at":1}]']) assert.equal(importRecognition(text, mine), null);
+  // What cannot be read is named and skipped; the rest comes in.
+  const bad = JSON.stringify({ format: 'q-prism-practice', version: 2, sessions: [], cases: { recognition: { 'pll:Y': [{ ms: 700, date: '2026-01-02T00:00:00.000Z', right: true }, { ms: 700, date: 'never', right: true }], 'bad id!': [] } } });
+  const r = importRecognition(bad, mine);
+  assert.equal(r.added, 1);
+  assert.deepEqual(r.skipped, ['a recognition time of case "pll:Y"', 'the recognition times of case "bad id!"']);
+  assert.deepEqual(importRecognition(JSON.stringify({ cases: { recognition: [1] } }), mine), { added: 0, skipped: ['the recognition times'] });
 });

@@ -17,7 +17,8 @@ test('a case\'s set-up, turned on a solved cube, gives the case; its steps finis
 
 test('a deck draws every case it has found once before any comes again', () => {
   const random = seededRandom(11);
-  const deck = createDeck({ N: 2, method: 'speed', stage: 1, scramble: (n) => randomScramble(n, random), random });
+  // The 2×2 beginner's orientation: few cases, all found in 80 cubes.
+  const deck = createDeck({ N: 2, method: 'beginner', stage: 1, scramble: (n) => randomScramble(n, random), random });
   deck.explore(80);
   const all = deck.found;
   assert.ok(all >= 4, `found ${all}`);

@@ -19,7 +19,7 @@ const TARGETS = { 2: targets2, 3: targets3, 4: targets4 };
 // 4×4 ≤ 200 / 150, Shortest ≤ 21) with room for a small sample.
 const CASES = [
   [2, 'beginner', 30, 20, 32],
-  [2, 'speed', 30, 18, 28],
+  [2, 'speed', 30, 13, 18],
   [2, 'shortest', 30, 9.5, 11],
   [3, 'beginner', 30, 114, 150],
   [3, 'speed', 30, 66, 85],

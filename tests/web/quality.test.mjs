@@ -64,7 +64,7 @@ function play(N, method, start, sol, label) {
 const CASES = [
   // [N, method, cubes, mean at most, longest at most]
   [2, 'beginner', 120, 20, 35],
-  [2, 'speed', 120, 18, 28],
+  [2, 'speed', 120, 13, 18],
   [3, 'beginner', 120, 120, 160],
   [3, 'speed', 120, 62, 85],
   [4, 'beginner', 40, 200, 245],

@@ -70,3 +70,38 @@ test("the user's own algorithm is played where set, and only when it fits its ca
   const plain = solve(3, start, 'speed', { crossColour: 'white' });
   assert.ok(plain.stages[3].steps.some((s) => s.name.startsWith('PLL T (')));
 });
+
+test('2×2 speed method on random-state cubes, judged on the independent model: the last layer in one look, named for its CLL case', async () => {
+  const I = await import('./independent-cube.mjs');
+  const cllNames = L.getSet('cll').cases.map((c) => c.name);
+  const rnd = seededRandom(2222);
+  let total = 0;
+  let looks = 0;
+  const CUBES = 40;
+  for (let i = 0; i < CUBES; i++) {
+    const start = I.toEngine(I.randomCube(2, rnd));
+    const sol = solve(2, start, 'speed');
+    assert.deepEqual(sol.stages.map((s) => s.name), ['First layer', 'Last layer']);
+    const [first, last] = sol.stages.map((s) => s.steps.flatMap((st) => st.moves));
+    const cube = I.play(I.fromEngine(2, start), first);
+    assert.ok(I.solvesState(2, start, [...first, ...last]), `#${i}: solved`);
+    // Nothing but a turn of the top left: no case.
+    if (last.every((m) => /^U/.test(m))) continue;
+    const named = sol.stages[1].steps.filter((s) => /^CLL /.test(s.name));
+    assert.equal(named.length, 1, sol.stages[1].steps.map((s) => s.name).join(' | '));
+    const name = /^CLL (.*) \(/.exec(named[0].name)[1];
+    assert.ok(cllNames.includes(name), name);
+    assert.ok(sol.stages[1].steps.length <= 3 && sol.stages[1].steps.filter((s) => !/^CLL /.test(s.name)).every((s) => /^(Turn|Align) the top$/.test(s.name)));
+    // The name is the case on the cube: the library's own algorithm for it,
+    // with some turn of the top before and after, solves the cube in the
+    // independent model too (held as the solution holds it).
+    const own = L.readAlgorithm(2, L.getCase(`cll:${name}`).algorithms[0]).moves;
+    const tops = ['', 'U', 'U2', "U'"];
+    assert.ok(tops.some((a) => tops.some((b) => I.isSolvedCube(I.play(cube, [a, ...own, b].filter(Boolean))))), `#${i}: ${name} is not the case on the cube`);
+    looks++;
+    total += sol.moveCount;
+  }
+  assert.ok(looks >= CUBES - 4, `${looks} one-look last layers`);
+  // One look: 18 today on average with two; the CLL set brings it under 15.
+  assert.ok(total / looks <= 15, `mean ${(total / looks).toFixed(1)}`);
+});

@@ -113,15 +113,20 @@ const bothTurns = (N, state, word) => {
 };
 // The state from which the algorithm ends one turn of the top away from
 // solved: the same case with the top's pieces renamed by that turn.
+const recolours = new Map();
 function conjugateAfter(N, s, to) {
   // Every sticker of the top layer shows the colour of the sticker a turn
   // of the top brings there on a solved cube; elsewhere colours stay.
   // Only the top layer's stickers: in every case here its pieces stay in it.
-  const g = geometry(N);
-  const recolour = new Uint8Array(6).map((_, c) => c);
-  const s0 = apply(solvedState(N), to);
   const layer = PARTS[N]().layer;
-  for (const i of layer) recolour[g.stickers[i].f] = s0[i];
+  let recolour = recolours.get(to);
+  if (!recolour) {
+    const g = geometry(N);
+    recolour = new Uint8Array(6).map((_, c) => c);
+    const s0 = apply(solvedState(N), to);
+    for (const i of layer) recolour[g.stickers[i].f] = s0[i];
+    recolours.set(to, recolour);
+  }
   const out = Uint8Array.from(s);
   for (const i of layer) out[i] = recolour[s[i]];
   return out;

@@ -3,6 +3,7 @@
 import * as cube from '../model/sticker-cube.js';
 import * as search from './search.js';
 import * as pieces from '../model/piece-lookup.js';
+import * as library from './case-library.js';
 const { COLOR_NAMES, applyMoves, geometry } = cube;
 const { byCandidates, withSetups, cachedTable, guarded, memo, pieceTable } = search;
 const { cornerSlot, cornerTargets, locate, piecesSolved, wrongStickers } = pieces;
@@ -93,6 +94,55 @@ const beginner2 = [
   },
 ];
 
+// --- The last layer in one look, from the library's CLL set -----------------------
+
+const AUF = ['', 'U', 'U2', "U'"];
+const topTurn = memo(() => AUF.map((m) => (m ? search.composePerms(N, [m]) : null)));
+const turned = (s, k) => (k ? search.applyPerm(s, topTurn()[k]) : s);
+const HOME = [0, 1, 2, 3, 4, 5];
+
+// The ways the solver may play a case: the user's own algorithm where one
+// is set, else every stored one, each turning U, R and F alone (the
+// down-back-left corner stays where it is).
+function playable(theCase) {
+  const own = library.preferredAlgorithm(theCase.id);
+  const out = [];
+  for (const text of own ? [own] : theCase.algorithms) {
+    const r = library.readAlgorithm(N, text);
+    if (r.ok && r.moves.every((m) => /^[URF]['2]?$/.test(m))) out.push({ text, moves: r.moves });
+  }
+  return out;
+}
+
+// The case the library sees on the cube and its algorithm with the turns
+// of the top before and after that solve it in the fewest turns, as steps
+// named for the case; null where no case fits (the caller falls back to
+// two looks).
+function oneLook(s, t) {
+  // The library knows its cases in the colours of a cube held home.
+  const to = new Uint8Array(6);
+  t.forEach((c, f) => (to[c] = f));
+  const home = Uint8Array.from(s, (c) => to[c]);
+  const found = library.caseOfState('cll', home);
+  if (!found) return null;
+  let best = null;
+  for (const alg of playable(found))
+    for (let a = 0; a < 4; a++) {
+      const x = applyMoves(N, turned(home, a), alg.moves);
+      for (let b = 0; b < 4; b++) {
+        if (wrong(turned(x, b), HOME) !== 0) continue;
+        const n = alg.moves.length + (a ? 1 : 0) + (b ? 1 : 0);
+        if (!best || n < best.n) best = { n, a, b, alg };
+      }
+    }
+  if (!best) return null;
+  return [
+    { name: 'Turn the top', moves: AUF[best.a] ? [AUF[best.a]] : [] },
+    { name: `CLL ${found.name} (${best.alg.text})`, moves: best.alg.moves },
+    { name: 'Align the top', moves: AUF[best.b] ? [AUF[best.b]] : [] },
+  ].filter((st) => st.moves.length);
+}
+
 const speed2 = [
   {
     name: 'First layer',
@@ -101,16 +151,17 @@ const speed2 = [
     steps: layerInOneGo,
   },
   {
-    name: 'Orient last layer',
-    goal: 'The top face is one colour, in one algorithm.',
-    done: topOriented,
-    steps: (s, t, after) => phase(s, t, after, OLL_CANDS, guarded(layerDone, (x, tt) => 4 - topUp(x, tt))),
-  },
-  {
-    name: 'Permute last layer',
-    goal: 'The cube is solved.',
+    name: 'Last layer',
+    goal: 'The cube is solved: one algorithm orients and places the top corners together (one of the 42 CLL cases).',
     done: (s, t) => wrong(s, t) === 0,
-    steps: (s, t, after) => phase(s, t, after, PLL_CANDS, guarded(topOriented, wrong)),
+    steps(s, t, after) {
+      const look = oneLook(s, t);
+      if (look) return look;
+      // Two looks where the library has no case for the cube: orient, then place.
+      const orient = phase(s, t, after, OLL_CANDS, guarded(layerDone, (x, tt) => 4 - topUp(x, tt)));
+      const mid = applyMoves(N, s, orient.flatMap((st) => st.moves));
+      return [...orient, ...phase(mid, t, after, PLL_CANDS, guarded(topOriented, wrong))];
+    },
   },
 ];
 

@@ -2,13 +2,14 @@
 // set with each case's picture, algorithms and times; a drill of the cases
 // chosen (each set up on the user's own cube, timed, the solution hidden
 // until Reveal); and a recognition drill (a picture, its name typed or
-// chosen, timed). Every action works from the keyboard. Times and the
-// user's own algorithms go to the practice store, and so into its export.
+// chosen, timed). Every action works from the keyboard. Drill times and the
+// user's own algorithms go to the practice store, recognition times to
+// their own (case-stats.js); the practice export carries both.
 import * as L from '../engine/case-library.js';
-import { setupFor } from '../engine/case-setup.js';
+import { setupFor, warmSetups } from '../engine/case-setup.js';
 import { prepareCanvas, drawView3d } from '../view/cube-canvas.js';
 import { pictureSVG } from '../view/case-picture.js';
-import { caseStats, nextCase, slowest } from './case-stats.js';
+import { caseStats, nextCase, recognitionStats, recognitionTimes, slowest } from './case-stats.js';
 import { formatTime } from './stats.js';
 
 const $ = (id) => document.getElementById(id);
@@ -24,6 +25,9 @@ const button = (text, onClick, props = {}) => {
 };
 const isField = (t) => t instanceof HTMLElement && ['INPUT', 'SELECT', 'TEXTAREA'].includes(t.tagName);
 const fmt = (ms) => (ms == null ? '–' : formatTime(ms));
+const statsText = (st) => `${st.count} timed · mean ${fmt(st.mean)} · best ${fmt(st.best)} · last ${st.last.map(fmt).join(' ')}`;
+const recogText = (st) =>
+  st.answered ? `Recognition: ${st.count} right of ${st.answered}${st.count ? ` · mean ${fmt(st.mean)} · best ${fmt(st.best)} · last ${st.last.map(fmt).join(' ')}` : ''}` : null;
 
 let view = null; // the open view's state, or null
 let ctx = null; // { store, onClose }
@@ -77,6 +81,7 @@ function say(text) {
 
 function renderList() {
   view.mode = 'list';
+  view.editing = null;
   const set = setOf();
   const groups = [...new Set(set.cases.map((c) => c.group))];
   const select = el('select', { id: 'cdSet', className: 'tv-select' });
@@ -98,8 +103,10 @@ function renderList() {
   );
   const list = el('ul', { id: 'cdList', className: 'cd-list' });
   const times = timesOf();
+  const recog = recognitionTimes().times();
   for (const c of set.cases) {
     const st = caseStats(times[c.id]);
+    const rt = recogText(recognitionStats(recog[c.id]));
     const box = el('input', { type: 'checkbox', id: `cd-${c.id}`, checked: view.chosen.has(c.id) });
     box.dataset.case = c.id;
     box.addEventListener('change', () => {
@@ -107,6 +114,8 @@ function renderList() {
       renderChosen();
     });
     const own = ctx.store.ownAlgorithms()[c.id];
+    const edit = button(own ? 'Change yours' : 'Add your own', () => openOwnEditor(c, edit), { className: 'btn small cd-edit', id: `cd-edit-${c.id}` });
+    edit.setAttribute('aria-label', `${own ? 'Change your algorithm' : 'Add your own algorithm'} for ${c.name}`);
     list.append(
       el(
         'li',
@@ -119,7 +128,9 @@ function renderList() {
           ...c.algorithms.map((a) => el('div', { className: 'mono small', textContent: a })),
           own ? el('div', { className: 'mono small cd-own', textContent: `Yours: ${own}` }) : null,
           c.note ? el('div', { className: 'small muted', textContent: c.note }) : null,
-          el('div', { className: 'small muted cd-stats', textContent: st.count ? `${st.count} timed · mean ${fmt(st.mean)} · best ${fmt(st.best)} · last ${st.last.map(fmt).join(' ')}` : 'Not timed yet' }),
+          el('div', { className: 'small muted cd-stats', textContent: st.count ? statsText(st) : 'Not timed yet' }),
+          rt ? el('div', { className: 'small muted cd-recog-stats', textContent: rt }) : null,
+          el('div', { className: 'cd-own-edit' }, edit),
         ),
       ),
     );
@@ -167,9 +178,73 @@ function renderList() {
   renderChosen();
   if (!document.activeElement || !view.root.contains(document.activeElement)) select.focus();
   // The set's set-ups are found while the user chooses (a few hundred
-  // milliseconds the first time), not when the drill starts.
+  // milliseconds the first time, in slices), not when the drill starts.
   const warm = view;
-  setTimeout(() => view === warm && view.mode === 'list' && setupFor(set.cases[0]), 50);
+  const job = warmSetups(set.cases[0].kind);
+  const slice = () => {
+    if (view !== warm || view.mode !== 'list') return;
+    const end = performance.now() + 8;
+    while (performance.now() < end) if (job.next().done) return;
+    setTimeout(slice, 0);
+  };
+  setTimeout(slice, 50);
+}
+
+// The user's own algorithm for a case, from the list: checked against the
+// case as in a drill, kept, changed or removed.
+function openOwnEditor(c, opener) {
+  closeOwnEditor();
+  const own = ctx.store.ownAlgorithms()[c.id];
+  const input = el('input', { id: 'cdListOwn', className: 'tv-name cd-own-input', value: own ?? '', placeholder: 'Your own algorithm', autocomplete: 'off' });
+  input.setAttribute('aria-label', `Your own algorithm for ${c.name}`);
+  const msg = el('div', { id: 'cdListOwnMsg', className: 'small', role: 'status' });
+  const keep = () => {
+    const r = L.checkAlgorithm(c, input.value);
+    if (!r.ok) {
+      msg.textContent = `Not kept: ${r.reason}`;
+      return;
+    }
+    saveOwn(c, input.value.trim());
+  };
+  const box = el(
+    'div',
+    { className: 'cd-own-editor', id: 'cdOwnEditor' },
+    el('label', { className: 'tv-field' }, 'Yours ', input),
+    el(
+      'div',
+      { className: 'row' },
+      button('Keep (Enter)', keep, { id: 'cdListOwnSave', className: 'btn small' }),
+      own ? button('Remove', () => saveOwn(c, null), { id: 'cdListOwnRemove', className: 'btn small' }) : null,
+      button('Cancel (Escape)', () => closeOwnEditor(true), { className: 'btn small' }),
+    ),
+    msg,
+  );
+  view.editing = { id: c.id, keep, opener };
+  opener.parentElement.after(box);
+  opener.hidden = true;
+  input.focus();
+}
+
+function closeOwnEditor(focusOpener = false) {
+  if (!view.editing) return;
+  const { opener } = view.editing;
+  view.editing = null;
+  $('cdOwnEditor')?.remove();
+  opener.hidden = false;
+  if (focusOpener) opener.focus();
+}
+
+// Keeps (or, with null, removes) the user's algorithm and redraws the list
+// with the case's row in view, saying what happened there.
+function saveOwn(c, text) {
+  const ok = ctx.store.setOwnAlgorithm(c.id, text);
+  shareOwn(ctx.store);
+  view.editing = null;
+  renderList();
+  const edit = document.getElementById(`cd-edit-${c.id}`);
+  edit?.focus();
+  const line = ok ? (text ? `Kept your algorithm for ${c.name}: the speed method plays it.` : `Removed your algorithm for ${c.name}.`) : `Could not save: ${ctx.store.saveError ?? 'storage refused it'}`;
+  say(line);
 }
 
 function renderChosen() {
@@ -247,7 +322,7 @@ function renderSolution() {
   const st = caseStats(timesOf()[c.id]);
   $('cdCaseStats').textContent = view.revealed
     ? st.count
-      ? `${c.name}: ${st.count} timed · mean ${fmt(st.mean)} · best ${fmt(st.best)} · last ${st.last.map(fmt).join(' ')}`
+      ? `${c.name}: ${statsText(st)}`
       : `${c.name}: not timed yet`
     : '';
   if (!view.revealed) {
@@ -342,7 +417,8 @@ function startRecognition() {
 }
 
 function nextPicture() {
-  const id = nextCase(view.ids, {}, { last: view.last });
+  // Cases not yet recognised, or slow to be, come up more often.
+  const id = nextCase(view.ids, recognitionTimes().rightTimes(), { last: view.last });
   view.last = id;
   view.current = L.getCase(id);
   view.answer = null;
@@ -365,7 +441,10 @@ function answer() {
   // "OLL 27", "Sune" or the whole name: any of its parts will do.
   const right = [c.name, ...c.name.split(' / ')].some((n) => norm(n) === norm(given));
   view.answer = { right, ms };
-  $('cdVerdict').textContent = `${right ? 'Right' : `No: it is ${c.name}`} · ${formatTime(ms)}`;
+  const times = recognitionTimes();
+  const saved = times.add(c.id, ms, right);
+  const st = recogText(recognitionStats(times.times()[c.id]));
+  $('cdVerdict').textContent = `${right ? 'Right' : `No: it is ${c.name}`} · ${formatTime(ms)}` + (saved ? ` · ${st}` : ` · not saved: ${times.saveError}`);
 }
 
 // --- Keys ------------------------------------------------------------------------
@@ -393,11 +472,18 @@ function onKey(ev) {
   if (ev.key === 'Escape') {
     ev.preventDefault();
     if (isField(ev.target) && view.mode === 'drill') return $('cdPad').focus();
+    if (view.editing && view.mode === 'list' && ev.target.closest?.('#cdOwnEditor')) return closeOwnEditor(true);
     return view.mode === 'list' ? close() : renderList();
   }
   if (isField(ev.target)) {
     if (ev.key === 'Enter' && ev.target.id === 'cdOwn') keepOwn();
     else if (ev.key === 'Enter' && ev.target.id === 'cdAnswer') answer();
+    else if (ev.key === 'Enter' && ev.target.id === 'cdListOwn') {
+      // Kept, the list is drawn again with the focus on the case's button:
+      // the same Enter must not press it.
+      ev.preventDefault();
+      view.editing?.keep();
+    }
     return;
   }
   if (view.mode !== 'drill' || ev.ctrlKey || ev.metaKey || ev.altKey) return;

@@ -5,6 +5,7 @@
 // library (casePicture), from the case's own state.
 import { COLOR_HEX, COLOR_NAMES } from '../model/sticker-cube.js';
 import * as L from '../engine/case-library.js';
+import { cornerTargets } from '../model/piece-lookup.js';
 
 const NS = 'http://www.w3.org/2000/svg';
 const GREY = '#4a4f5c';
@@ -44,15 +45,16 @@ function pictureSVG(pic, { size = 72, label = '' } = {}) {
 }
 
 // The picture for a step of a solution that plays a case of the library
-// (its name says which: "OLL 27 / Sune (…)", "PLL T (…)"), drawn from the
-// cube as it stands at the step's start and in its own colours; null for
-// any other step.
+// (its name says which: "OLL 27 / Sune (…)", "PLL T (…)", on the 2×2
+// "CLL Sune 2 (…)"), drawn from the cube as it stands at the step's start
+// and in its own colours; null for any other step.
 function stepPicture(N, state, stepName) {
-  if (N !== 3) return null;
-  const setId = /\bPLL [A-Z][a-z]? \(/.test(stepName) ? 'pll' : /\bOLL \d+( \/ [^(]+)? \(/.test(stepName) ? 'oll' : null;
+  const setId =
+    N === 3 ? (/\bPLL [A-Z][a-z]? \(/.test(stepName) ? 'pll' : /\bOLL \d+( \/ [^(]+)? \(/.test(stepName) ? 'oll' : null) : N === 2 && /^CLL [^(]+ \(/.test(stepName) ? 'cll' : null;
   if (!setId) return null;
-  // The library reads a cube held home; colours are renamed by the centres.
-  const centre = Array.from({ length: 6 }, (_, f) => state[f * 9 + 4]);
+  // The library reads a cube held home; colours are renamed by the centres
+  // (on the 2×2, by the down-back-left corner, which its solver never turns).
+  const centre = N === 3 ? Array.from({ length: 6 }, (_, f) => state[f * 9 + 4]) : cornerTargets(2, state);
   const toHome = new Uint8Array(6);
   centre.forEach((c, f) => (toHome[c] = f));
   const home = Uint8Array.from(state, (c) => toHome[c]);
