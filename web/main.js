@@ -8,6 +8,7 @@ import { $ } from './view/dom.js';
 import { app } from './view/page-state.js';
 import { savedView } from './view/saved-view.js';
 import { showSpeed } from './view/speed.js';
+import { prepareShortest } from './view/solve-view.js';
 import { changed } from './view/page-view.js';
 import { wireCanvas } from './view/canvas-view.js';
 import { viewTurnKeys, wireViewTurns } from './view/view-turns.js';
@@ -68,7 +69,10 @@ forgetUndo();
 // Scrambles are made ahead once the page is up, in slices between frames.
 // The solver rehearses in the same slices first, so that the first Solve
 // finds its tables built and its code compiled.
-window.addEventListener('load', () => startScrambler(solver.rehearsal()), { once: true });
+window.addEventListener('load', () => {
+  startScrambler(solver.rehearsal());
+  if (app.method === 'shortest') prepareShortest();
+}, { once: true });
 // The moment the page answers input; the benchmark reads it to time the start.
 performance.mark('qp-ready');
 // The engine may report the page loaded before its modules have run; the

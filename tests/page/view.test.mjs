@@ -127,8 +127,20 @@ test('Shortest: one stage on the 3×3; on the 4×4 the button is off and the met
   try {
     await click(page, 'scrambleBtn');
     await page.evaluate(() => document.querySelector('[data-method="shortest"]').click());
+    // An answer for a cube that has changed since it was asked for is not shown.
+    await page.evaluate(() => {
+      document.getElementById('solveBtn').click();
+      document.getElementById('scrambleBtn').click();
+    });
+    await page.waitForFunction(() => !document.getElementById('solveBtn').hasAttribute('aria-busy'), null, { timeout: 20000 });
+    assert.deepEqual(await page.evaluate(() => ({ solve: !document.getElementById('solveView').hidden, msg: document.getElementById('paintMsg').textContent })),
+      { solve: false, msg: '' });
     await click(page, 'solveBtn');
-    assert.match(await text(page, 'solveTitle'), /3×3 shortest solution/);
+    // The search runs in a worker: the page says so and stays free until the answer comes.
+    assert.equal(await text(page, 'paintMsg'), 'Searching for the shortest solution…');
+    assert.equal(await page.evaluate(() => document.getElementById('solveBtn').getAttribute('aria-busy')), 'true');
+    await page.waitForFunction(() => /3×3 shortest solution/.test(document.getElementById('solveTitle').textContent), null, { timeout: 20000 });
+    assert.equal(await page.evaluate(() => document.getElementById('solveBtn').hasAttribute('aria-busy')), false);
     const stages = await page.evaluate(() => [...document.querySelectorAll('.stage-name')].map((e) => e.textContent));
     assert.deepEqual(stages, ['Shortest solution']);
     const moves = Number((await text(page, 'solveSummary')).split(' ')[0]);

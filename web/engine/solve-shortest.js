@@ -89,7 +89,19 @@ function inverse(c) {
 // in nodes, so a cube gets the same solution on any machine.
 const DEEPENING_NODES = 3e6;
 
+// Solutions found elsewhere (the page's worker), by cube: the page's solve
+// then takes them as they are instead of searching again on its own thread.
+const found = new Map();
+const keyOf = (N, state) => `${N}:${state.join('')}`;
+function provide(N, state, moves) {
+  // One is enough: it is asked for at once, by the solve it was found for.
+  found.clear();
+  found.set(keyOf(N, state), moves);
+}
+
 function shortest(N, state) {
+  const given = found.get(keyOf(N, state));
+  if (given) return given;
   if (N === 2) {
     const targets = pieces.cornerTargets(2, state);
     const c = readPieces(2, state, targets);
@@ -124,4 +136,4 @@ const shortestStage = (N) => ({
   },
 });
 
-export { shortest, shortestStage };
+export { shortest, shortestStage, provide as provideShortest };

@@ -70,6 +70,7 @@ function keepShown() {
 function setMethod(m) {
   const again = app.method !== m && solveView.showsOwnSolution();
   app.method = m;
+  if (m === 'shortest') solveView.prepareShortest();
   markChoices();
   saveView();
   // The solution on show must be one for the method that is marked.
@@ -128,7 +129,7 @@ export function wireControls() {
   for (const b of document.querySelectorAll('[data-method]')) b.addEventListener('click', () => setMethod(b.dataset.method));
   $('crossColour').addEventListener('change', () => setCrossColour($('crossColour').value));
   $('scrambleBtn').addEventListener('click', scramble);
-  $('solveBtn').addEventListener('click', solveView.solveCube);
+  $('solveBtn').addEventListener('click', () => solveView.solveCube());
   $('resetBtn').addEventListener('click', reset);
   $('undoBtn').addEventListener('click', undo);
   $('redoBtn').addEventListener('click', redo);
