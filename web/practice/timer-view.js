@@ -13,6 +13,7 @@ import { formatSolve } from './stats.js';
 import { settings, store } from './practice-store.js';
 import { closeOverlay, openOverlay, overlay, pressTimer, showTimerFace, startLoop } from './overlay.js';
 import { renderStats } from './stats-table.js';
+import { recordHolders, recordMark, recordsSaid } from './stats-detail.js';
 import { renderChart } from './time-chart.js';
 import { exportSessions, importSessions } from './session-io.js';
 
@@ -202,8 +203,10 @@ function renderTimerView() {
   $('tvScramble').textContent = o.scramble.join(' ');
   const canvas = $('tvCube');
   requestAnimationFrame(() => canvas.isConnected && drawCube(canvas, o.N, applyMoves(o.N, solvedState(o.N), o.scramble)));
-  renderChart($('tvChart'), s.solves, renderStats($('tvStats'), s));
-  renderTimes(s);
+  const st = renderStats($('tvStats'), s);
+  o.stats = st;
+  renderChart($('tvChart'), s.solves, st);
+  renderTimes(s, st);
   const undoLabel = store.undoLabel;
   $('tvUndo').disabled = !undoLabel;
   $('tvUndo').textContent = undoLabel ? `Undo ${undoLabel}` : 'Undo';
@@ -215,8 +218,9 @@ function renderTimerView() {
   showTimerFace();
 }
 
-function renderTimes(s) {
+function renderTimes(s, st) {
   const list = $('tvTimes');
+  const records = recordHolders(st);
   $('tvCount').textContent = `${s.solves.length} ${s.solves.length === 1 ? 'time' : 'times'}`;
   const items = [];
   // Every time is kept and can be listed; a long session lists its newest
@@ -249,6 +253,7 @@ function renderTimes(s) {
         { className: 'tv-time' },
         el('span', { className: 'tv-n muted', textContent: `${i + 1}.` }),
         el('span', { className: 'tv-t mono', textContent: formatSolve(x) }),
+        recordMark(records, i),
         mark('+2', '+2'),
         mark('DNF', 'DNF'),
         del,
@@ -298,7 +303,7 @@ function finishSolve(result) {
   o.scramble = freshScramble(o.N);
   renderTimerView();
   $('tvTimes').scrollTop = 0; // the newest time is at the top
-  say(store.saveError ? `${store.saveError}. The time is shown but will not be kept.` : `Solve ${s.solves.length}: ${formatSolve(solve)}.`);
+  say(store.saveError ? `${store.saveError}. The time is shown but will not be kept.` : `Solve ${s.solves.length}: ${formatSolve(solve)}.${recordsSaid(o.stats)}`);
 }
 
 function say(text) {
