@@ -60,6 +60,14 @@ test('averages list their times with the dropped ones in parentheses, and a new 
     assert.deepEqual(seen.marks.map((m) => m.join(' ')), ['6. ★ best single, ao5', '3. ★ best mo3']);
     // The chosen average follows the session: now solves 2–6, the new one dropped as the best.
     assert.match(seen.detail, /^current ao5 11\.97 · solves 2–6: 10\.11, 13\.00, \(DNF\(9\.99\)\), 12\.80, \(0\.\d\d\)$/);
+
+    // The Practice panel's summary lists the current ao5 the same way.
+    await page.keyboard.press('Escape');
+    const summary = await page.evaluate(() => {
+      document.getElementById('practiceBtn').click();
+      return document.getElementById('timesList').textContent;
+    });
+    assert.match(summary, / · ao5 11\.97 \(10\.11, 13\.00, \(DNF\(9\.99\)\), 12\.80, \(0\.\d\d\)\) · ao12 —$/);
     assert.deepEqual(errors, []);
   } finally {
     await close();
