@@ -100,8 +100,13 @@ test('sliding averages equal the average of each window taken alone', () => {
   for (const dnfRate of [0, 0.04, 0.3]) {
     const list = Array.from({ length: 400 }, () => (rnd() < dnfRate ? 'D' : rnd() < 0.1 ? `${8 + Math.floor(rnd() * 4)}+` : 8 + Math.floor(rnd() * 40) / 10));
     const times = secs(list);
-    for (const n of [5, 12, 50, 100]) assert.deepEqual(rollingTrimmed(times, n), rolling(times, n, trimmedAverage), `ao${n}, DNF rate ${dnfRate}`);
-    assert.deepEqual(rollingMean(times, 3), rolling(times, 3, mean), `mo3, DNF rate ${dnfRate}`);
+    for (const n of [5, 12, 50, 100]) {
+      assert.deepEqual([...rollingTrimmed(times, n)], rolling(times, n, trimmedAverage), `ao${n}, DNF rate ${dnfRate}`);
+      // Started part-way, as when the first windows are kept from before.
+      assert.deepEqual([...rollingTrimmed(times, n, 250)], rolling(times, n, trimmedAverage).slice(250 - n + 1), `ao${n} from 250, DNF rate ${dnfRate}`);
+    }
+    assert.deepEqual([...rollingMean(times, 3)], rolling(times, 3, mean), `mo3, DNF rate ${dnfRate}`);
+    assert.deepEqual([...rollingMean(times, 3, 250)], rolling(times, 3, mean).slice(248), `mo3 from 250, DNF rate ${dnfRate}`);
   }
 });
 
@@ -153,5 +158,26 @@ test('records: a new best single or average is strictly better than every one be
     const st = sessionStats(solves(list));
     assert.deepEqual(newRecords(st), sets, name);
     assert.deepEqual(Object.fromEntries(recordHolders(st)), holds, name);
+  }
+});
+
+test('a list changed in place gets the same table as a fresh copy of it', () => {
+  const list = solves(Array.from({ length: 240 }, (_, i) => (i % 37 === 3 ? 'D' : 8 + ((i * 53) % 70) / 10)));
+  sessionStats(list);
+  const changes = [
+    // name, change made to the list in place
+    ['a solve added', (l) => l.push({ ms: 7000, penalty: '' })],
+    ['a DNF added', (l) => l.push({ ms: 7000, penalty: 'DNF' })],
+    ['+2 on the newest', (l) => (l[l.length - 1].penalty = '+2')],
+    ['DNF on a solve far back', (l) => (l[17].penalty = 'DNF')],
+    ['that penalty taken back', (l) => (l[17].penalty = '')],
+    ['the newest taken away', (l) => l.pop()],
+    ['one from the middle taken away', (l) => l.splice(120, 1)],
+    ['all but four taken away', (l) => l.splice(4)],
+    ['grown again past ao100', (l) => l.push(...solves(Array.from({ length: 130 }, (_, i) => 9 + (i % 9) / 10)))],
+  ];
+  for (const [name, change] of changes) {
+    change(list);
+    assert.deepEqual(sessionStats(list), sessionStats([...list]), name);
   }
 });

@@ -66,24 +66,26 @@ function lowerBound(a, t) {
   return lo;
 }
 
-// trimmedAverage over every window of n, oldest first, with one sorted copy
-// of the window kept as it slides: a session of 100,000 solves costs a few
-// tens of milliseconds for ao100 instead of a sort per window.
-function rollingTrimmed(times, n) {
-  if (n < 3 || times.length < n) return [];
+// trimmedAverage over every window of n that ends at `firstEnd` or later,
+// oldest first, with one sorted copy of the window kept as it slides: a
+// session of 100,000 solves costs a few milliseconds for ao100 instead of a
+// sort per window.
+function rollingTrimmed(times, n, firstEnd = n - 1) {
+  firstEnd = Math.max(firstEnd, n - 1);
+  if (n < 3 || firstEnd >= times.length) return new Float64Array(0);
   const k = trimCount(n);
-  const win = Float64Array.from(times.slice(0, n)).sort();
-  const out = new Array(times.length - n + 1);
+  const win = Float64Array.from(times.slice(firstEnd - n + 1, firstEnd + 1)).sort();
+  const out = new Float64Array(times.length - firstEnd);
   // The finite times of the window add up to `total` (whole milliseconds,
   // so it stays exact); the kept ones are that less the k at each end.
   let total = 0;
   for (const t of win) if (t !== DNF) total += t;
-  for (let end = n - 1; ; ) {
-    if (win[n - 1 - k] === DNF) out[end - n + 1] = DNF;
+  for (let end = firstEnd; ; ) {
+    if (win[n - 1 - k] === DNF) out[end - firstEnd] = DNF;
     else {
       let sum = total;
       for (let i = 0; i < k; i++) sum -= win[i] + (win[n - 1 - i] === DNF ? 0 : win[n - 1 - i]);
-      out[end - n + 1] = sum / (n - 2 * k);
+      out[end - firstEnd] = sum / (n - 2 * k);
     }
     if (++end >= times.length) break;
     if (times[end - n] !== DNF) total -= times[end - n];
@@ -105,39 +107,67 @@ function rollingTrimmed(times, n) {
   return out;
 }
 
-// mean over every window of n: a running sum (whole milliseconds, so it
-// stays exact) and a count of DNFs in it.
-function rollingMean(times, n) {
-  if (times.length < n) return [];
-  const out = new Array(times.length - n + 1);
+// mean over every window of n that ends at `firstEnd` or later: a running
+// sum (whole milliseconds, so it stays exact) and a count of DNFs in it.
+function rollingMean(times, n, firstEnd = n - 1) {
+  firstEnd = Math.max(firstEnd, n - 1);
+  if (firstEnd >= times.length) return new Float64Array(0);
+  const out = new Float64Array(times.length - firstEnd);
   let sum = 0;
   let dnfs = 0;
   const take = (t, sign) => {
     if (t === DNF) dnfs += sign;
     else sum += sign * t;
   };
-  for (let i = 0; i < times.length; i++) {
+  for (let i = firstEnd - n + 1; i < times.length; i++) {
     take(times[i], 1);
-    if (i >= n) take(times[i - n], -1);
-    if (i >= n - 1) out[i - n + 1] = dnfs ? DNF : sum / n;
+    if (i >= firstEnd + 1) take(times[i - n], -1);
+    if (i >= firstEnd) out[i - firstEnd] = dnfs ? DNF : sum / n;
   }
   return out;
 }
 
 const best = (values) => lowest(values).value;
 
+// The last table made for each list of solves: the view asks again after
+// every change, and most changes (a solve added, a penalty near the end)
+// leave most windows as they were.
+const made = new WeakMap();
+
 // The whole table a session shows. `solves` are oldest first. Each row's
 // `series[j]` is the average of the window that ends at solve j + n - 1;
 // `bestEnd` is the solve that ends the first window with the best value.
+// `times` are the solves' effective times. Series and times are
+// Float64Arrays: copied and compared as blocks of numbers, which a session
+// of 100,000 solves needs for every solve added.
 function sessionStats(solves) {
-  const times = solves.map(effective);
+  const times = new Float64Array(solves.length);
+  for (let i = 0; i < solves.length; i++) times[i] = effective(solves[i]);
+  // Windows that end before the first time that changed since the last
+  // table of this list are taken from it (the list may have been changed
+  // in place: a penalty, a solve added or taken away).
+  const before = made.get(solves);
+  let same = 0;
+  if (before) {
+    const old = before.times;
+    const m = Math.min(old.length, times.length);
+    while (same < m && old[same] === times[same]) same++;
+  }
   const rows = [];
-  const add = (name, n, series) => {
+  const add = (name, n, roll) => {
+    const keep = before ? Math.min(Math.max(0, same - n + 1), before.rows.find((r) => r.name === name).series.length) : 0;
+    const fresh = roll(times, n, n - 1 + keep);
+    let series = fresh;
+    if (keep) {
+      series = new Float64Array(keep + fresh.length);
+      series.set(before.rows.find((r) => r.name === name).series.subarray(0, keep));
+      series.set(fresh, keep);
+    }
     const top = lowest(series);
     rows.push({ name, n, current: series.length ? series[series.length - 1] : null, best: top.value, bestEnd: top.at < 0 ? -1 : top.at + n - 1, series });
   };
-  add('mo3', 3, rollingMean(times, 3));
-  for (const n of SIZES) add(`ao${n}`, n, rollingTrimmed(times, n));
+  add('mo3', 3, rollingMean);
+  for (const n of SIZES) add(`ao${n}`, n, rollingTrimmed);
   let finished = 0;
   let total = 0;
   let worst = null;
@@ -149,7 +179,7 @@ function sessionStats(solves) {
     }
   }
   const single = lowest(times);
-  return {
+  const st = {
     count: times.length,
     finished,
     best: single.value,
@@ -157,7 +187,10 @@ function sessionStats(solves) {
     worst,
     mean: finished ? total / finished : null,
     rows,
+    times,
   };
+  made.set(solves, st);
+  return st;
 }
 
 // Which times of the window of `n` solves ending at solve `end` an average

@@ -49,18 +49,27 @@ function solveTicks(count, most = 5) {
 // The time range drawn: every finished time, except that with enough of
 // them the slow outliers (past the upper quartile by three times the
 // spread between the quartiles) stay off the chart and are counted.
+// The quartiles of a long session come from an even sample of it: the
+// bound needs no more, and sorting 100,000 times for every solve would.
 function timeRange(finite) {
   if (!finite.length) return null;
-  const sorted = Float64Array.from(finite).sort();
-  const lo = sorted[0];
-  let hi = sorted[sorted.length - 1];
-  if (sorted.length >= 20) {
-    const q1 = sorted[Math.floor(sorted.length * 0.25)];
-    const q3 = sorted[Math.floor(sorted.length * 0.75)];
+  let lo = Infinity;
+  let hi = -Infinity;
+  for (const t of finite) {
+    if (t < lo) lo = t;
+    if (t > hi) hi = t;
+  }
+  if (finite.length >= 20) {
+    const every = Math.max(1, Math.floor(finite.length / 20000));
+    const sample = new Float64Array(Math.ceil(finite.length / every));
+    for (let i = 0, j = 0; i < finite.length; i += every, j++) sample[j] = finite[i];
+    sample.sort();
+    const q1 = sample[Math.floor(sample.length * 0.25)];
+    const q3 = sample[Math.floor(sample.length * 0.75)];
     hi = Math.min(hi, q3 + 3 * Math.max(q3 - q1, 100));
   }
   let above = 0;
-  for (let i = sorted.length - 1; i >= 0 && sorted[i] > hi; i--) above++;
+  for (const t of finite) if (t > hi) above++;
   if (hi - lo < 100) hi = lo + 100;
   return { lo, hi, above };
 }
@@ -184,7 +193,7 @@ export function renderChart(box, solves, st) {
   const W = Math.round(size.width) || 356;
   const H = Math.round(size.height) || 150;
   svg.setAttribute('viewBox', `0 0 ${W} ${H}`);
-  const times = solves.map(effective);
+  const times = st.times ?? solves.map(effective);
   const m = chartModel(times, st, W, H);
   if (m.empty) {
     svg.setAttribute('aria-label', 'Chart: not enough times yet');
