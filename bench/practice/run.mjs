@@ -80,7 +80,7 @@ for (const n of sizes) {
     st = sessionStats(solves);
   });
   const chart = time(() => {
-    sink += chartModel(st.times, st, 356, 124).times.length;
+    sink += chartModel(st.times, st, 356, 110).times.length;
   });
   const sum = { cpu: stats.cpu + chart.cpu, wall: stats.wall + chart.wall };
   console.log(`${String(n).padStart(9)} ${[floor, scratch, stats, chart, sum].map(both).join(' ')}   ${(sum.cpu / Math.max(floor.cpu, 0.01)).toFixed(0)}×${sink ? '' : ' '}`);

@@ -3,7 +3,7 @@
 // the scramble shown as competitors hold the cube.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { openPage } from './harness.mjs';
+import { axeViolations, openPage } from './harness.mjs';
 
 // A stored 3×3 session "Seeded" with these solves (seconds; 'D' a DNF),
 // made current, before the page's own scripts run.
@@ -101,6 +101,10 @@ test('the chart has a time axis, a solve-number axis and a histogram, and counts
       assert.match(chart.legend, /not drawn: 4 DNF/, where);
       assert.ok(chart.inPanel, `${where}: the chart is in view`);
       assert.equal(chart.viewBox, chart.size, `${where}: drawn at its own size, text unstretched`);
+      // The longest list of times an average has here, scrolled in its lines.
+      await page.click('[data-focus="avg:ao50:best"]');
+      assert.match(await page.evaluate(() => document.querySelector('.tv-avg-detail').textContent), /^best ao50 \d+\.\d\d · solves \d+–\d+: (\(?[\dDNF().]+\)?, ){49}\(?[\dDNF().]+\)?$/);
+      assert.deepEqual((await axeViolations(page)).map((v) => `${v.id}: ${v.nodes[0].html}`), [], `${where}: accessibility`);
       assert.deepEqual(errors, []);
     } finally {
       await close();

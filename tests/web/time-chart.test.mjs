@@ -14,6 +14,8 @@ test('time ticks fall on round times and read as seconds or minutes', () => {
     [1200, 1900, 4, ['1.2', '1.4', '1.6', '1.8']],
     [55000, 75000, 4, ['55', '1:00', '1:05', '1:10', '1:15']],
     [60000, 400000, 4, ['2:00', '4:00', '6:00']],
+    // 500 ms would be the step for this span, but it meets one tick only.
+    [60, 960, 3, ['0.25', '0.50', '0.75']],
   ];
   for (const [lo, hi, n, labels] of cases) assert.deepEqual(timeTicks(lo, hi, n).ticks.map((t) => t.label), labels, `${lo}–${hi}`);
 });

@@ -48,7 +48,11 @@ export function markBestSingle(table, st) {
 export function showAverageDetail(table, s, st) {
   let box = table.nextElementSibling;
   if (!box || !box.classList.contains('tv-avg-detail')) {
-    box = el('p', { className: 'tv-avg-detail small' });
+    // A long average scrolls in its two lines: focusable, so that the
+    // keyboard can scroll it too.
+    box = el('div', { className: 'tv-avg-detail small', tabIndex: 0 });
+    box.setAttribute('role', 'region');
+    box.setAttribute('aria-label', 'Times of the chosen average');
     box.setAttribute('aria-live', 'polite');
     table.after(box);
   }

@@ -25,12 +25,18 @@ function tickLabel(ms, step) {
   return `${m}:${s}`;
 }
 
-// About `count` ticks at round times covering lo..hi.
+// About `count` ticks at round times covering lo..hi, and never fewer
+// than two while a finer round step gives them.
 function timeTicks(lo, hi, count = 4) {
-  const step = niceStep(Math.max(1, hi - lo) / count);
-  const out = [];
-  for (let v = Math.ceil(lo / step) * step; v <= hi; v += step) out.push({ value: v, label: tickLabel(v, step) });
-  return { step, ticks: out };
+  let step = niceStep(Math.max(1, hi - lo) / count);
+  const at = (st) => {
+    const out = [];
+    for (let v = Math.ceil(lo / st) * st; v <= hi; v += st) out.push({ value: v, label: tickLabel(v, st) });
+    return out;
+  };
+  let ticks = at(step);
+  for (let i = STEPS.indexOf(step) - 1; ticks.length < 2 && i >= 0; i--) ticks = at((step = STEPS[i]));
+  return { step, ticks };
 }
 
 // Solve numbers (1-based) at round steps, 1 always first.
