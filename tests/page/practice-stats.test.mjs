@@ -137,6 +137,14 @@ test('the timer says how to hold the cube, and its picture is the scramble appli
     assert.equal(seen.hold, 'Hold white on top, green in front.');
     assert.deepEqual(seen.up, [0xf4, 0xf4, 0xf4], 'white on top');
     assert.deepEqual(seen.front, [0x00, 0xa6, 0x51], 'green in front');
+    // Full solve walks its scramble from the same hold, and says so.
+    const walk = await page.evaluate(() => {
+      document.getElementById('tvBack').click();
+      document.getElementById('practiceBtn').click();
+      [...document.querySelectorAll('.ex')].find((b) => b.textContent.includes('Full solve')).click();
+      return document.getElementById('card').textContent;
+    });
+    assert.match(walk, /Hold white on top, green in front, turn your cube along with these moves/);
     assert.deepEqual(errors, []);
   } finally {
     await close();
