@@ -127,8 +127,6 @@ function rollingMean(times, n, firstEnd = n - 1) {
   return out;
 }
 
-const best = (values) => lowest(values).value;
-
 // The last table made for each list of solves: the view asks again after
 // every change, and most changes (a solve added, a penalty near the end)
 // leave most windows as they were.
