@@ -362,6 +362,9 @@ test('the timer view, the drawer and a drill pass the accessibility checks', asy
   const { page, errors, close } = await openPage();
   try {
     const check = async (where) => {
+      // What is checked is what a user reads: the drawer's entrance (its
+      // opacity rises over 0.28 s) over, not a frame in the middle of it.
+      await page.evaluate(() => Promise.all(document.getAnimations().filter((a) => a.effect?.getTiming().iterations !== Infinity).map((a) => a.finished)));
       const found = (await axeViolations(page)).map((v) => `${v.id}: ${v.nodes[0].html}`);
       assert.deepEqual(found, [], where);
     };

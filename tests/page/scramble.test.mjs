@@ -3,7 +3,9 @@ import { test } from 'node:test';
 import { openPage } from './harness.mjs';
 
 // What the Scramble button shows: the moves, and a line that says truly what
-// kind of scramble they are, from the first click after the page opens.
+// kind of scramble they are, from the first click after the page opens, and
+// how to hold a cube to copy it (the page's own hold, not the competition's).
+const HOLD = ' Hold yellow on top, green in front, as the cube here\\.';
 test('a scramble is there at the first click, and its label says what kind it is', async () => {
   const { page, errors, close } = await openPage();
   const click = (size) =>
@@ -17,9 +19,9 @@ test('a scramble is there at the first click, and its label says what kind it is
     const first = await click(3);
     if (/random turns/.test(first.kind)) {
       assert.equal(first.moves.length, 25);
-      assert.match(first.kind, /^25 random turns: random positions are still being prepared\.$/);
+      assert.match(first.kind, new RegExp(`^25 random turns: random positions are still being prepared\\.${HOLD}$`));
     } else {
-      assert.match(first.kind, new RegExp(`every one equally likely, in ${first.moves.length} turns\\.$`));
+      assert.match(first.kind, new RegExp(`every one equally likely, in ${first.moves.length} turns\\.${HOLD}$`));
     }
 
     let later = first;
@@ -27,13 +29,13 @@ test('a scramble is there at the first click, and its label says what kind it is
       await page.waitForTimeout(100);
       later = await click(3);
     }
-    assert.match(later.kind, new RegExp(`^A random position, every one equally likely, in ${later.moves.length} turns\\.$`));
+    assert.match(later.kind, new RegExp(`^A random position, every one equally likely, in ${later.moves.length} turns\\.${HOLD}$`));
     assert.ok(later.moves.length <= 23, later.moves.join(' '));
 
     const two = await click(2);
-    assert.match(two.kind, new RegExp(`in the fewest turns: ${two.moves.length}\\.$`));
+    assert.match(two.kind, new RegExp(`in the fewest turns: ${two.moves.length}\\.${HOLD}$`));
     const four = await click(4);
-    assert.deepEqual([four.moves.length, four.kind], [40, '40 random turns, none undoing another.']);
+    assert.deepEqual([four.moves.length, four.kind], [40, '40 random turns, none undoing another. Hold yellow on top, green in front, as the cube here.']);
 
     // Reset leaves no label behind.
     const afterReset = await page.evaluate(() => {

@@ -1,6 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { DNF, effective, formatSolve, formatTime, mean, sessionStats, trimCount, trimmedAverage } from '../../web/practice/stats.js';
+import {
+  DNF, averageDetail, effective, formatSolve, formatTime, mean, newRecords, recordHolders, rolling, rollingMean, rollingTrimmed, sessionStats, trimCount, trimmedAverage,
+} from '../../web/practice/stats.js';
 
 // Seconds to the solves the statistics read; 'D' is a DNF, '3+' a +2.
 const solves = (list) =>
@@ -89,4 +91,93 @@ test('each single is cut to hundredths before any average, which is then rounded
     ['best single is the cut one', ms([9999, 10001]), (st) => String(st.best), '9990'],
   ];
   for (const [name, list, read, want] of cases) assert.equal(read(sessionStats(list)), want, name);
+});
+
+test('sliding averages equal the average of each window taken alone', () => {
+  // Ties, DNFs inside and beyond the trimmed count, and +2s, in long runs.
+  let seed = 7;
+  const rnd = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+  for (const dnfRate of [0, 0.04, 0.3]) {
+    const list = Array.from({ length: 400 }, () => (rnd() < dnfRate ? 'D' : rnd() < 0.1 ? `${8 + Math.floor(rnd() * 4)}+` : 8 + Math.floor(rnd() * 40) / 10));
+    const times = secs(list);
+    for (const n of [5, 12, 50, 100]) {
+      assert.deepEqual([...rollingTrimmed(times, n)], rolling(times, n, trimmedAverage), `ao${n}, DNF rate ${dnfRate}`);
+      // Started part-way, as when the first windows are kept from before.
+      assert.deepEqual([...rollingTrimmed(times, n, 250)], rolling(times, n, trimmedAverage).slice(250 - n + 1), `ao${n} from 250, DNF rate ${dnfRate}`);
+    }
+    assert.deepEqual([...rollingMean(times, 3)], rolling(times, 3, mean), `mo3, DNF rate ${dnfRate}`);
+    assert.deepEqual([...rollingMean(times, 3, 250)], rolling(times, 3, mean).slice(248), `mo3 from 250, DNF rate ${dnfRate}`);
+  }
+});
+
+test('a session far past any stack: 300,000 solves still give every figure', () => {
+  const many = Array.from({ length: 300000 }, (_, i) => ({ ms: 10000 + (i % 997) * 10, penalty: i % 101 ? '' : 'DNF' }));
+  const st = sessionStats(many);
+  assert.equal(st.count, 300000);
+  assert.equal(st.best, 10000);
+  assert.equal(st.worst, DNF);
+  assert.equal(st.rows.find((r) => r.name === 'ao100').series.length, 300000 - 99);
+});
+
+test('an average lists its times with the dropped ones in parentheses', () => {
+  const cases = [
+    // name, solves (seconds), end, n, text, average as read
+    ['ao5 drops the best and the DNF', [12.34, 10.11, 13, 'D', 12.8], 4, 5, '12.34, (10.11), 13.00, (DNF(9.99)), 12.80', '12.71'],
+    ['ao5 of a longer session: the last five', [30, 12.34, 10.11, 13, 'D', 12.8], 5, 5, '12.34, (10.11), 13.00, (DNF(9.99)), 12.80', '12.71'],
+    ['ao5 of an earlier window', [30, 12.34, 10.11, 13, 'D', 12.8], 4, 5, '30.00, 12.34, (10.11), 13.00, (DNF(9.99))', '18.45'],
+    ['ties: the earliest of equal times is dropped', [10, 10, 10, 12, 12], 4, 5, '(10.00), 10.00, 10.00, (12.00), 12.00', '10.67'],
+    ['+2 is shown and counted with its penalty', [10, 11, '10+', 13, 20], 4, 5, '(10.00), 11.00, 12.00+, 13.00, (20.00)', '12.00'],
+    ['two DNFs: one dropped, the average is a DNF', [10, 'D', 12, 13, 'D'], 4, 5, '(10.00), (DNF(9.99)), 12.00, 13.00, DNF(9.99)', 'DNF'],
+    ['mean of 3 drops nothing', [10, 11, 12], 2, 3, '10.00, 11.00, 12.00', '11.00'],
+    ['ao12 drops one each side', [1, ...Array(10).fill(10), 99], 11, 12, `(1.00), ${Array(10).fill('10.00').join(', ')}, (1:39.00)`, '10.00'],
+  ];
+  for (const [name, list, end, n, text, value] of cases) {
+    const d = averageDetail(solves(list), end, n);
+    assert.equal(d.text, text, name);
+    assert.equal(formatTime(d.value, { average: true }), value, name);
+    assert.equal(d.items.filter((x) => x.dropped).length, n === 3 ? 0 : 2 * trimCount(n), name);
+  }
+  assert.equal(averageDetail(solves([10, 11, 12, 13]), 3, 5), null, 'too few solves');
+  assert.equal(averageDetail(solves(Array(100).fill(10)), 99, 100).items.filter((x) => x.dropped).length, 10, 'ao100 drops five each side');
+});
+
+test('records: a new best single or average is strictly better than every one before', () => {
+  const cases = [
+    // name, solves (seconds), records the last solve sets, solves holding records now
+    ['the first solve beats nothing', [10], [], { 0: ['single'] }],
+    ['a faster single', [10, 9], ['single'], { 1: ['single'] }],
+    ['an equal single is no record', [10, 10], [], { 0: ['single'] }],
+    ['a DNF sets nothing', [10, 'D'], [], { 0: ['single'] }],
+    ['the first ao5 beats nothing; an mo3 that is not better', [12, 11, 13, 14, 10], ['single'], { 2: ['mo3'], 4: ['single', 'ao5'] }],
+    ['better mo3 and ao5 without a better single', [12, 11, 13, 14, 10, 15, 9, 9.5], ['mo3', 'ao5'], { 6: ['single'], 7: ['mo3', 'ao5'] }],
+    ['a better mo3 but not ao5 nor single', [10, 10, 10, 10, 10, 20, 20, 9, 9, 9], ['mo3'], { 4: ['ao5'], 7: ['single'], 9: ['mo3'] }],
+    ['one solve sets three records', [12, 11, 13, 14, 10, 9], ['single', 'mo3', 'ao5'], { 5: ['single', 'mo3', 'ao5'] }],
+    ['all DNF: no records held', ['D', 'D', 'D'], [], {}],
+  ];
+  for (const [name, list, sets, holds] of cases) {
+    const st = sessionStats(solves(list));
+    assert.deepEqual(newRecords(st), sets, name);
+    assert.deepEqual(Object.fromEntries(recordHolders(st)), holds, name);
+  }
+});
+
+test('a list changed in place gets the same table as a fresh copy of it', () => {
+  const list = solves(Array.from({ length: 240 }, (_, i) => (i % 37 === 3 ? 'D' : 8 + ((i * 53) % 70) / 10)));
+  sessionStats(list);
+  const changes = [
+    // name, change made to the list in place
+    ['a solve added', (l) => l.push({ ms: 7000, penalty: '' })],
+    ['a DNF added', (l) => l.push({ ms: 7000, penalty: 'DNF' })],
+    ['+2 on the newest', (l) => (l[l.length - 1].penalty = '+2')],
+    ['DNF on a solve far back', (l) => (l[17].penalty = 'DNF')],
+    ['that penalty taken back', (l) => (l[17].penalty = '')],
+    ['the newest taken away', (l) => l.pop()],
+    ['one from the middle taken away', (l) => l.splice(120, 1)],
+    ['all but four taken away', (l) => l.splice(4)],
+    ['grown again past ao100', (l) => l.push(...solves(Array.from({ length: 130 }, (_, i) => 9 + (i % 9) / 10)))],
+  ];
+  for (const [name, change] of changes) {
+    change(list);
+    assert.deepEqual(sessionStats(list), sessionStats([...list]), name);
+  }
 });

@@ -6,7 +6,7 @@ import { stagesFor } from '../engine/solver.js';
 import { app } from '../view/page-state.js';
 import * as solveView from '../view/solve-view.js';
 import { $, el } from '../view/dom.js';
-import { formatTime, sessionStats } from './stats.js';
+import { averageDetail, formatTime, sessionStats } from './stats.js';
 import { store } from './practice-store.js';
 import { closeOverlay, overlay, trapTab } from './overlay.js';
 import { openTimer, startFullSolve } from './timer-view.js';
@@ -113,9 +113,12 @@ function renderDrawerTimes() {
     return;
   }
   const row = (n) => st.rows.find((r) => r.name === n);
+  // The current ao5's times, the dropped ones in parentheses, as in the timer.
+  const ao5 = averageDetail(s.solves, st.count - 1, 5);
   box.textContent =
     `${s.name}: ${st.count} ${st.count === 1 ? 'solve' : 'solves'} · best ${formatTime(st.best)}` +
-    ` · ao5 ${formatTime(row('ao5').current, { average: true })} · ao12 ${formatTime(row('ao12').current, { average: true })}`;
+    ` · ao5 ${formatTime(row('ao5').current, { average: true })}${ao5 ? ` (${ao5.text})` : ''}` +
+    ` · ao12 ${formatTime(row('ao12').current, { average: true })}`;
 }
 
 // The drawer's keys, for the page's keyboard owner.

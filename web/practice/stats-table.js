@@ -1,6 +1,7 @@
 // The session statistics table of the timer view: single, mo3, ao5 … ao100
-// (current and best), worst and mean.
+// (current and best, each listing its times), worst and mean.
 import { formatSolve, formatTime, sessionStats } from './stats.js';
+import { averageRow, markBestSingle, showAverageDetail } from './stats-detail.js';
 import { el } from '../view/dom.js';
 
 const sizeName = (N) => `${N}×${N}`;
@@ -15,9 +16,11 @@ export function renderStats(table, s) {
     el('caption', { textContent: `${s.name} · ${sizeName(s.puzzle)} · ${st.count} ${st.count === 1 ? 'solve' : 'solves'}${st.count > st.finished ? `, ${st.count - st.finished} DNF` : ''}` }),
     tr(['of', 'current', 'best'], true),
     tr(['single', s.solves.length ? formatSolve(s.solves[s.solves.length - 1]) : '—', formatTime(st.best)]),
-    ...st.rows.map((r) => tr([r.name, avg(r.current), avg(r.best)])),
+    ...st.rows.map((r) => averageRow(table, s, st, r)),
     tr(['worst', '', formatTime(st.worst)]),
     tr(['session mean', avg(st.mean), '']),
   );
+  markBestSingle(table, st);
+  showAverageDetail(table, s, st);
   return st;
 }

@@ -46,27 +46,199 @@ function rolling(times, n, of) {
   return out;
 }
 
-const best = (values) => (values.length ? Math.min(...values) : null);
+// The smallest value and the first place it is at (Math.min(...values)
+// overflows the call stack past a few hundred thousand values).
+function lowest(values) {
+  let at = -1;
+  for (let i = 0; i < values.length; i++) if (at < 0 || values[i] < values[at]) at = i;
+  return at < 0 ? { value: null, at: -1 } : { value: values[at], at };
+}
 
-// The whole table a session shows. `solves` are oldest first.
+// The first index in sorted `a` whose value is not below `t`.
+function lowerBound(a, t) {
+  let lo = 0;
+  let hi = a.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (a[mid] < t) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+// trimmedAverage over every window of n that ends at `firstEnd` or later,
+// oldest first, with one sorted copy of the window kept as it slides: a
+// session of 100,000 solves costs a few milliseconds for ao100 instead of a
+// sort per window.
+function rollingTrimmed(times, n, firstEnd = n - 1) {
+  firstEnd = Math.max(firstEnd, n - 1);
+  if (n < 3 || firstEnd >= times.length) return new Float64Array(0);
+  const k = trimCount(n);
+  const win = Float64Array.from(times.slice(firstEnd - n + 1, firstEnd + 1)).sort();
+  const out = new Float64Array(times.length - firstEnd);
+  // The finite times of the window add up to `total` (whole milliseconds,
+  // so it stays exact); the kept ones are that less the k at each end.
+  let total = 0;
+  for (const t of win) if (t !== DNF) total += t;
+  for (let end = firstEnd; ; ) {
+    if (win[n - 1 - k] === DNF) out[end - firstEnd] = DNF;
+    else {
+      let sum = total;
+      for (let i = 0; i < k; i++) sum -= win[i] + (win[n - 1 - i] === DNF ? 0 : win[n - 1 - i]);
+      out[end - firstEnd] = sum / (n - 2 * k);
+    }
+    if (++end >= times.length) break;
+    if (times[end - n] !== DNF) total -= times[end - n];
+    if (times[end] !== DNF) total += times[end];
+    // The oldest time leaves and the newest comes in: the slots between
+    // the two places shift by one.
+    const t = times[end];
+    let at = lowerBound(win, times[end - n]);
+    while (at > 0 && win[at - 1] > t) {
+      win[at] = win[at - 1];
+      at--;
+    }
+    while (at < n - 1 && win[at + 1] < t) {
+      win[at] = win[at + 1];
+      at++;
+    }
+    win[at] = t;
+  }
+  return out;
+}
+
+// mean over every window of n that ends at `firstEnd` or later: a running
+// sum (whole milliseconds, so it stays exact) and a count of DNFs in it.
+function rollingMean(times, n, firstEnd = n - 1) {
+  firstEnd = Math.max(firstEnd, n - 1);
+  if (firstEnd >= times.length) return new Float64Array(0);
+  const out = new Float64Array(times.length - firstEnd);
+  let sum = 0;
+  let dnfs = 0;
+  const take = (t, sign) => {
+    if (t === DNF) dnfs += sign;
+    else sum += sign * t;
+  };
+  for (let i = firstEnd - n + 1; i < times.length; i++) {
+    take(times[i], 1);
+    if (i >= firstEnd + 1) take(times[i - n], -1);
+    if (i >= firstEnd) out[i - firstEnd] = dnfs ? DNF : sum / n;
+  }
+  return out;
+}
+
+// The last table made for each list of solves: the view asks again after
+// every change, and most changes (a solve added, a penalty near the end)
+// leave most windows as they were.
+const made = new WeakMap();
+
+// The whole table a session shows. `solves` are oldest first. Each row's
+// `series[j]` is the average of the window that ends at solve j + n - 1;
+// `bestEnd` is the solve that ends the first window with the best value.
+// `times` are the solves' effective times. Series and times are
+// Float64Arrays: copied and compared as blocks of numbers, which a session
+// of 100,000 solves needs for every solve added.
 function sessionStats(solves) {
-  const times = solves.map(effective);
+  const times = new Float64Array(solves.length);
+  for (let i = 0; i < solves.length; i++) times[i] = effective(solves[i]);
+  // Windows that end before the first time that changed since the last
+  // table of this list are taken from it (the list may have been changed
+  // in place: a penalty, a solve added or taken away).
+  const before = made.get(solves);
+  let same = 0;
+  if (before) {
+    const old = before.times;
+    const m = Math.min(old.length, times.length);
+    while (same < m && old[same] === times[same]) same++;
+  }
   const rows = [];
-  const add = (name, n, of) => {
-    const all = rolling(times, n, of);
-    rows.push({ name, n, current: all.length ? all[all.length - 1] : null, best: best(all), series: all });
+  const add = (name, n, roll) => {
+    const keep = before ? Math.min(Math.max(0, same - n + 1), before.rows.find((r) => r.name === name).series.length) : 0;
+    const fresh = roll(times, n, n - 1 + keep);
+    let series = fresh;
+    if (keep) {
+      series = new Float64Array(keep + fresh.length);
+      series.set(before.rows.find((r) => r.name === name).series.subarray(0, keep));
+      series.set(fresh, keep);
+    }
+    const top = lowest(series);
+    rows.push({ name, n, current: series.length ? series[series.length - 1] : null, best: top.value, bestEnd: top.at < 0 ? -1 : top.at + n - 1, series });
   };
-  add('mo3', 3, mean);
-  for (const n of SIZES) add(`ao${n}`, n, trimmedAverage);
-  const finished = times.filter((t) => t !== DNF);
-  return {
+  add('mo3', 3, rollingMean);
+  for (const n of SIZES) add(`ao${n}`, n, rollingTrimmed);
+  let finished = 0;
+  let total = 0;
+  let worst = null;
+  for (const t of times) {
+    if (worst === null || t > worst) worst = t;
+    if (t !== DNF) {
+      finished++;
+      total += t;
+    }
+  }
+  const single = lowest(times);
+  const st = {
     count: times.length,
-    finished: finished.length,
-    best: best(times),
-    worst: times.length ? Math.max(...times) : null,
-    mean: finished.length ? finished.reduce((a, t) => a + t, 0) / finished.length : null,
+    finished,
+    best: single.value,
+    bestAt: single.at,
+    worst,
+    mean: finished ? total / finished : null,
     rows,
+    times,
   };
+  made.set(solves, st);
+  return st;
+}
+
+// Which times of the window of `n` solves ending at solve `end` an average
+// drops, the way timers list them: "12.34, (10.11), 13.00, (DNF), 12.80".
+// The best and the worst trimCount(n) are dropped (a mean of 3 drops
+// nothing); of equal times the earliest is dropped.
+function averageDetail(solves, end, n, { trim = n !== 3 } = {}) {
+  if (end < n - 1 || end >= solves.length) return null;
+  const first = end - n + 1;
+  const window = solves.slice(first, end + 1);
+  const times = window.map(effective);
+  const dropped = new Set();
+  if (trim) {
+    const k = trimCount(n);
+    const order = times.map((t, i) => i).sort((a, b) => times[a] - times[b] || a - b);
+    for (const i of order.slice(0, k)) dropped.add(i);
+    // The worst k: of equal times, the earliest again.
+    const worst = times.map((t, i) => i).sort((a, b) => times[b] - times[a] || a - b);
+    for (const i of worst.filter((i) => !dropped.has(i)).slice(0, k)) dropped.add(i);
+  }
+  const items = window.map((solve, i) => ({ index: first + i, solve, dropped: dropped.has(i) }));
+  const value = trim ? trimmedAverage(times) : mean(times);
+  const text = items.map((x) => (x.dropped ? `(${formatSolve(x.solve)})` : formatSolve(x.solve))).join(', ');
+  return { first, end, n, value, items, text };
+}
+
+// What the last solve set: a new best single and new best averages, each
+// better than every one before it in the session (the first of each is no
+// record: there was nothing to beat). From sessionStats' result.
+function newRecords(st) {
+  const out = [];
+  const last = st.count - 1;
+  if (st.count > 1 && st.bestAt === last && st.best !== DNF) out.push('single');
+  for (const r of st.rows) if (r.series.length > 1 && r.bestEnd === last && r.best !== DNF) out.push(r.name);
+  return out;
+}
+
+// The records each solve holds now: the session's best single and the end
+// of each best average, as a map from solve index to names ('single',
+// 'ao5', …), for marking the list.
+function recordHolders(st) {
+  const at = new Map();
+  const mark = (i, name) => {
+    if (i < 0) return;
+    if (!at.has(i)) at.set(i, []);
+    at.get(i).push(name);
+  };
+  if (st.best !== null && st.best !== DNF) mark(st.bestAt, 'single');
+  for (const r of st.rows) if (r.best !== null && r.best !== DNF) mark(r.bestEnd, r.name);
+  return at;
 }
 
 // Singles are cut to hundredths and averages rounded to them, the way
@@ -88,4 +260,4 @@ function formatSolve(solve) {
   return formatTime(solve.ms);
 }
 
-export { DNF, effective, trimCount, trimmedAverage, mean, rolling, sessionStats, formatTime, formatSolve };
+export { DNF, effective, trimCount, trimmedAverage, mean, rolling, rollingTrimmed, rollingMean, sessionStats, averageDetail, newRecords, recordHolders, formatTime, formatSolve };

@@ -2,10 +2,10 @@
 // session's statistics, chart and times (penalties, deletion, undo), the
 // sessions of each puzzle, export and import; and the full solve, which
 // walks its scramble in the solve view before the timer times it.
-import { applyMoves, solvedState } from '../model/sticker-cube.js';
 import { drawCube } from '../view/cube-canvas.js';
 import { app } from '../view/page-state.js';
 import { nextScramble } from '../scramble/scrambler.js';
+import { heldSolved, holdWords, scrambledFrom } from '../scramble/hold.js';
 import * as solveView from '../view/solve-view.js';
 import { $, button, el, inField } from '../view/dom.js';
 import { createTimer } from './timer.js';
@@ -13,6 +13,7 @@ import { formatSolve } from './stats.js';
 import { settings, store } from './practice-store.js';
 import { closeOverlay, openOverlay, overlay, pressTimer, showTimerFace, startLoop } from './overlay.js';
 import { renderStats } from './stats-table.js';
+import { recordHolders, recordMark, recordsSaid } from './stats-detail.js';
 import { renderChart } from './time-chart.js';
 import { exportSessions, importSessions } from './session-io.js';
 
@@ -140,6 +141,7 @@ function buildTimerView(o) {
       'div',
       { className: 'tv-scramble-box tv-aside' },
       el('div', { className: 'label', textContent: 'Scramble' }),
+      el('div', { id: 'tvHold', className: 'tv-hold', textContent: `${holdWords()}.` }),
       el('div', { id: 'tvScramble', className: 'tv-scramble mono' }),
       el(
         'div',
@@ -154,7 +156,7 @@ function buildTimerView(o) {
     ),
     pad,
   );
-  left.querySelector('#tvCube').setAttribute('aria-label', 'The scrambled cube, unfolded');
+  left.querySelector('#tvCube').setAttribute('aria-label', 'The scrambled cube, unfolded, as held: white on top, green in front');
 
   const right = el(
     'div',
@@ -201,9 +203,11 @@ function renderTimerView() {
   if (document.activeElement !== $('tvName')) $('tvName').value = s.name;
   $('tvScramble').textContent = o.scramble.join(' ');
   const canvas = $('tvCube');
-  requestAnimationFrame(() => canvas.isConnected && drawCube(canvas, o.N, applyMoves(o.N, solvedState(o.N), o.scramble)));
-  renderChart($('tvChart'), s.solves, renderStats($('tvStats'), s));
-  renderTimes(s);
+  requestAnimationFrame(() => canvas.isConnected && drawCube(canvas, o.N, scrambledFrom(o.N, o.scramble)));
+  const st = renderStats($('tvStats'), s);
+  o.stats = st;
+  renderChart($('tvChart'), s.solves, st);
+  renderTimes(s, st);
   const undoLabel = store.undoLabel;
   $('tvUndo').disabled = !undoLabel;
   $('tvUndo').textContent = undoLabel ? `Undo ${undoLabel}` : 'Undo';
@@ -215,8 +219,9 @@ function renderTimerView() {
   showTimerFace();
 }
 
-function renderTimes(s) {
+function renderTimes(s, st) {
   const list = $('tvTimes');
+  const records = recordHolders(st);
   $('tvCount').textContent = `${s.solves.length} ${s.solves.length === 1 ? 'time' : 'times'}`;
   const items = [];
   // Every time is kept and can be listed; a long session lists its newest
@@ -249,6 +254,7 @@ function renderTimes(s) {
         { className: 'tv-time' },
         el('span', { className: 'tv-n muted', textContent: `${i + 1}.` }),
         el('span', { className: 'tv-t mono', textContent: formatSolve(x) }),
+        recordMark(records, i),
         mark('+2', '+2'),
         mark('DNF', 'DNF'),
         del,
@@ -298,7 +304,7 @@ function finishSolve(result) {
   o.scramble = freshScramble(o.N);
   renderTimerView();
   $('tvTimes').scrollTop = 0; // the newest time is at the top
-  say(store.saveError ? `${store.saveError}. The time is shown but will not be kept.` : `Solve ${s.solves.length}: ${formatSolve(solve)}.`);
+  say(store.saveError ? `${store.saveError}. The time is shown but will not be kept.` : `Solve ${s.solves.length}: ${formatSolve(solve)}.${recordsSaid(o.stats)}`);
 }
 
 function say(text) {
@@ -320,13 +326,14 @@ function playScramble(N, moves) {
   solveView.show(
     {
       N,
-      stages: [{ name: 'Scramble', goal: 'Turn your cube along with these moves, then solve it against the clock.', steps: [{ name: 'Scramble', moves }] }],
+      stages: [{ name: 'Scramble', goal: `${holdWords()}, turn your cube along with these moves, then solve it against the clock.`, steps: [{ name: 'Scramble', moves }] }],
       moveCount: moves.length,
       summary: `${moves.length} scramble moves, then a timed solve in your own stages`,
     },
     {
       title: `Practice · Full solve ${sizeName(N)}`,
-      from: solvedState(N),
+      // Walked as competitors hold the cube, so it ends as the timer shows it.
+      from: heldSolved(N),
       onEnd: () => openTimer(N, moves),
       // The card left under the timer: going back to the page shows where
       // the scramble ended and how to reach the timer again.

@@ -3,6 +3,7 @@
 import { methodsFor } from '../engine/solver.js';
 import { applyMoves, solvedState } from '../model/sticker-cube.js';
 import { describeScramble, nextScramble } from '../scramble/scrambler.js';
+import { HOME_HOLD, holdWords } from '../scramble/hold.js';
 import * as practice from '../practice/practice.js';
 import { $ } from './dom.js';
 import { app, setOrigin } from './page-state.js';
@@ -103,7 +104,9 @@ function scramble() {
   const sc = nextScramble(app.N);
   const moves = sc.moves;
   app.state = applyMoves(app.N, solvedState(app.N), moves);
-  setOrigin({ scramble: moves, kind: describeScramble(sc) });
+  // The page's cube is drawn and solved held its own way (yellow up), not
+  // as competitors hold a scramble; the note says how to copy it to a cube.
+  setOrigin({ scramble: moves, kind: `${describeScramble(sc)} ${holdWords(HOME_HOLD)}, as the cube here.` });
   app.highlight = null;
   app.arrow = null;
   app.outline = null;
