@@ -6,32 +6,38 @@
 // faces and the wide Uw, Rw, Fw, each a quarter turn either way or a half
 // turn, as competition scrambles are written.
 //
-// The reduction, each stage an IDA* search over tables that are exact for
-// part of what the stage must settle, each in a group that keeps what the
-// stages before settled:
+// Three reduction phases, each an IDA* search in a group that keeps what the
+// phases before settled, each guided by tables exact for the parts of its
+// goal they cover:
 //   1. every centre onto its axis (yellow/white on U/D, orange/red on R/L)
-//      and the wings' arrangement even, so no single edge shows flipped
-//      (any turn);
-//   2. every wing onto its kind of position (two kinds, one of each in
-//      every edge slot, middle-layer positions apart), the centres into an
-//      arrangement stage 3 can solve, and the pairing into one it can
-//      finish (halved wide turns);
+//      and the wings' arrangement even (any turn). Tables: where the U/D and
+//      the R/L colours are, C(24,8) each.
+//   2. every wing onto its kind of position (two kinds, one of each in every
+//      edge slot: the turns of phase 3 keep a wing on its kind), the eight
+//      middle-layer wings into the middle layer, the R/L and F/B centres into
+//      arrangements phase 3 reaches (12 of 70 each), and those middle-layer
+//      wings paired in a way phase 3 can finish (outer turns, wide turns
+//      halved). Tables: the kinds, C(24,12); the middle-layer wings, C(24,8);
+//      the two centre arrangements together, 70·70. The last condition (the
+//      middle-layer pairing must be one of four of the 24) no table sees: it
+//      is checked where the rest is met.
 //   3. centres home and edges paired, with the corners' and edges' parities
-//      alike (U and D turns, everything else halved): the pairing is a
-//      permutation of slots that these turns move by slot permutations
-//      alone, 8!·4! values, so its table is exact;
-//   4. the 3×3 that remains, by the two-phase search of two-phase-3x3.js.
-//
-// Not used by the page yet: on a random cube the second stage's search can
-// take minutes (its goal asks for a pairing of a class the third stage can
-// finish, one in twelve, which none of its tables sees), and the tables
-// (about 9 MiB) take seconds to build. Cubes whose second stage is short
-// come out at about 45 turns.
+//      alike, in the group of U and D turns with everything else halved. The
+//      pairing is a permutation of slots (which slot holds the partner of the
+//      first-kind wing in each slot) that these turns move by slot
+//      permutations alone, 8!·4! values, times the parity bit: its table is
+//      exact, and so is the centres' (70³).
+//   4. the 3×3 that remains, by the two-phase search of two-phase-3x3.js,
+//      given what is left of the 50-turn budget.
+// Several solutions of the first two phases are tried, shortest first, and the
+// shortest whole solution kept; the search stops at the first that fits in 50
+// turns.
 import * as cube from '../model/sticker-cube.js';
 import * as cubies from '../model/cubie-cube.js';
 import * as s3 from './two-phase-3x3.js';
 const { geometry, movePerm, solvedState, applyMoves, sameState, simplify, invertMoves } = cube;
 
+const MAX_TURNS = 50;
 const FAMILIES = ['U', 'R', 'F', 'D', 'L', 'B', 'Uw', 'Rw', 'Fw'];
 const AXIS = [0, 1, 2, 0, 1, 2, 0, 1, 2];
 const NAMES = [];
@@ -39,12 +45,19 @@ for (const f of FAMILIES) NAMES.push(f, f + '2', f + "'");
 const N_MOVES = NAMES.length;
 const isQuarter = (m) => m % 3 !== 1;
 const family = (m) => (m / 3) | 0;
+const named = (list) => list.map((n) => NAMES.indexOf(n));
 
-// The turns of each stage, as move numbers.
-const ALL = [...Array(N_MOVES).keys()];
-const HALF_WIDE = ALL.filter((m) => family(m) < 6 || !isQuarter(m));
-// The third stage's: U and D turns, every other face and wide turn halved.
-const DOMINO = ALL.filter((m) => AXIS[family(m)] === 0 && family(m) < 6 ? true : !isQuarter(m));
+// The turns of each phase, as move numbers: any; the faces' and the wide
+// ones halved; U, D, R, L and everything else halved; U, D and everything
+// else halved.
+const P1_MOVES = [...Array(N_MOVES).keys()];
+const P2_MOVES = P1_MOVES.filter((m) => family(m) < 6 || !isQuarter(m));
+const P3_MOVES = P2_MOVES.filter((m) => AXIS[family(m)] !== 2 || !isQuarter(m));
+const P4_MOVES = P3_MOVES.filter((m) => AXIS[family(m)] === 0 || !isQuarter(m));
+const member = (list) => P1_MOVES.map((m) => list.includes(m));
+const IN_P2 = member(P2_MOVES);
+const IN_P3 = member(P3_MOVES);
+const IN_P4 = member(P4_MOVES);
 
 // --- Pieces -------------------------------------------------------------------
 
@@ -53,7 +66,8 @@ const FACE_OF = (i) => g.stickers[i].f;
 const CENTRES = g.pieces.centres;
 const CENTRE_AT = new Map(CENTRES.map((s, p) => [s, p]));
 // Wings ordered by edge slot (UR UF UL UB DR DF DL DB FR FL BL BR), two per
-// slot, so a wing's slot is its position halved.
+// slot, so a wing's slot is its position halved; the last eight are the
+// middle layer's.
 const SLOT_NAMES = ['UR', 'UF', 'UL', 'UB', 'DR', 'DF', 'DL', 'DB', 'FR', 'FL', 'BL', 'BR'];
 const WINGS = [];
 for (const name of SLOT_NAMES) {
@@ -72,12 +86,11 @@ for (const name of NAMES) {
   WING_TO.push(Int8Array.from(WINGS, (st) => WING_AT.get(to[st[0]])));
 }
 
-// The kind of each wing position: the turns of the third stage (and of the
-// second, halved wide turns with F and B halved) keep a wing on one of two
-// kinds, one of each in every edge slot; and the middle layer's eight
-// positions apart from the rest. A wing belongs to the kind of its home.
+// The kind of each wing position: the turns of phases 2 and 3 but F and B
+// quarter turns keep a wing on one of two kinds, one of each in every edge
+// slot. A wing belongs to the kind of its home.
 const KIND = (() => {
-  const moves = ['U', 'D', 'R', 'L', 'F2', 'B2', 'Uw2', 'Rw2', 'Fw2'].map((n) => WING_TO[NAMES.indexOf(n)]);
+  const moves = named(['U', 'D', 'R', 'L', 'F2', 'B2', 'Uw2', 'Rw2', 'Fw2']).map((m) => WING_TO[m]);
   const kind = new Int8Array(24).fill(-1);
   kind[0] = 0;
   for (let changed = true; changed; ) {
@@ -85,20 +98,20 @@ const KIND = (() => {
     for (let p = 0; p < 24; p++) if (kind[p] >= 0) for (const to of moves) if (kind[to[p]] < 0) (kind[to[p]] = kind[p]), (changed = true);
     for (let p = 0; p < 24; p++) if (kind[p] >= 0 && kind[p ^ 1] < 0) (kind[p ^ 1] = 1 - kind[p]), (changed = true);
   }
+  for (const to of moves) for (let p = 0; p < 24; p++) if (kind[to[p]] !== kind[p]) throw new Error('4×4 wing kinds are not kept');
   return kind;
 })();
 const FIRST_KIND = Int8Array.from({ length: 12 }, (_, s) => (KIND[2 * s] === 0 ? 2 * s : 2 * s + 1));
 const A_WINGS = [...Array(24).keys()].reduce((m, p) => (KIND[p] === 0 ? m | (1 << p) : m), 0);
 const E_WINGS = 0xff << 16;
-// Each turn of the third stage as slot permutations of the two kinds.
+// Each turn of phase 3 as slot permutations of the two kinds.
 const SLOT_TURNS = WING_TO.map((to) => ({
   a: Int8Array.from(FIRST_KIND, (p) => to[p] >> 1),
   b: Int8Array.from(FIRST_KIND, (p) => to[p ^ 1] >> 1),
 }));
 
-// Centre positions are kept as 24-bit masks, one per colour; a turn moves a
-// mask by three byte lookups.
-const MASK_TO = CEN_TO.map((to) => {
+// Position sets are 24-bit masks; a turn moves a mask by three byte lookups.
+function maskTurns(to) {
   const t = new Int32Array(3 * 256);
   for (let j = 0; j < 3; j++)
     for (let b = 0; b < 256; b++) {
@@ -107,42 +120,30 @@ const MASK_TO = CEN_TO.map((to) => {
       t[j * 256 + b] = out;
     }
   return t;
-});
-const WMASK_TO = WING_TO.map((to) => {
-  const t = new Int32Array(3 * 256);
-  for (let j = 0; j < 3; j++)
-    for (let b = 0; b < 256; b++) {
-      let out = 0;
-      for (let k = 0; k < 8; k++) if ((b >> k) & 1) out |= 1 << to[8 * j + k];
-      t[j * 256 + b] = out;
-    }
-  return t;
-});
+}
+const MASK_TO = CEN_TO.map(maskTurns);
+const WMASK_TO = WING_TO.map(maskTurns);
 const turnMask = (t, x) => t[x & 255] | t[256 + ((x >> 8) & 255)] | t[512 + ((x >> 16) & 255)];
 
 const faceMask = (faces) => CENTRES.reduce((m, s, p) => (faces.includes(FACE_OF(s)) ? m | (1 << p) : m), 0);
 const UD = faceMask([0, 3]);
 const RL = faceMask([1, 4]);
 const FB = faceMask([2, 5]);
-const U_FACE = faceMask([0]);
-const R_FACE = faceMask([1]);
-const F_FACE = faceMask([2]);
 
-// Ranks of the k-element subsets of a set of positions, by a direct table
-// over the set's own bits (16 bits at most).
-function subsetRanker(set) {
+// Ranks of the 4-subsets of the 8 positions of one axis: a direct table
+// over the axis's own bits.
+function axisRanker(set) {
   const pos = [];
   for (let p = 0; p < 24; p++) if ((set >> p) & 1) pos.push(p);
-  const n = pos.length;
-  const rank = new Int32Array(1 << n).fill(-1);
-  const counts = [];
-  for (let x = 0; x < 1 << n; x++) {
+  const rank = new Int8Array(256).fill(-1);
+  const list = [];
+  for (let x = 0; x < 256; x++) {
     let k = 0;
     for (let b = x; b; b &= b - 1) k++;
-    rank[x] = counts[k] = (counts[k] || 0) + 1;
-    rank[x]--;
+    if (k !== 4) continue;
+    rank[x] = list.length;
+    list.push(pos.reduce((m, p, i) => ((x >> i) & 1 ? m | (1 << p) : m), 0));
   }
-  // Gathering a 24-bit mask's bits at `set` into n bits, and back.
   const gather = new Int32Array(3 * 256);
   for (let j = 0; j < 3; j++)
     for (let b = 0; b < 256; b++) {
@@ -150,25 +151,16 @@ function subsetRanker(set) {
       for (let k = 0; k < 8; k++) if ((b >> k) & 1 && (set >> (8 * j + k)) & 1) out |= 1 << pos.indexOf(8 * j + k);
       gather[j * 256 + b] = out;
     }
-  const byRank = (k) => {
-    const list = new Int32Array(counts[k]);
-    for (let x = 0; x < 1 << n; x++) {
-      let c = 0;
-      for (let b = x; b; b &= b - 1) c++;
-      if (c === k) list[rank[x]] = x;
-    }
-    return list;
-  };
-  const scatter = (x) => {
-    let out = 0;
-    for (let i = 0; i < n; i++) if ((x >> i) & 1) out |= 1 << pos[i];
-    return out;
-  };
-  return { n, rank, gather: (x) => turnMask(gather, x), byRank, scatter, count: (k) => counts[k] };
+  return { index: (x) => rank[turnMask(gather, x)], list };
 }
+const udAxis = axisRanker(UD);
+const rlAxis = axisRanker(RL);
+const fbAxis = axisRanker(FB);
+// Phase 3's centres: yellow among the U/D positions, orange among R/L, green among F/B.
+const code3 = (u, r, f) => (udAxis.index(u) * 70 + rlAxis.index(r)) * 70 + fbAxis.index(f);
 
-// Subsets of all 24 positions are too many for a direct table: 8-subsets are
-// ranked by the combinatorial number system, a byte at a time.
+// k-subsets of the 24 positions, ranked in the combinatorial number system
+// (the order of their masks as numbers), a byte at a time.
 const binom = (n, k) => {
   if (k < 0 || k > n) return 0;
   let r = 1;
@@ -178,7 +170,7 @@ const binom = (n, k) => {
 const RANK24 = new Int32Array(3 * 256 * 25);
 for (let j = 0; j < 3; j++)
   for (let b = 0; b < 256; b++)
-    for (let c = 0; c + 8 <= 24 + 8 && c <= 24; c++) {
+    for (let c = 0; c <= 24; c++) {
       let r = 0;
       let k = c;
       for (let t = 0; t < 8; t++) if ((b >> t) & 1) r += binom(8 * j + t, ++k);
@@ -188,99 +180,117 @@ const POP8 = Uint8Array.from({ length: 256 }, (_, b) => [...Array(8).keys()].fil
 function rank24(x) {
   const b0 = x & 255;
   const b1 = (x >> 8) & 255;
-  const b2 = (x >> 16) & 255;
   const c1 = POP8[b0];
-  return RANK24[b0 * 25] + RANK24[(256 + b1) * 25 + c1] + RANK24[(512 + b2) * 25 + c1 + POP8[b1]];
+  return RANK24[b0 * 25] + RANK24[(256 + b1) * 25 + c1] + RANK24[(512 + ((x >> 16) & 255)) * 25 + c1 + POP8[b1]];
+}
+// Every k-subset by rank: the next mask of as many bits, in numeric order.
+function subsets(k) {
+  const list = new Int32Array(binom(24, k));
+  let x = (1 << k) - 1;
+  for (let i = 0; i < list.length; i++) {
+    list[i] = x;
+    const c = x & -x;
+    const r = x + c;
+    x = (((r ^ x) >>> 2) / c) | r;
+  }
+  return list;
 }
 
 // --- Tables -------------------------------------------------------------------
 
-// Distance from the goal of every coordinate, by a breadth-first walk.
-// `neighbours(i, moves, visit)` calls visit(j) for each turn's result.
-function* walk(size, goals, moves, neighbours) {
+// Distance from the goals of every coordinate, breadth first; once the
+// layer being reached is most of what is left, each unreached coordinate
+// looks for a neighbour in the layer instead (the turn sets hold every
+// turn's inverse). `next(i, m)`: coordinate i after turn m.
+function* walk(size, goals, moves, next) {
   const dist = new Uint8Array(size).fill(255);
   for (const i of goals) dist[i] = 0;
-  let filled = goals.length;
-  for (let d = 0; filled < size; d++) {
+  let reached = goals.length;
+  let layer = goals.length;
+  for (let d = 0; layer; d++) {
+    const backward = size - reached < layer * 4;
     let found = 0;
-    for (let i0 = 0; i0 < size; i0 += 8192) {
-      const i1 = Math.min(size, i0 + 8192);
-      for (let i = i0; i < i1; i++) {
-        if (dist[i] !== d) continue;
-        neighbours(i, moves, (j) => {
-          if (dist[j] === 255) {
-            dist[j] = d + 1;
-            found++;
+    for (let i0 = 0; i0 < size; i0 += 16384) {
+      const i1 = Math.min(size, i0 + 16384);
+      if (backward) {
+        for (let i = i0; i < i1; i++) {
+          if (dist[i] !== 255) continue;
+          for (const m of moves)
+            if (dist[next(i, m)] === d) {
+              dist[i] = d + 1;
+              found++;
+              break;
+            }
+        }
+      } else {
+        for (let i = i0; i < i1; i++) {
+          if (dist[i] !== d) continue;
+          for (const m of moves) {
+            const j = next(i, m);
+            if (dist[j] === 255) {
+              dist[j] = d + 1;
+              found++;
+            }
           }
-        });
+        }
       }
       yield;
     }
-    if (!found) break;
-    filled += found;
+    reached += found;
+    layer = found;
   }
   return dist;
 }
 
-const T = {};
+function* maskWalk(k, goal, moves, maskTo) {
+  const list = subsets(k);
+  return yield* walk(list.length, [rank24(goal)], moves, (i, m) => rank24(turnMask(maskTo[m], list[i])));
+}
+
 let tables = null;
 let building = null;
 
-const udRanker = subsetRanker(UD);
-const rlRanker = subsetRanker(RL);
-const fbRanker = subsetRanker(FB);
-// The centres in the third stage: yellow among UD, orange among RL, green among FB.
-const code3 = (u, r, f) => (udRanker.rank[udRanker.gather(u)] * 70 + rlRanker.rank[rlRanker.gather(r)]) * 70 + fbRanker.rank[fbRanker.gather(f)];
-
-// Every k-subset of 24 positions by rank, and the distance of each from
-// `goal` when turns move the positions by `maskTo`.
-function* maskWalk(k, goal, moves, maskTo) {
-  const list = new Int32Array(binom(24, k));
-  for (let x = 0, n = 0; x < 1 << 24; x++) {
-    if (POP8[x & 255] + POP8[(x >> 8) & 255] + POP8[x >> 16] === k) list[n++] = x;
-    if ((x & 0xfffff) === 0) yield;
-  }
-  return yield* walk(list.length, [rank24(goal)], moves, (i, ms, visit) => {
-    const x = list[i];
-    for (const m of ms) visit(rank24(turnMask(maskTo[m], x)));
-  });
-}
-
 function* buildAll() {
-  T.ud = yield* maskWalk(8, UD, ALL, MASK_TO);
-  T.rl = yield* maskWalk(8, RL, ALL, MASK_TO);
-  T.eWings = yield* maskWalk(8, E_WINGS, HALF_WIDE, WMASK_TO);
-  T.aWings = yield* maskWalk(12, A_WINGS, HALF_WIDE, WMASK_TO);
+  const T = {};
+  T.udAxis = yield* maskWalk(8, UD, P1_MOVES, MASK_TO);
+  T.rlAxis = yield* maskWalk(8, RL, P1_MOVES, MASK_TO);
 
-  const l70 = [udRanker, rlRanker, fbRanker].map((r) => Array.from(r.byRank(4), (x) => r.scatter(x)));
-  T.centres = yield* walk(70 * 70 * 70, [code3(U_FACE, R_FACE, F_FACE)], DOMINO, (i, moves, visit) => {
-    const u = l70[0][(i / 4900) | 0];
-    const r = l70[1][((i / 70) | 0) % 70];
-    const f = l70[2][i % 70];
-    for (const m of moves) visit(code3(turnMask(MASK_TO[m], u), turnMask(MASK_TO[m], r), turnMask(MASK_TO[m], f)));
+  // Phase 4's centres, then the R/L and F/B arrangements it can solve (its
+  // reach is every U/D part with 12 R/L and 12 F/B parts): phase 2 brings
+  // the F/B part there, phase 3 the R/L part.
+  const l70 = [udAxis.list, rlAxis.list, fbAxis.list];
+  const split = (i) => [l70[0][(i / 4900) | 0], l70[1][((i / 70) | 0) % 70], l70[2][i % 70]];
+  T.centres = yield* walk(70 * 70 * 70, [code3(faceMask([0]), faceMask([1]), faceMask([2]))], P4_MOVES, (i, m) => {
+    const [u, r, f] = split(i);
+    return code3(turnMask(MASK_TO[m], u), turnMask(MASK_TO[m], r), turnMask(MASK_TO[m], f));
   });
+  const rlGoals = new Set();
+  const fbGoals = new Set();
+  for (let i = 0; i < T.centres.length; i++)
+    if (T.centres[i] !== 255) {
+      rlGoals.add(((i / 70) | 0) % 70);
+      fbGoals.add(i % 70);
+    }
+  T.fb = yield* walk(70, [...fbGoals], P2_MOVES, (i, m) => fbAxis.index(turnMask(MASK_TO[m], l70[2][i])));
+  T.rl = yield* walk(70, [...rlGoals], P3_MOVES, (i, m) => rlAxis.index(turnMask(MASK_TO[m], l70[1][i])));
+  T.kinds = yield* maskWalk(12, A_WINGS, P2_MOVES, WMASK_TO);
+  T.middle = yield* maskWalk(8, E_WINGS, P3_MOVES, WMASK_TO);
 
-  // In the second stage, the distance to any centres the third can solve.
-  const solvable = [];
-  for (let i = 0; i < T.centres.length; i++) if (T.centres[i] !== 255) solvable.push(i);
-  T.centres2 = yield* walk(70 * 70 * 70, solvable, HALF_WIDE, (i, moves, visit) => {
-    const u = l70[0][(i / 4900) | 0];
-    const r = l70[1][((i / 70) | 0) % 70];
-    const f = l70[2][i % 70];
-    for (const m of moves) visit(code3(turnMask(MASK_TO[m], u), turnMask(MASK_TO[m], r), turnMask(MASK_TO[m], f)));
-  });
-
-  // The pairing, as the permutation P: the partner of the wing in slot s's
-  // first-kind position sits in slot P(s). Turns of the third stage keep
-  // each wing in its kind of position, so P moves by slot permutations
-  // alone; its U/D-layer part (8!) and middle-layer part (4!) apart.
-  const nd = DOMINO.length;
+  // The pairing P (the partner of the wing in slot s's first-kind position
+  // sits in slot P(s)) moves as P' = b∘P∘a⁻¹ for the turn's slot
+  // permutations a and b of the two kinds; the U/D layers' part (8!) and the
+  // middle layer's (4!) apart, and a bit: whether the corners' arrangement
+  // and the first-kind wings' slots differ in parity.
+  const nd = P4_MOVES.length;
   const udMove = new Int32Array(40320 * nd);
   const eMove = new Int32Array(24 * nd);
+  const toggle = new Uint8Array(nd);
   const p = new Int8Array(8);
   const q = new Int8Array(8);
   for (let k = 0; k < nd; k++) {
-    const { a, b } = SLOT_TURNS[DOMINO[k]];
+    const m = P4_MOVES[k];
+    const { a, b } = SLOT_TURNS[m];
+    toggle[k] = (isQuarter(m) ? 1 : 0) ^ cubies.permParity(a);
     const aInv = new Int8Array(12);
     for (let t = 0; t < 12; t++) aInv[a[t]] = t;
     for (let r = 0; r < 40320; r++) {
@@ -297,12 +307,12 @@ function* buildAll() {
     }
     yield;
   }
-  T.udMove = udMove;
-  T.eMove = eMove;
-  T.pairing = yield* walk(40320 * 24, [0], DOMINO, (i, moves, visit) => {
-    const u = (i / 24) | 0;
-    const e = i - u * 24;
-    for (let k = 0; k < nd; k++) visit(udMove[u * nd + k] * 24 + eMove[e * nd + k]);
+  Object.assign(T, { udMove, eMove, toggle });
+  T.pairing = yield* walk(40320 * 24 * 2, [0], [...Array(nd).keys()], (i, k) => {
+    const x = i & 1;
+    const u = (i / 48) | 0;
+    const e = (i >> 1) % 24;
+    return ((udMove[u * nd + k] * 24 + eMove[e * nd + k]) << 1) | (x ^ toggle[k]);
   });
   tables = T;
 }
@@ -325,100 +335,15 @@ function prepare(deadline = Infinity) {
 }
 const ready = () => tables !== null;
 
-// --- Search -------------------------------------------------------------------
+// --- The cube as the searches see it -------------------------------------------
 
-// Turns of one family never follow each other, and turns on one axis only
-// in one order: they commute, so the other orders are the same cubes.
-const follows = (f, last) => last < 0 || (f !== last && (AXIS[f] !== AXIS[last] || f > last));
-
-// The whole state a search carries: the centres as six colour masks, the
-// wings' positions (wing w sits at pos[w]), and the parities of the corners'
-// and wings' arrangements. Searches keep one per depth in flat arrays.
-function makeState() {
-  return { c: new Int32Array(6), pos: new Int8Array(24), we: 0, wa: 0, cornerParity: 0, wingParity: 0 };
-}
-function turnInto(s, m, t) {
-  const mt = MASK_TO[m];
-  for (let k = 0; k < 6; k++) t.c[k] = turnMask(mt, s.c[k]);
-  const to = WING_TO[m];
-  for (let w = 0; w < 24; w++) t.pos[w] = to[s.pos[w]];
-  t.we = turnMask(WMASK_TO[m], s.we);
-  t.wa = turnMask(WMASK_TO[m], s.wa);
-  const q = isQuarter(m) ? 1 : 0;
-  t.cornerParity = s.cornerParity ^ q;
-  t.wingParity = s.wingParity ^ (family(m) >= 6 ? q : 0);
-  return t;
-}
-function copyState(s) {
-  const t = makeState();
-  t.c.set(s.c);
-  t.pos.set(s.pos);
-  t.we = s.we;
-  t.wa = s.wa;
-  t.cornerParity = s.cornerParity;
-  t.wingParity = s.wingParity;
-  return t;
-}
-
-// IDA* over `moves`: h(state) a lower bound, done(state) the goal. Plain
-// recursion (the search runs in a worker, or where nothing is drawn).
-function ida(start, moves, h, done) {
-  const stack = Array.from({ length: 32 }, makeState);
-  const path = [];
-  function dfs(d, depth, last) {
-    const s = stack[d];
-    if (depth === 0) return done(s);
-    const t = stack[d + 1];
-    for (let i = 0; i < moves.length; i++) {
-      const m = moves[i];
-      const f = family(m);
-      if (!follows(f, last)) continue;
-      turnInto(s, m, t);
-      if (h(t) >= depth) continue;
-      path.push(m);
-      if (dfs(d + 1, depth - 1, f)) return true;
-      path.pop();
-    }
-    return false;
-  }
-  stack[0] = copyState(start);
-  for (let depth = h(start); depth < 30; depth++) {
-    if (depth === 0 ? done(start) : dfs(0, depth, -1)) return path.slice();
-  }
-  throw new Error('4×4 reduction: no solution within 30 turns');
-}
-
-const centresH = (s) => Math.max(T.ud[rank24(s.c[0] | s.c[3])], T.rl[rank24(s.c[1] | s.c[4])]);
-const kindsH = (s) => Math.max(T.eWings[rank24(s.we)], T.aWings[rank24(s.wa)], T.centres2[code3(s.c[0], s.c[1], s.c[2])]);
-const AT = new Int8Array(24);
-const PU = new Int8Array(8);
-const PE = new Int8Array(4);
-function pairingOf(s) {
-  for (let w = 0; w < 24; w++) AT[s.pos[w]] = w;
-  for (let t = 0; t < 8; t++) PU[t] = s.pos[AT[FIRST_KIND[t]] ^ 1] >> 1;
-  for (let t = 0; t < 4; t++) PE[t] = (s.pos[AT[FIRST_KIND[t + 8]] ^ 1] >> 1) - 8;
-  return cubies.permRank(PU) * 24 + cubies.permRank(PE);
-}
-const reduceH = (s) => Math.max(T.centres[code3(s.c[0], s.c[1], s.c[2])], T.pairing[pairingOf(s)]);
-
-function edgeParity(pos) {
-  const perm = new Array(12);
-  for (let e = 0; e < 12; e++) perm[e] = pos[2 * e] >> 1;
-  return cubies.permParity(perm);
-}
-
-function play(s, moves) {
-  for (const m of moves) s = turnInto(s, m, makeState());
-  return s;
-}
-
-// The state of a 4×4 sticker array as the search sees it.
-function stateOf(stickers) {
+// Centres as six colour masks, wing w at pos[w], the corners' arrangement's parity.
+function readState(stickers) {
   const c = [0, 0, 0, 0, 0, 0];
   CENTRES.forEach((s, p) => (c[stickers[s]] |= 1 << p));
   // A wing is known by its two colours in the order its position lists them.
   const home = new Map(WINGS.map((st, w) => [st.map(FACE_OF).join(), w]));
-  const pos = new Array(24);
+  const pos = new Int8Array(24);
   WINGS.forEach((st, p) => {
     const w = home.get(st.map((s) => stickers[s]).join());
     if (w === undefined) throw new Error('not a 4×4 wing');
@@ -428,16 +353,176 @@ function stateOf(stickers) {
     const colours = st.map((s) => stickers[s]).sort().join();
     return g.pieces.corners.findIndex((h) => h.map(FACE_OF).sort().join() === colours);
   });
-  const s = makeState();
-  s.c.set(c);
-  s.pos.set(pos);
-  for (let w = 0; w < 24; w++) {
-    if ((E_WINGS >> w) & 1) s.we |= 1 << pos[w];
-    if ((A_WINGS >> w) & 1) s.wa |= 1 << pos[w];
+  return { c, pos, cornerParity: cubies.permParity(cp), wingParity: cubies.permParity(pos) };
+}
+
+const maskOf = (pos, wings) => [...Array(24).keys()].reduce((m, w) => ((wings >> w) & 1 ? m | (1 << pos[w]) : m), 0);
+function pairingOf(pos) {
+  const at = new Int8Array(24);
+  for (let w = 0; w < 24; w++) at[pos[w]] = w;
+  const partner = (s) => pos[at[FIRST_KIND[s]] ^ 1] >> 1;
+  const pu = Array.from({ length: 8 }, (_, t) => partner(t));
+  const pe = Array.from({ length: 4 }, (_, t) => partner(t + 8) - 8);
+  return { pu, pe };
+}
+// The middle layer's pairing is one phase 3 can finish: the identity or
+// two swaps that between them move every slot (with the wings' arrangement
+// even, the U/D layers' part then comes out even too).
+
+// --- Search -------------------------------------------------------------------
+
+// Turns of one family never follow each other, and turns on one axis only
+// in one order: they commute, so the other orders are the same cubes.
+const follows = (f, last) => last < 0 || (f !== last && (AXIS[f] !== AXIS[last] || f > last));
+
+// Every solution of a phase, shortest first, up to `depthMax` turns: the
+// caller's visit(path) answers true to stop. A solution whose last turn
+// belongs to the next phase's group is skipped: without it the cube was
+// already at this phase's goal, one turn sooner. Nodes are counted in
+// budget.nodes so a caller can stop a search that runs too long.
+function phaseSearch(start, moves, h, turn, goal, nextGroup, depthMin, depthMax, budget, visit) {
+  const path = [];
+  const states = [start];
+  let stop = false;
+  function dfs(depth, last) {
+    const s = states[path.length];
+    if (depth === 0) {
+      if (path.length && nextGroup[path[path.length - 1]]) return;
+      if (goal(s, path) && visit(path.slice())) stop = true;
+      return;
+    }
+    for (const m of moves) {
+      const f = family(m);
+      if (!follows(f, last)) continue;
+      if (--budget.nodes < 0) {
+        stop = true;
+        return;
+      }
+      const t = turn(s, m);
+      if (h(t) >= depth) continue;
+      path.push(m);
+      states[path.length] = t;
+      dfs(depth - 1, f);
+      path.pop();
+      if (stop) return;
+    }
   }
-  s.cornerParity = cubies.permParity(cp);
-  s.wingParity = cubies.permParity(pos);
-  return s;
+  for (let depth = Math.max(depthMin, h(start)); depth <= depthMax && !stop; depth++) dfs(depth, -1);
+}
+
+// Several starts of one phase (the same cube, told apart by the choices
+// below), searched together depth by depth, so that the shortest solutions
+// of any of them come first.
+function searchStarts(starts, moves, h, turn, goal, nextGroup, depthMax, budget, visit) {
+  let stop = false;
+  const see = (path) => (stop = visit(path));
+  const first = Math.min(...starts.map(h));
+  for (let depth = first; depth <= depthMax && !stop && budget.nodes > 0; depth++)
+    for (const s of starts) {
+      if (h(s) > depth) continue;
+      phaseSearch(s, moves, h, turn, goal, nextGroup, depth, depth, budget, see);
+      if (stop || budget.nodes <= 0) break;
+    }
+}
+
+// Phase 1: the U/D and R/L colours' masks and the wings' parity.
+function phase1(T, st, depthMax, budget, visit) {
+  const start = { ud: st.c[0] | st.c[3], rl: st.c[1] | st.c[4], wp: st.wingParity };
+  const h = (s) => Math.max(T.udAxis[rank24(s.ud)], T.rlAxis[rank24(s.rl)]);
+  const turn = (s, m) => ({
+    ud: turnMask(MASK_TO[m], s.ud),
+    rl: turnMask(MASK_TO[m], s.rl),
+    wp: s.wp ^ (family(m) >= 6 && isQuarter(m) ? 1 : 0),
+  });
+  searchStarts([start], P1_MOVES, h, turn, (s) => h(s) === 0 && s.wp === 0, IN_P2, depthMax, budget, visit);
+}
+
+// The few choices (wing sets, by their masks of positions) that `table`
+// puts nearest its goal.
+function nearest(pos, choices, table, count) {
+  return choices
+    .map((wings) => {
+      const mask = maskOf(pos, wings);
+      return { mask, d: table[rank24(mask)] };
+    })
+    .sort((x, y) => x.d - y.d)
+    .slice(0, count);
+}
+
+// Phase 2: the wings onto their kinds, the green centres into an
+// arrangement phase 4 can solve.
+// Which wing of each edge counts as the first kind's is ours to choose: a
+// pair has one wing of each kind, whichever way round (the other way round
+// it is an edge flipped in place, which the 3×3 search solves).
+// An even number of edges flipped keeps the pairing's arrangement even, as
+// phase 4 needs (the wings' arrangement is even).
+const LABELLINGS = [];
+for (let x = 0; x < 4096; x++) {
+  let flips = 0;
+  for (let b = x; b; b &= b - 1) flips++;
+  if (flips % 2 === 0) LABELLINGS.push([...Array(12).keys()].reduce((m, d) => m | (1 << (2 * d + (((x >> d) & 1) ^ (KIND[2 * d] === 0 ? 0 : 1)))), 0));
+}
+function phase2(T, st, depthMax, budget, visit, choices = 6) {
+  const h = (s) => Math.max(T.kinds[rank24(s.a)], T.fb[fbAxis.index(s.f)]);
+  const turn = (s, m) => ({ a: turnMask(WMASK_TO[m], s.a), f: turnMask(MASK_TO[m], s.f) });
+  const starts = nearest(st.pos, LABELLINGS, T.kinds, choices).map((l) => ({ a: l.mask, f: st.c[2] }));
+  searchStarts(starts, P2_MOVES, h, turn, (s) => h(s) === 0, IN_P3, depthMax, budget, visit);
+}
+
+// Phase 3: the wings of four edges (whichever four are nearest) into the
+// middle layer, paired in a way phase 4 can finish; the orange centres into
+// an arrangement it can solve.
+const DEDGE_FOURS = [];
+for (let x = 0; x < 1 << 12; x++) {
+  let k = 0;
+  for (let b = x; b; b &= b - 1) k++;
+  if (k === 4) DEDGE_FOURS.push([...Array(12).keys()].reduce((m, d) => ((x >> d) & 1 ? m | (3 << (2 * d)) : m), 0));
+}
+function phase3(T, st, depthMax, budget, visit, choices = 6) {
+  const h = (s) => Math.max(T.middle[rank24(s.e)], T.rl[rlAxis.index(s.r)]);
+  const turn = (s, m) => ({ e: turnMask(WMASK_TO[m], s.e), r: turnMask(MASK_TO[m], s.r) });
+  const goal = (s, path) => {
+    if (h(s) !== 0) return false;
+    const pos = st.pos.slice();
+    for (const m of path) for (let w = 0; w < 24; w++) pos[w] = WING_TO[m][pos[w]];
+    return T.pairing[pairingIndex(pos, 0)] !== 255;
+  };
+  const starts = nearest(st.pos, DEDGE_FOURS, T.middle, choices).map((e) => ({ e: e.mask, r: st.c[1] }));
+  searchStarts(starts, P3_MOVES, h, turn, goal, IN_P4, depthMax, budget, visit);
+}
+
+// The pairing's index, with the parity bit x.
+function pairingIndex(pos, x) {
+  const { pu, pe } = pairingOf(pos);
+  return ((cubies.permRank(pu) * 24 + cubies.permRank(pe)) << 1) | x;
+}
+
+// Phase 4: centres and pairing, both exact; the first `count` solutions
+// found, shortest first.
+function phase4(T, st, budget, count = 1) {
+  const nd = P4_MOVES.length;
+  // The edge in each slot is the one whose wing holds its first-kind position.
+  const at = new Int8Array(24);
+  for (let w = 0; w < 24; w++) at[st.pos[w]] = w;
+  const x = st.cornerParity ^ cubies.permParity(Array.from(FIRST_KIND, (p) => at[p] >> 1));
+  const start = { c: [st.c[0], st.c[1], st.c[2]], p: pairingIndex(st.pos, x) };
+  const h = (s) => Math.max(T.centres[code3(s.c[0], s.c[1], s.c[2])], T.pairing[s.p]);
+  if (h(start) === 255) throw new Error('4×4 reduction: the last phase cannot finish this cube');
+  const K = new Map(P4_MOVES.map((m, k) => [m, k]));
+  const turn = (s, m) => {
+    const k = K.get(m);
+    const u = (s.p / 48) | 0;
+    const e = (s.p >> 1) % 24;
+    const mt = MASK_TO[m];
+    return {
+      c: [turnMask(mt, s.c[0]), turnMask(mt, s.c[1]), turnMask(mt, s.c[2])],
+      p: ((T.udMove[u * nd + k] * 24 + T.eMove[e * nd + k]) << 1) | ((s.p & 1) ^ T.toggle[k]),
+    };
+  };
+  const found = [];
+  const none = P1_MOVES.map(() => false);
+  searchStarts([start], P4_MOVES, h, turn, (s) => h(s) === 0, none, 30, budget, (path) => found.push(path) >= count);
+  return found;
 }
 
 // A reduced 4×4 read as a 3×3 in the piece model's terms.
@@ -506,30 +591,74 @@ function drawState(random) {
 
 // --- Solving ------------------------------------------------------------------
 
+// How many solutions of each reduction phase are tried, and the search nodes
+// each phase may spend per cube it starts from; then the 3×3 search's nodes
+// per reduction and in all. Counted in nodes, not time, so a seeded run
+// gives the same scramble on any machine.
+const TRIES = [8, 2, 2, 2];
+const NODES = [2000000, 200000, 300000, 300000];
+const NODES_3X3 = 60000;
+const NODES_3X3_ALL = 1000000;
+// A 3×3 is seldom solved in fewer turns than this within the nodes given:
+// reductions too long to leave it that many are not tried.
+const SHORT_3X3 = 17;
+
+const turnNames = (path) => path.map((m) => NAMES[m]);
+
 // Solves a 4×4 sticker state (home-held: the down-back-left corner home),
-// as a generator; the turns end on the solved cube.
+// as a generator that pauses between the pieces of its search; the turns end
+// on the solved cube, at most 50 of them unless no such solution turned up.
 function* solveJob(stickers) {
   while (!prepare(0)) yield;
-  let s = stateOf(stickers);
-  const moves = [];
-  const stage = function* (list, h, done) {
-    const found = ida(s, list, h, done);
+  const T = tables;
+  const phases = [phase1, phase2, phase3];
+  // Every reduction the phases' first solutions make, as turn names and the
+  // 3×3 left.
+  const reductions = [];
+  function* from(k, state, names) {
+    if (k === 3) {
+      for (const p4 of phase4(T, readState(state), { nodes: NODES[3] }, TRIES[3])) {
+        const turns = simplify([...names, ...turnNames(p4)]);
+        const c = cubieOf(applyMoves(4, state, turnNames(p4)));
+        if (cubies.permParity(c.cp) !== cubies.permParity(c.ep) || c.co.reduce((x, y) => x + y) % 3 || c.eo.reduce((x, y) => x + y) % 2) {
+          throw new Error('4×4 reduction left an impossible 3×3');
+        }
+        reductions.push({ turns, c });
+      }
+      return;
+    }
+    const found = [];
+    const st = readState(state);
+    phases[k](T, st, 20, { nodes: NODES[k] }, (path) => found.push(path) >= TRIES[k]);
+    // None within the nodes given: the first there is, however long it takes.
+    if (!found.length && !reductions.length) phases[k](T, st, 30, { nodes: Infinity }, (path) => found.push(path) > 0);
     yield;
-    s = play(s, found);
-    moves.push(...found);
-  };
-  yield* stage(ALL, centresH, (t) => centresH(t) === 0 && t.wingParity === 0);
-  yield* stage(HALF_WIDE, kindsH, (t) => kindsH(t) === 0 && T.pairing[pairingOf(t)] !== 255);
-  yield* stage(DOMINO, reduceH, (t) => reduceH(t) === 0 && edgeParity(t.pos) === t.cornerParity);
-  const names = moves.map((m) => NAMES[m]);
-  const reduced = applyMoves(4, stickers, names);
-  const c = cubieOf(reduced);
-  if (cubies.permParity(c.cp) !== cubies.permParity(c.ep) || c.co.reduce((a, b) => a + b) % 3 || c.eo.reduce((a, b) => a + b) % 2) {
-    throw new Error('4×4 reduction left an impossible 3×3');
+    for (const path of found) yield* from(k + 1, applyMoves(4, state, turnNames(path)), [...names, ...turnNames(path)]);
   }
-  s3.prepare3();
-  const rest = s3.solve3TwoPhase(c);
-  return simplify([...names, ...rest]);
+  yield* from(0, stickers, []);
+  // The shortest reductions first, each given what is left of 50 turns.
+  reductions.sort((x, y) => x.turns.length - y.turns.length);
+  let best = null;
+  let spent = 0;
+  for (const r of reductions) {
+    if (spent >= NODES_3X3_ALL) break;
+    // The 3×3 part may merge with the last reduction turn: allow it one more.
+    const room = (best ? best.length - 1 : MAX_TURNS) - r.turns.length + 1;
+    if (room < SHORT_3X3) break;
+    const rest = s3.solve3Within(r.c, Math.min(room, 30), NODES_3X3);
+    spent += NODES_3X3;
+    if (rest) {
+      const whole = simplify([...r.turns, ...rest]);
+      if (!best || whole.length < best.length) best = whole;
+      if (best.length <= MAX_TURNS) return best;
+    }
+    yield;
+  }
+  if (best) return best;
+  // Nothing within 50 in the nodes given: the shortest reduction, then the
+  // 3×3 search's usual length.
+  const r = reductions[0];
+  return simplify([...r.turns, ...s3.solve3TwoPhase(r.c)]);
 }
 
 // A generator of one scramble: draws the cube at once (the random source is
@@ -547,4 +676,4 @@ function scramble4(random = Math.random) {
   return runUntil(scramble4Job(random)).value;
 }
 
-export { scramble4, scramble4Job, solveJob as solveJob4, runUntil as runUntil4, prepare as prepare4, ready as ready4, drawState as drawState4, NAMES as TURNS4 };
+export { scramble4, scramble4Job, solveJob as solveJob4, runUntil as runUntil4, prepare as prepare4, ready as ready4, drawState as drawState4, NAMES as TURNS4, MAX_TURNS as MAX_TURNS4 };

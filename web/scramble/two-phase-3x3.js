@@ -460,4 +460,12 @@ function shortest3Within(cube, longest, patience = Infinity) {
   return null;
 }
 
-export { shortest3Within, scramble3, scramble3Job, solve3 as solve3TwoPhase, prepare as prepare3, ready as ready3, runUntil };
+// A solution of at most maxLength turns, or null when none turns up within
+// about `nodes` search nodes (no longer one is accepted instead). Move names.
+function solve3Within(cube, maxLength, nodes) {
+  prepare();
+  const found = searcher(cube, maxLength, { exact: true }).step(nodes);
+  return found && found.map((m) => MOVE_NAMES[m]);
+}
+
+export { solve3Within, shortest3Within, scramble3, scramble3Job, solve3 as solve3TwoPhase, prepare as prepare3, ready as ready3, runUntil };
