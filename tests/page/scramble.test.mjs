@@ -34,8 +34,19 @@ test('a scramble is there at the first click, and its label says what kind it is
 
     const two = await click(2);
     assert.match(two.kind, new RegExp(`in the fewest turns: ${two.moves.length}\\.${HOLD}$`));
+    // The 4×4's random states come from the page's worker, seconds after
+    // the page opens; until then random turns, and the label says so.
     const four = await click(4);
-    assert.deepEqual([four.moves.length, four.kind], [40, '40 random turns, none undoing another. Hold yellow on top, green in front, as the cube here.']);
+    if (/random turns/.test(four.kind)) {
+      assert.deepEqual([four.moves.length, four.kind], [40, '40 random turns: random positions are still being prepared. Hold yellow on top, green in front, as the cube here.']);
+    }
+    let fourLater = four;
+    for (let i = 0; i < 600 && !/equally likely/.test(fourLater.kind); i++) {
+      await page.waitForTimeout(100);
+      fourLater = await click(4);
+    }
+    assert.match(fourLater.kind, new RegExp(`^A random position, every one equally likely, in ${fourLater.moves.length} turns\\.${HOLD}$`));
+    assert.ok(fourLater.moves.every((m) => /^(U|R|F|D|L|B|Uw|Rw|Fw)['2]?$/.test(m)), fourLater.moves.join(' '));
 
     // Reset leaves no label behind.
     const afterReset = await page.evaluate(() => {

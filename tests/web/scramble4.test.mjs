@@ -2,7 +2,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { validate } from '../../web/engine/validate.js';
 import { applyMoves, geometry, invertMoves, isSolved, sameState, seededRandom, solvedState } from '../../web/model/sticker-cube.js';
-import { drawState4, solveJob4, TURNS4 } from '../../web/scramble/random-state-4x4.js';
+import { drawState4, scramble4, solveJob4, TURNS4 } from '../../web/scramble/random-state-4x4.js';
+import { play, solvedCube, toEngine } from './independent-cube.mjs';
 import { randomMoves } from '../../web/scramble/scrambler.js';
 
 const g = geometry(4);
@@ -74,3 +75,31 @@ test('4×4 reduction: the solution ends on the solved cube held home, in the scr
     assert.ok(isSolved(applyMoves(4, state, solution), 4));
   }
 });
+
+// Random cubes, as the page's worker makes them: the turns, played on the
+// independent model from solved, make exactly the drawn cube, in the turns
+// competitions write. Every cube here has centre colours spread, wings and
+// corners anywhere, so each phase of the reduction and both parities occur.
+// Length: the search aims at 50 turns and, short of them, takes the
+// shortest reduction it found and an unhurried 3×3 solution; 60 is what that
+// never exceeded on the benchmark's cubes (bench/scramble, --four).
+test('4×4 random-state scrambles make the drawn cube on an independent model', () => {
+  const rnd = seededRandom(2312);
+  for (let i = 0; i < 3; i++) {
+    const { moves, state } = scramble4(rnd);
+    assert.ok(moves.every((m) => TURNS4.includes(m)), moves.join(' '));
+    assert.deepEqual([...toEngine(play(solvedCube(4), moves))], [...state], moves.join(' '));
+    assert.ok(moves.length <= 60, `${moves.length} turns: ${moves.join(' ')}`);
+  }
+  // A bad state is refused, not "solved".
+  const broken = solvedState(4);
+  const wing = g.pieces.edges[0].stickers;
+  [broken[wing[0]], broken[wing[1]]] = [broken[wing[1]], broken[wing[0]]];
+  assert.throws(() => runJob(solveJob4(broken)), /wing/);
+});
+
+function runJob(job) {
+  let r = job.next();
+  while (!r.done) r = job.next();
+  return r.value;
+}

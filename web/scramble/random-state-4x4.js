@@ -353,6 +353,10 @@ function readState(stickers) {
     const colours = st.map((s) => stickers[s]).sort().join();
     return g.pieces.corners.findIndex((h) => h.map(FACE_OF).sort().join() === colours);
   });
+  // Anything the turns cannot make would send the searches on for ever.
+  if (new Set(pos).size !== 24) throw new Error('not a 4×4: a wing appears twice');
+  if (cp.includes(-1) || new Set(cp).size !== 8) throw new Error('not a 4×4: a corner is missing');
+  if (c.some((m) => POP8[m & 255] + POP8[(m >> 8) & 255] + POP8[(m >> 16) & 255] !== 4)) throw new Error('not a 4×4: centres are not four of each colour');
   return { c, pos, cornerParity: cubies.permParity(cp), wingParity: cubies.permParity(pos) };
 }
 
@@ -617,7 +621,10 @@ function* solveJob(stickers) {
   const reductions = [];
   function* from(k, state, names) {
     if (k === 3) {
-      for (const p4 of phase4(T, readState(state), { nodes: NODES[3] }, TRIES[3])) {
+      const st = readState(state);
+      let last = phase4(T, st, { nodes: NODES[3] }, TRIES[3]);
+      if (!last.length && !reductions.length) last = phase4(T, st, { nodes: Infinity });
+      for (const p4 of last) {
         const turns = simplify([...names, ...turnNames(p4)]);
         const c = cubieOf(applyMoves(4, state, turnNames(p4)));
         if (cubies.permParity(c.cp) !== cubies.permParity(c.ep) || c.co.reduce((x, y) => x + y) % 3 || c.eo.reduce((x, y) => x + y) % 2) {

@@ -1,8 +1,9 @@
-// Scrambles as cubers expect them. The 2×2 and the 3×3 get random-state
-// scrambles: a cube drawn with every reachable state equally likely, written
-// as a short sequence that makes it (scramble2.js, scramble3.js). The 4×4 gets
-// 40 random turns with nothing cancelling: a random-state 4×4 scramble needs a
-// reduction solver whose tables are far too big to build in the page.
+// Scrambles as cubers expect them: a cube drawn with every reachable state
+// equally likely, written as a sequence that makes it (random-state-2x2.js,
+// two-phase-3x3.js, random-state-4x4.js). The 4×4's reduction search needs
+// seconds of table building and a few hundred milliseconds a scramble, so a
+// background worker (scramble4-worker.js) makes those; until its first
+// arrives, a 4×4 gets 40 random turns with nothing cancelling, and says so.
 //
 // The page must have a scramble the moment Scramble is clicked, while the
 // 3×3 tables take about half a second to build. So the tables build, and a
@@ -43,7 +44,8 @@ function randomMoves(N, length = RANDOM_MOVES[N], random = Math.random) {
 
 // { N, moves, kind } where kind is 'state' (a random state) or 'moves'
 // (random turns). Made at once, whatever it costs: for tests, the
-// benchmark and the page's last resort.
+// benchmark and the page's last resort (the 4×4's random states come from
+// the worker alone).
 function makeScramble(N, random = Math.random) {
   if (N === 2) return { N, moves: s2.scramble2(random).moves, kind: 'state' };
   if (N === 3) return { N, moves: s3.scramble3(random).moves, kind: 'state' };
@@ -55,7 +57,7 @@ function makeScramble(N, random = Math.random) {
 
 const AHEAD = 3;
 const SLICE_MS = 10;
-const ready = { 2: [], 3: [] };
+const ready = { 2: [], 3: [], 4: [] };
 const bg = { on: false, timer: 0, job: null, jobSize: 0, first: null };
 const now = () => performance.now();
 
@@ -99,12 +101,49 @@ function wake() {
   if (bg.on && !bg.timer && pending()) bg.timer = setTimeout(slice, 0);
 }
 
+// The 4×4 worker, asked for enough scrambles to keep AHEAD ready. Where the
+// page cannot start it (no workers, or a fault in it) the 4×4 keeps its
+// random turns.
+const four = { worker: null, asked: 0 };
+
+function askFour() {
+  const want = AHEAD - ready[4].length - four.asked;
+  if (!four.worker || want <= 0) return;
+  four.asked += want;
+  four.worker.postMessage({ want });
+}
+
+function startFour() {
+  if (four.worker || typeof Worker === 'undefined') return;
+  let worker;
+  try {
+    worker = new Worker(new URL('./scramble4-worker.js', import.meta.url), { type: 'module' });
+  } catch (e) {
+    console.error(e);
+    return;
+  }
+  const stop = (why) => {
+    console.error(`4×4 random-state scrambles stopped: ${why}`);
+    worker.terminate();
+    if (four.worker === worker) four.worker = null;
+  };
+  worker.onmessage = (e) => {
+    if (e.data.error) return stop(e.data.error);
+    four.asked--;
+    ready[4].push({ N: 4, moves: e.data.moves, kind: 'state' });
+  };
+  worker.onerror = (e) => stop(e.message || 'the worker failed');
+  four.worker = worker;
+  askFour();
+}
+
 // The page calls this once it is up; nothing runs in the background before.
 // `first`: an iterator of other idle work, a step per next(), run in the
 // same slices once the 2×2 scrambles are made and before the 3×3 tables.
 function startScrambler(first = null) {
   bg.first = first;
   bg.on = true;
+  startFour();
   wake();
 }
 
@@ -122,6 +161,7 @@ function nextScramble(N) {
     sc = { N, moves: randomMoves(3), kind: 'moves' };
   } else sc = makeScramble(N);
   wake();
+  if (N === 4) askFour();
   return sc;
 }
 
@@ -130,7 +170,7 @@ function describeScramble(sc) {
   const n = sc.moves.length;
   if (sc.kind === 'state' && sc.N === 2) return `A random position, every one equally likely, in the fewest turns: ${n}.`;
   if (sc.kind === 'state') return `A random position, every one equally likely, in ${n} turns.`;
-  if (sc.N === 3) return `${n} random turns: random positions are still being prepared.`;
+  if (sc.N === 3 || four.worker) return `${n} random turns: random positions are still being prepared.`;
   return `${n} random turns, none undoing another.`;
 }
 
