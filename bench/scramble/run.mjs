@@ -5,11 +5,12 @@
 //
 //   node bench/scramble/run.mjs [--warm 200] [--cold 5] [--four 3 --four-cap 120]
 //
-// --four n: also the 4×4 random-state solver (web/scramble/random-state-4x4.js,
-// not yet used by the page): its tables' build time and memory, then n
-// random cubes, each solved in a fresh process given --four-cap seconds
-// (the goals: the first scramble within 2 s of start, each after within
-// 0.5 s, at most 50 turns, at most 50 MiB).
+// --four n: also the 4×4 random-state scrambles the page's worker makes
+// (web/scramble/random-state-4x4.js): three fresh processes time the first
+// scramble after start (tables and search), then n scrambles in one process
+// each after, their lengths and the memory, against the goals (first ≤ 2 s,
+// each after ≤ 0.5 s, ≤ 50 turns, ≤ 50 MiB); each process is given
+// --four-cap seconds.
 //
 // Also reports the longest single piece of work between two pauses (what the
 // page's background slices are made of), the scramble lengths, and the memory
@@ -59,10 +60,15 @@ if (args[0] === '--cold-child') {
   process.exit(0);
 }
 
-// --- The 4×4 random-state solver, in child processes ------------------------------
+// --- The 4×4 random-state scrambles, in child processes ---------------------------
+// The page's worker builds the tables and then makes scrambles one after
+// another; a child does the same: `--four-child <n> <seed>` builds the tables,
+// makes n scrambles and reports each one's time and length, and the memory
+// the tables take.
 if (args[0] === '--four-child') {
-  const { prepare4, drawState4, solveJob4 } = await import('../../web/scramble/random-state-4x4.js');
+  const { prepare4, scramble4 } = await import('../../web/scramble/random-state-4x4.js');
   const { seededRandom } = await import('../../web/model/sticker-cube.js');
+  const rnd = seededRandom(Number(args[2]));
   const cpu = (c0) => {
     const c = process.cpuUsage(c0);
     return (c.user + c.system) / 1000;
@@ -71,37 +77,60 @@ if (args[0] === '--four-child') {
   const t0 = now();
   const c0 = process.cpuUsage();
   prepare4();
-  const build = now() - t0;
+  const out = { build: now() - t0, buildCpu: cpu(c0), scrambles: [] };
   const m1 = process.memoryUsage();
-  const out = { build, buildCpu: cpu(c0), tablesMiB: (m1.arrayBuffers - m0.arrayBuffers) / 2 ** 20, rssMiB: (m1.rss - m0.rss) / 2 ** 20 };
-  const seed = Number(args[1]);
-  if (seed) {
+  Object.assign(out, { tablesMiB: (m1.arrayBuffers - m0.arrayBuffers) / 2 ** 20, rssMiB: (m1.rss - m0.rss) / 2 ** 20 });
+  for (let i = 0; i < Number(args[1]); i++) {
     const t1 = now();
     const c1 = process.cpuUsage();
-    const job = solveJob4(drawState4(seededRandom(seed)));
-    let r = job.next();
-    while (!r.done) r = job.next();
-    Object.assign(out, { solve: now() - t1, solveCpu: cpu(c1), turns: r.value.length });
+    const { moves } = scramble4(rnd);
+    out.scrambles.push({ t: now() - t1, cpu: cpu(c1), turns: moves.length });
   }
+  out.peakRssMiB = (process.memoryUsage().rss - m0.rss) / 2 ** 20;
   process.stdout.write(JSON.stringify(out));
   process.exit(0);
 }
 
+// The goals: the first scramble within 2 s of start (tables and search), each
+// after within 0.5 s, at most 50 turns, the page's memory growing by at most
+// 50 MiB. A few fresh processes time the first; one long run the rest.
 function four(n, capS) {
   const self = fileURLToPath(import.meta.url);
-  const run = (seed) => {
+  const run = (count, seed) => {
     try {
-      return JSON.parse(execFileSync(process.execPath, [self, '--four-child', String(seed)], { encoding: 'utf8', timeout: capS * 1000 }));
+      return JSON.parse(execFileSync(process.execPath, [self, '--four-child', String(count), String(seed)], { encoding: 'utf8', timeout: capS * 1000 }));
     } catch {
       return null;
     }
   };
-  const tables = run(0);
-  console.log(`\n4×4 random state (not used by the page): tables ${tables ? `${ms(tables.build)} ms to build (${ms(tables.buildCpu)} ms cpu), ${tables.tablesMiB.toFixed(1)} MiB of typed arrays, ${tables.rssMiB.toFixed(1)} MiB more resident` : `not built within ${capS} s`}`);
-  for (let i = 1; i <= n; i++) {
-    const r = run(1000 + i);
-    console.log(`  cube ${i}: ${r ? `${ms(r.solve)} ms to solve after the tables (${ms(r.solveCpu)} ms cpu), ${r.turns} turns` : `not solved within ${capS} s (tables included)`}`);
+  console.log(`\n4×4 random state (the page's worker) · load average ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
+  const firsts = [];
+  for (let i = 0; i < 3; i++) {
+    const r = run(1, 4000 + i);
+    if (!r) {
+      console.log(`  first scramble: not made within ${capS} s`);
+      return;
+    }
+    firsts.push(r);
   }
+  const first = firsts.map((r) => r.build + r.scrambles[0].t);
+  const firstCpu = firsts.map((r) => r.buildCpu + r.scrambles[0].cpu);
+  const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
+  const r = run(n, 20261217);
+  if (!r) {
+    console.log(`  ${n} scrambles: not made within ${capS} s`);
+    return;
+  }
+  const t = stats(r.scrambles.map((x) => x.t));
+  const cpuMean = mean(r.scrambles.map((x) => x.cpu));
+  const turns = r.scrambles.map((x) => x.turns);
+  const within = turns.filter((x) => x <= 50).length;
+  const v = (ok) => (ok ? 'met' : 'MISSED');
+  console.log(`  tables: ${ms(mean(firsts.map((x) => x.build)))} ms to build (${ms(mean(firsts.map((x) => x.buildCpu)))} ms cpu), ${r.tablesMiB.toFixed(1)} MiB of typed arrays, ${r.peakRssMiB.toFixed(1)} MiB more resident after ${n} scrambles`);
+  console.log(`  first scramble after start: ${ms(mean(first))} ms mean, ${ms(Math.max(...first))} ms max (${ms(mean(firstCpu))} ms cpu)   ≤ 2 s: ${v(Math.max(...first) <= 2000)}`);
+  console.log(`  each after (${n}): ${ms(t.mean)} ms mean, ${ms(t.median)} median, ${ms(t.p95)} p95, ${ms(t.max)} max (${ms(cpuMean)} ms cpu mean)   ≤ 0.5 s: mean ${v(t.mean <= 500)}, p95 ${v(t.p95 <= 500)}`);
+  console.log(`  turns: ${hist(turns)}, mean ${mean(turns).toFixed(1)}, max ${Math.max(...turns)}; ${within} of ${n} within 50   ≤ 50: ${v(within === n)}`);
+  console.log(`  memory: ${v(r.peakRssMiB <= 50)} (≤ 50 MiB more resident)`);
 }
 
 const use = await load();

@@ -6,32 +6,38 @@
 // faces and the wide Uw, Rw, Fw, each a quarter turn either way or a half
 // turn, as competition scrambles are written.
 //
-// Three reduction phases, each an IDA* search in a group that keeps what the
+// Four reduction phases, each an IDA* search in a group that keeps what the
 // phases before settled, each guided by tables exact for the parts of its
 // goal they cover:
 //   1. every centre onto its axis (yellow/white on U/D, orange/red on R/L)
 //      and the wings' arrangement even (any turn). Tables: where the U/D and
 //      the R/L colours are, C(24,8) each.
 //   2. every wing onto its kind of position (two kinds, one of each in every
-//      edge slot: the turns of phase 3 keep a wing on its kind), the eight
-//      middle-layer wings into the middle layer, the R/L and F/B centres into
-//      arrangements phase 3 reaches (12 of 70 each), and those middle-layer
-//      wings paired in a way phase 3 can finish (outer turns, wide turns
-//      halved). Tables: the kinds, C(24,12); the middle-layer wings, C(24,8);
-//      the two centre arrangements together, 70·70. The last condition (the
-//      middle-layer pairing must be one of four of the 24) no table sees: it
-//      is checked where the rest is met.
-//   3. centres home and edges paired, with the corners' and edges' parities
+//      edge slot: the turns of the later phases keep a wing on its kind) and
+//      the green centres into an arrangement phase 4 reaches (the faces'
+//      turns and halved wide ones). Which wing of each edge counts as the
+//      first kind is free, so the search starts from the few choices the
+//      kinds' table (C(24,12)) puts nearest.
+//   3. the wings of four edges, whichever four are nearest, into the middle
+//      layer, paired in a way phase 4 can finish (one in six), and the
+//      orange centres into an arrangement phase 4 reaches (U, D, R, L and
+//      everything else halved). Table: the middle layer, C(24,8).
+//   4. centres home and edges paired, with the corners' and edges' parities
 //      alike, in the group of U and D turns with everything else halved. The
 //      pairing is a permutation of slots (which slot holds the partner of the
 //      first-kind wing in each slot) that these turns move by slot
 //      permutations alone, 8!·4! values, times the parity bit: its table is
 //      exact, and so is the centres' (70³).
-//   4. the 3×3 that remains, by the two-phase search of two-phase-3x3.js,
-//      given what is left of the 50-turn budget.
-// Several solutions of the first two phases are tried, shortest first, and the
-// shortest whole solution kept; the search stops at the first that fits in 50
-// turns.
+// Then the 3×3 that remains, by the two-phase search of two-phase-3x3.js,
+// given what is left of 50 turns. Several solutions of each phase are tried
+// and the reductions they make sorted, shortest first; the search stops at
+// the first whole solution within 50 turns. A reduction takes about 33
+// turns and the 3×3 about 20, so the search often runs out of nodes first:
+// then the shortest reduction and an unhurried 3×3 solution (mean about 53
+// turns on the benchmark, at most 60).
+//
+// The tables (about 8 MiB) take a few seconds to build: the page builds them,
+// and searches, in a worker (scramble4-worker.js).
 import * as cube from '../model/sticker-cube.js';
 import * as cubies from '../model/cubie-cube.js';
 import * as s3 from './two-phase-3x3.js';
