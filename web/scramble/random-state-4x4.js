@@ -390,61 +390,74 @@ const follows = (f, last) => last < 0 || (f !== last && (AXIS[f] !== AXIS[last] 
 // belongs to the next phase's group is skipped: without it the cube was
 // already at this phase's goal, one turn sooner. Nodes are counted in
 // budget.nodes so a caller can stop a search that runs too long.
-function phaseSearch(start, moves, h, turn, goal, nextGroup, depthMin, depthMax, budget, visit) {
-  const path = [];
-  const states = [start];
+//
+// A phase's state is W numbers; the search keeps one per depth in a flat
+// array (turn(a, from, m, to) writes the state after m at `to`; h and goal
+// read one at an offset), so it makes no garbage however long it runs.
+function phaseSearch(phase, start, depthMin, depthMax, budget, visit) {
+  const { W, moves, h, turn, goal, nextGroup } = phase;
+  const a = new Int32Array((depthMax + 1) * W);
+  a.set(start);
+  const path = new Int8Array(depthMax + 1);
   let stop = false;
-  function dfs(depth, last) {
-    const s = states[path.length];
+  function dfs(n, depth, last) {
+    const o = n * W;
     if (depth === 0) {
-      if (path.length && nextGroup[path[path.length - 1]]) return;
-      if (goal(s, path) && visit(path.slice())) stop = true;
+      if (n && nextGroup[path[n - 1]]) return;
+      const turns = Array.from(path.subarray(0, n));
+      if (goal(a, o, turns) && visit(turns)) stop = true;
       return;
     }
-    for (const m of moves) {
-      const f = family(m);
+    for (let i = 0; i < moves.length; i++) {
+      const m = moves[i];
+      const f = FAMILY[m];
       if (!follows(f, last)) continue;
       if (--budget.nodes < 0) {
         stop = true;
         return;
       }
-      const t = turn(s, m);
-      if (h(t) >= depth) continue;
-      path.push(m);
-      states[path.length] = t;
-      dfs(depth - 1, f);
-      path.pop();
+      turn(a, o, m, o + W);
+      if (h(a, o + W) >= depth) continue;
+      path[n] = m;
+      dfs(n + 1, depth - 1, f);
       if (stop) return;
     }
   }
-  for (let depth = Math.max(depthMin, h(start)); depth <= depthMax && !stop; depth++) dfs(depth, -1);
+  for (let depth = Math.max(depthMin, h(a, 0)); depth <= depthMax && !stop; depth++) dfs(0, depth, -1);
 }
+const FAMILY = Int8Array.from({ length: N_MOVES }, (_, m) => family(m));
 
 // Several starts of one phase (the same cube, told apart by the choices
 // below), searched together depth by depth, so that the shortest solutions
 // of any of them come first.
-function searchStarts(starts, moves, h, turn, goal, nextGroup, depthMax, budget, visit) {
+function searchStarts(phase, starts, depthMax, budget, visit) {
   let stop = false;
   const see = (path) => (stop = visit(path));
-  const first = Math.min(...starts.map(h));
-  for (let depth = first; depth <= depthMax && !stop && budget.nodes > 0; depth++)
-    for (const s of starts) {
-      if (h(s) > depth) continue;
-      phaseSearch(s, moves, h, turn, goal, nextGroup, depth, depth, budget, see);
+  const hs = starts.map((s) => phase.h(s, 0));
+  for (let depth = Math.min(...hs); depth <= depthMax && !stop && budget.nodes > 0; depth++)
+    for (let i = 0; i < starts.length; i++) {
+      if (hs[i] > depth) continue;
+      phaseSearch(phase, starts[i], depth, depth, budget, see);
       if (stop || budget.nodes <= 0) break;
     }
 }
 
 // Phase 1: the U/D and R/L colours' masks and the wings' parity.
 function phase1(T, st, depthMax, budget, visit) {
-  const start = { ud: st.c[0] | st.c[3], rl: st.c[1] | st.c[4], wp: st.wingParity };
-  const h = (s) => Math.max(T.udAxis[rank24(s.ud)], T.rlAxis[rank24(s.rl)]);
-  const turn = (s, m) => ({
-    ud: turnMask(MASK_TO[m], s.ud),
-    rl: turnMask(MASK_TO[m], s.rl),
-    wp: s.wp ^ (family(m) >= 6 && isQuarter(m) ? 1 : 0),
-  });
-  searchStarts([start], P1_MOVES, h, turn, (s) => h(s) === 0 && s.wp === 0, IN_P2, depthMax, budget, visit);
+  const h = (a, o) => Math.max(T.udAxis[rank24(a[o])], T.rlAxis[rank24(a[o + 1])]);
+  const phase = {
+    W: 3,
+    moves: P1_MOVES,
+    h,
+    turn: (a, o, m, t) => {
+      a[t] = turnMask(MASK_TO[m], a[o]);
+      a[t + 1] = turnMask(MASK_TO[m], a[o + 1]);
+      a[t + 2] = a[o + 2] ^ (family(m) >= 6 && isQuarter(m) ? 1 : 0);
+    },
+    goal: (a, o) => h(a, o) === 0 && a[o + 2] === 0,
+    nextGroup: IN_P2,
+  };
+  searchStarts(phase, [Int32Array.of(st.c[0] | st.c[3], st.c[1] | st.c[4], st.wingParity)], depthMax, budget, visit);
 }
 
 // The few choices (wing sets, by their masks of positions) that `table`
@@ -473,10 +486,20 @@ for (let x = 0; x < 4096; x++) {
   if (flips % 2 === 0) LABELLINGS.push([...Array(12).keys()].reduce((m, d) => m | (1 << (2 * d + (((x >> d) & 1) ^ (KIND[2 * d] === 0 ? 0 : 1)))), 0));
 }
 function phase2(T, st, depthMax, budget, visit, choices = 6) {
-  const h = (s) => Math.max(T.kinds[rank24(s.a)], T.fb[fbAxis.index(s.f)]);
-  const turn = (s, m) => ({ a: turnMask(WMASK_TO[m], s.a), f: turnMask(MASK_TO[m], s.f) });
-  const starts = nearest(st.pos, LABELLINGS, T.kinds, choices).map((l) => ({ a: l.mask, f: st.c[2] }));
-  searchStarts(starts, P2_MOVES, h, turn, (s) => h(s) === 0, IN_P3, depthMax, budget, visit);
+  const h = (a, o) => Math.max(T.kinds[rank24(a[o])], T.fb[fbAxis.index(a[o + 1])]);
+  const phase = {
+    W: 2,
+    moves: P2_MOVES,
+    h,
+    turn: (a, o, m, t) => {
+      a[t] = turnMask(WMASK_TO[m], a[o]);
+      a[t + 1] = turnMask(MASK_TO[m], a[o + 1]);
+    },
+    goal: (a, o) => h(a, o) === 0,
+    nextGroup: IN_P3,
+  };
+  const starts = nearest(st.pos, LABELLINGS, T.kinds, choices).map((l) => Int32Array.of(l.mask, st.c[2]));
+  searchStarts(phase, starts, depthMax, budget, visit);
 }
 
 // Phase 3: the wings of four edges (whichever four are nearest) into the
@@ -489,16 +512,25 @@ for (let x = 0; x < 1 << 12; x++) {
   if (k === 4) DEDGE_FOURS.push([...Array(12).keys()].reduce((m, d) => ((x >> d) & 1 ? m | (3 << (2 * d)) : m), 0));
 }
 function phase3(T, st, depthMax, budget, visit, choices = 6) {
-  const h = (s) => Math.max(T.middle[rank24(s.e)], T.rl[rlAxis.index(s.r)]);
-  const turn = (s, m) => ({ e: turnMask(WMASK_TO[m], s.e), r: turnMask(MASK_TO[m], s.r) });
-  const goal = (s, path) => {
-    if (h(s) !== 0) return false;
-    const pos = st.pos.slice();
-    for (const m of path) for (let w = 0; w < 24; w++) pos[w] = WING_TO[m][pos[w]];
-    return T.pairing[pairingIndex(pos, 0)] !== 255;
+  const h = (a, o) => Math.max(T.middle[rank24(a[o])], T.rl[rlAxis.index(a[o + 1])]);
+  const phase = {
+    W: 2,
+    moves: P3_MOVES,
+    h,
+    turn: (a, o, m, t) => {
+      a[t] = turnMask(WMASK_TO[m], a[o]);
+      a[t + 1] = turnMask(MASK_TO[m], a[o + 1]);
+    },
+    goal: (a, o, path) => {
+      if (h(a, o) !== 0) return false;
+      const pos = st.pos.slice();
+      for (const m of path) for (let w = 0; w < 24; w++) pos[w] = WING_TO[m][pos[w]];
+      return T.pairing[pairingIndex(pos, 0)] !== 255;
+    },
+    nextGroup: IN_P4,
   };
-  const starts = nearest(st.pos, DEDGE_FOURS, T.middle, choices).map((e) => ({ e: e.mask, r: st.c[1] }));
-  searchStarts(starts, P3_MOVES, h, turn, goal, IN_P4, depthMax, budget, visit);
+  const starts = nearest(st.pos, DEDGE_FOURS, T.middle, choices).map((e) => Int32Array.of(e.mask, st.c[1]));
+  searchStarts(phase, starts, depthMax, budget, visit);
 }
 
 // The pairing's index, with the parity bit x.
@@ -515,23 +547,31 @@ function phase4(T, st, budget, count = 1) {
   const at = new Int8Array(24);
   for (let w = 0; w < 24; w++) at[st.pos[w]] = w;
   const x = st.cornerParity ^ cubies.permParity(Array.from(FIRST_KIND, (p) => at[p] >> 1));
-  const start = { c: [st.c[0], st.c[1], st.c[2]], p: pairingIndex(st.pos, x) };
-  const h = (s) => Math.max(T.centres[code3(s.c[0], s.c[1], s.c[2])], T.pairing[s.p]);
-  if (h(start) === 255) throw new Error('4×4 reduction: the last phase cannot finish this cube');
-  const K = new Map(P4_MOVES.map((m, k) => [m, k]));
-  const turn = (s, m) => {
-    const k = K.get(m);
-    const u = (s.p / 48) | 0;
-    const e = (s.p >> 1) % 24;
-    const mt = MASK_TO[m];
-    return {
-      c: [turnMask(mt, s.c[0]), turnMask(mt, s.c[1]), turnMask(mt, s.c[2])],
-      p: ((T.udMove[u * nd + k] * 24 + T.eMove[e * nd + k]) << 1) | ((s.p & 1) ^ T.toggle[k]),
-    };
+  const h = (a, o) => Math.max(T.centres[code3(a[o], a[o + 1], a[o + 2])], T.pairing[a[o + 3]]);
+  const start = Int32Array.of(st.c[0], st.c[1], st.c[2], pairingIndex(st.pos, x));
+  if (h(start, 0) === 255) throw new Error('4×4 reduction: the last phase cannot finish this cube');
+  const K = new Int8Array(N_MOVES);
+  P4_MOVES.forEach((m, k) => (K[m] = k));
+  const phase = {
+    W: 4,
+    moves: P4_MOVES,
+    h,
+    turn: (a, o, m, t) => {
+      const k = K[m];
+      const p = a[o + 3];
+      const u = (p / 48) | 0;
+      const e = (p >> 1) % 24;
+      const mt = MASK_TO[m];
+      a[t] = turnMask(mt, a[o]);
+      a[t + 1] = turnMask(mt, a[o + 1]);
+      a[t + 2] = turnMask(mt, a[o + 2]);
+      a[t + 3] = ((T.udMove[u * nd + k] * 24 + T.eMove[e * nd + k]) << 1) | ((p & 1) ^ T.toggle[k]);
+    },
+    goal: (a, o) => h(a, o) === 0,
+    nextGroup: P1_MOVES.map(() => false),
   };
   const found = [];
-  const none = P1_MOVES.map(() => false);
-  searchStarts([start], P4_MOVES, h, turn, (s) => h(s) === 0, none, 30, budget, (path) => found.push(path) >= count);
+  searchStarts(phase, [start], 30, budget, (path) => found.push(path) >= count);
   return found;
 }
 
