@@ -1,7 +1,7 @@
 // Scrambles as cubers expect them: a cube drawn with every reachable state
 // equally likely, written as a sequence that makes it (random-state-2x2.js,
 // two-phase-3x3.js, random-state-4x4.js). The 4×4's reduction search needs
-// seconds of table building and a few hundred milliseconds a scramble, so a
+// seconds of table building and about half a second a scramble, so a
 // background worker (scramble4-worker.js) makes those; until its first
 // arrives, a 4×4 gets 40 random turns with nothing cancelling, and says so.
 //
