@@ -73,3 +73,20 @@ test('times read the way competitions print them', () => {
   assert.equal(formatSolve({ ms: 10500, penalty: '+2' }), '12.50+');
   assert.equal(formatSolve({ ms: 10500, penalty: 'DNF' }), 'DNF(10.50)');
 });
+
+test('each single is cut to hundredths before any average, which is then rounded to hundredths', () => {
+  const ms = (list) => list.map((x) => (typeof x === 'number' ? { ms: x, penalty: '' } : x));
+  const row = (st, name) => st.rows.find((r) => r.name === name);
+  const cases = [
+    // name, solves in ms, what to read, expected text
+    ['one single of 12.345 s reads 12.34 everywhere', ms([12345]), (st) => formatTime(st.mean, { average: true }), '12.34'],
+    ['mean of 3 over cut singles', ms([12345, 12345, 12345]), (st) => formatTime(row(st, 'mo3').current, { average: true }), '12.34'],
+    // Averaged as milliseconds this would read 10.01 (10.005 rounded up).
+    ['ao5 averages the cut singles', ms([10009, 10009, 10009, 9000, 20000]), (st) => formatTime(row(st, 'ao5').current, { average: true }), '10.00'],
+    ['+2 adds to the cut single', [{ ms: 10999, penalty: '+2' }, ...ms([12005, 12005])], (st) => formatTime(row(st, 'mo3').current, { average: true }), '12.33'],
+    ['ao12 of cut singles: ten kept, 10.005 rounds up', ms([...Array(5).fill(10000), ...Array(5).fill(10019), 1, 99999]), (st) => formatTime(row(st, 'ao12').current, { average: true }), '10.01'],
+    ['ao5 of 10.01, 10.02, 10.02 (trimmed 9, 20) is 10.0166 → 10.02', ms([10019, 10025, 10029, 9000, 20000]), (st) => formatTime(row(st, 'ao5').current, { average: true }), '10.02'],
+    ['best single is the cut one', ms([9999, 10001]), (st) => String(st.best), '9990'],
+  ];
+  for (const [name, list, read, want] of cases) assert.equal(read(sessionStats(list)), want, name);
+});

@@ -6,10 +6,14 @@
 const DNF = Infinity;
 const SIZES = [5, 12, 50, 100];
 
-// The time a solve counts for.
+// The time a solve counts for: cut to hundredths first, as a competition's
+// timer shows it and the regulations record it, so every average is taken
+// over the singles a person reads (12.345 s counts as 12.34 in every mean,
+// never as 12.345).
 function effective(solve) {
   if (solve.penalty === 'DNF') return DNF;
-  return solve.penalty === '+2' ? solve.ms + 2000 : solve.ms;
+  const cut = Math.floor(solve.ms / 10) * 10;
+  return solve.penalty === '+2' ? cut + 2000 : cut;
 }
 
 // How many of the best and of the worst times an average of n drops: 5% of
