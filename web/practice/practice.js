@@ -10,6 +10,8 @@ import * as render from '../view/cube-canvas.js';
 import * as stats from './stats.js';
 import * as timerMod from './timer.js';
 import * as storeMod from './store.js';
+import { idbBackend } from './idb-backend.js';
+import { localEntries } from './local-entries.js';
 import * as drills from './drills.js';
 const { applyMoves, solvedState, COLOR_NAMES } = cube;
 const { stagesFor } = solver;
@@ -38,29 +40,76 @@ let store = null;
 const SETTINGS_KEY = 'qprism.practice.settings';
 const settings = { inspection: false, sound: true };
 
+// The practice store opens at once and loads in the background (the timer
+// works meanwhile and keeps what is timed). Its home is IndexedDB; today's
+// localStorage entries move there on the first start. Without IndexedDB
+// nothing is moved and the page says that times are not kept.
 function openStorage() {
-  let backend;
+  let ls = null;
   try {
-    backend = storeMod.browserBackend(window.localStorage);
-    backend.keys();
+    ls = window.localStorage;
+    ls.length;
   } catch {
-    // No storage at all (blocked): practice still works for this visit.
-    const m = new Map();
-    backend = { getItem: (k) => (m.has(k) ? m.get(k) : null), setItem: (k, v) => m.set(k, String(v)), removeItem: (k) => m.delete(k), keys: () => [...m.keys()] };
+    ls = null; // blocked: the settings and earlier times are out of reach
   }
-  store = storeMod.openStore(backend);
+  let useLocal = false;
+  let unkept = null;
+  const real = idbBackend().then(
+    (b) => ((useLocal = Boolean(ls)), b),
+    (e) => {
+      unkept = `Times cannot be kept on this computer (${e && e.message ? e.message : e}); they last until the window closes.`;
+      return storeMod.memoryBackend();
+    },
+  );
+  const backend = {
+    load: async () => (await real).load(),
+    commit: async (batch) => (await real).commit(batch),
+    countSolves: async (sid) => (await real).countSolves(sid),
+  };
+  store = storeMod.openStore(backend, { local: () => (useLocal ? localEntries(ls) : null) });
+  store.onChange((what) => {
+    if (what.ready) {
+      if (unkept) console.warn(`Q-Prism: ${unkept}`);
+      if (store.problems.length) console.warn(`Q-Prism: ${store.problems.length} stored practice entries could not be read and were left as they are.`, store.problems);
+      renderTimerView();
+      if (overlay && overlay.kind === 'timer') sayProblems();
+      if (drawerOpen()) renderDrawerTimes();
+    }
+    if (what.failed) say(what.failed);
+    if (what.saveError) say(`${what.saveError}. That change is shown but not kept.`);
+  });
+  store.unkept = () => unkept;
   try {
-    Object.assign(settings, JSON.parse(backend.getItem(SETTINGS_KEY)) || {});
+    Object.assign(settings, JSON.parse(ls && ls.getItem(SETTINGS_KEY)) || {});
   } catch {
     // Settings are two switches; their defaults will do.
   }
   settings.save = () => {
     try {
-      backend.setItem(SETTINGS_KEY, JSON.stringify({ inspection: settings.inspection, sound: settings.sound }));
+      ls.setItem(SETTINGS_KEY, JSON.stringify({ inspection: settings.inspection, sound: settings.sound }));
     } catch {
       // Not kept; the switches still work for this visit.
     }
   };
+}
+
+function sayProblems() {
+  const unkept = store.unkept();
+  if (unkept) say(unkept);
+  else if (store.problems.length)
+    say(`${store.problems.length} stored practice ${store.problems.length === 1 ? 'entry' : 'entries'} could not be read; left as they are, the rest is here.`);
+}
+
+// Runs a change the store may refuse (still opening): says why instead.
+function attempt(fn) {
+  try {
+    const r = fn();
+    if (r && typeof r.catch === 'function') r.catch(() => {}); // reported through onChange
+    return true;
+  } catch (e) {
+    say(e.message);
+    return false;
+  }
 }
 
 // --- Modal views: the drawer, the timer, a drill ---------------------------------
@@ -209,8 +258,7 @@ function openTimer(N, scramble) {
   renderTimerView();
   startLoop();
   root.querySelector('.tv-pad').focus();
-  if (store.problems.length)
-    say(`${store.problems.length} stored practice ${store.problems.length === 1 ? 'entry' : 'entries'} could not be read; left as they are, the rest is here.`);
+  if (store.open) sayProblems();
 }
 
 function closeOverlay() {
@@ -240,7 +288,7 @@ function buildTimerView(o) {
   });
   const name = el('input', { id: 'tvName', className: 'tv-name', maxLength: 60, autocomplete: 'off', spellcheck: false });
   name.addEventListener('change', () => {
-    store.renameSession(o.sessionId, name.value);
+    attempt(() => store.renameSession(o.sessionId, name.value));
     renderTimerView();
   });
   name.addEventListener('keydown', (ev) => ev.key === 'Enter' && name.blur());
@@ -361,7 +409,7 @@ function renderTimerView() {
   requestAnimationFrame(() => canvas.isConnected && drawCube(canvas, o.N, applyMoves(o.N, solvedState(o.N), o.scramble)));
   renderStats(s);
   renderTimes(s);
-  const undoLabel = store.undoLabel;
+  const undoLabel = store.undoLabel(s.id);
   $('tvUndo').disabled = !undoLabel;
   $('tvUndo').textContent = undoLabel ? `Undo ${undoLabel}` : 'Undo';
   if (focusKey) {
@@ -481,7 +529,7 @@ function finishSolve(result) {
   o.scramble = freshScramble(o.N);
   renderTimerView();
   $('tvTimes').scrollTop = 0; // the newest time is at the top
-  say(store.saveError ? `${store.saveError}. The time is shown but will not be kept.` : `Solve ${s.solves.length}: ${formatSolve(solve)}.`);
+  say(store.open ? `Solve ${s.solves.length}: ${formatSolve(solve)}.` : `${formatSolve(solve)}: kept; your earlier times are still opening.`);
 }
 
 function say(text) {
@@ -579,7 +627,7 @@ function renderTimes(s) {
     const when = new Date(x.at).toLocaleString();
     const mark = (p, label) => {
       const b = button(label, () => {
-        store.setPenalty(s.id, x.id, x.penalty === p ? '' : p);
+        attempt(() => store.setPenalty(s.id, x.id, x.penalty === p ? '' : p));
         renderTimerView();
       }, { className: `btn tiny${x.penalty === p ? ' on' : ''}` });
       b.setAttribute('aria-pressed', String(x.penalty === p));
@@ -588,7 +636,7 @@ function renderTimes(s) {
       return b;
     };
     const del = button('✕', () => {
-      store.deleteSolve(s.id, x.id);
+      if (!attempt(() => store.deleteSolve(s.id, x.id))) return;
       renderTimerView();
       say(`Deleted solve ${i + 1}. Undo brings it back.`);
     }, { className: 'btn tiny' });
@@ -618,16 +666,20 @@ function renderTimes(s) {
   list.replaceChildren(...items);
 }
 
+// Undo acts in the session shown, never in one out of sight.
 function undo() {
-  const label = store.undo();
+  const s = store.get(overlay.sessionId);
+  const label = s && store.open ? store.undo(s.id) : null;
   renderTimerView();
-  say(label ? `Undid: ${label}.` : 'Nothing to undo.');
+  say(label ? `Undid ${label} in "${s.name}".` : `Nothing to undo in "${s ? s.name : 'this session'}".`);
 }
 
 // A new session starts with a numbered name, selected in the name field
 // so that typing gives it another.
 function newSession() {
-  overlay.sessionId = store.createSession(overlay.N).id;
+  let s = null;
+  if (!attempt(() => (s = store.createSession(overlay.N)))) return;
+  overlay.sessionId = s.id;
   renderTimerView();
   $('tvName').focus();
   $('tvName').select();
@@ -636,7 +688,7 @@ function newSession() {
 
 function deleteSession() {
   const s = store.get(overlay.sessionId);
-  store.deleteSession(s.id);
+  if (!attempt(() => store.deleteSession(s.id))) return;
   overlay.sessionId = store.currentSession(overlay.N).id;
   renderTimerView();
   say(`Deleted the session "${s.name}" with ${s.solves.length} times. Undo brings it back.`);
@@ -645,7 +697,8 @@ function deleteSession() {
 // A download through an <a download> link; the desktop app turns it into
 // a save dialog.
 function exportAs(kind) {
-  const text = kind === 'json' ? store.exportJSON() : store.exportCSV();
+  let text;
+  if (!attempt(() => (text = kind === 'json' ? store.exportJSON() : store.exportCSV()))) return;
   const blob = new Blob([text], { type: kind === 'json' ? 'application/json' : 'text/csv' });
   const a = el('a', { href: URL.createObjectURL(blob), download: `q-prism-sessions.${kind}` });
   document.body.append(a);
@@ -660,13 +713,24 @@ async function importFile(input) {
   input.value = '';
   if (!f) return;
   try {
-    const r = store.importText(await f.text());
+    say(`Reading ${f.name}…`);
+    const r = await store.importText(await f.text());
     renderTimerView();
-    say(`Imported ${r.solves} new ${r.solves === 1 ? 'time' : 'times'} and ${r.sessions} new ${r.sessions === 1 ? 'session' : 'sessions'}` +
-      (r.skipped.length ? `; skipped ${r.skipped.length} that could not be read (${r.skipped.slice(0, 3).join(', ')}).` : '.'));
+    say(importMessage(r));
   } catch (e) {
-    say(`Nothing imported: ${e.message}`);
+    say(/^Nothing imported/.test(e.message) ? e.message : `Nothing imported: ${e.message}`);
   }
+}
+
+// "Imported N times in M sessions; skipped K (why)."
+function importMessage(r) {
+  const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
+  const skipped = r.skipped.reduce((a, x) => a + x.count, 0);
+  const why = r.skipped.map((x) => `${x.count} ${x.why}`).join('; ');
+  const head = r.solves || r.sessions
+    ? `Imported ${plural(r.solves, 'time', 'times')} in ${plural(r.into, 'session', 'sessions')}${r.sessions ? ` (${r.sessions} new)` : ''} from a ${r.kind}`
+    : `Nothing new in this ${r.kind}: every time in it is here already`;
+  return `${head}${skipped ? `; skipped ${skipped} (${why})` : ''}.`;
 }
 
 // Walks the scramble in the page's player; at its end the timer comes back
@@ -1013,7 +1077,6 @@ function init(h) {
   $('practiceBtn').addEventListener('click', openDrawer);
   $('drawerClose').addEventListener('click', closeDrawer);
   $('drawer').addEventListener('click', (ev) => ev.target === $('drawer') && closeDrawer());
-  if (store.problems.length) console.warn(`Q-Prism: ${store.problems.length} stored practice entries could not be read and were left as they are.`, store.problems);
 }
 
 // The page changed puzzle, method or view: a practice view belongs to
