@@ -514,15 +514,17 @@ const player = {
   pos: 0,
   timer: 0,
   onEnd: null,
+  endCard: null,
   ended: false,
 };
 
-function load(solution, { title, onEnd = null } = {}) {
+function load(solution, { title, onEnd = null, endCard = null } = {}) {
   player.solution = solution;
   player.loads = (player.loads || 0) + 1;
   player.model = layout(app.N, app.state, solution);
   player.kind = 'practice';
   player.onEnd = onEnd;
+  player.endCard = endCard;
   player.pos = 0;
   player.visit = -1;
   player.ended = false;
@@ -642,7 +644,12 @@ function renderCard() {
   const sol = player.solution;
   const at = show(player.model, player.pos, player.visit);
   if (at.kind === 'end' || at.kind === 'solved') {
-    if (player.onEnd && player.ended) return; // the exercise owns the card now
+    // The exercise owns the card at the end, also when the end is reached
+    // again after stepping back.
+    if (player.onEnd && player.ended) {
+      if (player.endCard) player.endCard();
+      return;
+    }
     const total = player.model.total;
     card.replaceChildren(
       el('div', { className: 'card-stage', textContent: total ? 'Done' : 'Already solved' }),

@@ -28,12 +28,13 @@ async function savedSolves(page) {
     // Opening a database that is not there would make an empty one.
     if (!(await indexedDB.databases()).some((d) => d.name === 'qprism-practice')) return out;
     const db = await new Promise((ok, no) => Object.assign(indexedDB.open('qprism-practice'), { onsuccess: (e) => ok(e.target.result), onerror: no }));
-    if (!db.objectStoreNames.contains('solves')) return out;
-    const tx = db.transaction(['sessions', 'solves']);
+    if (!db.objectStoreNames.contains('chunks')) return out;
+    const tx = db.transaction(['sessions', 'chunks']);
     const all = (name) => new Promise((ok) => (tx.objectStore(name).getAll().onsuccess = (e) => ok(e.target.result)));
-    const [sessions, solves] = await Promise.all([all('sessions'), all('solves')]);
+    const [sessions, chunks] = await Promise.all([all('sessions'), all('chunks')]);
     db.close();
     const puzzle = new Map(sessions.map((x) => [x.id, x.puzzle]));
+    const solves = chunks.flatMap((c) => c.solves.map((t) => ({ ...t, s: c.s })));
     for (const t of solves.sort((a, b) => a.at - b.at)) out.push({ puzzle: puzzle.get(t.s), ms: t.ms, penalty: t.penalty, scramble: t.scramble, comment: t.comment });
     return out;
   });
@@ -393,7 +394,7 @@ test('the timer view, the drawer and a drill pass the accessibility checks', asy
     await page.keyboard.press('Escape');
     await page.evaluate(() => document.getElementById('practiceBtn').click());
     await check('drawer');
-    await page.evaluate(() => document.querySelector('.ex').click());
+    await page.evaluate(() => [...document.querySelectorAll('.ex')].find((b) => b.textContent.startsWith('Stage')).click());
     await page.keyboard.press('r');
     await check('drill');
     assert.deepEqual(errors, []);

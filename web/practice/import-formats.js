@@ -214,6 +214,8 @@ function hash(text) {
   }
   return (h1 >>> 0).toString(36) + (h2 >>> 0).toString(36);
 }
+// (A loop: spreading a long list into Math.min overflows the stack.)
+const earliest = (solves) => solves.reduce((a, x) => (x.at < a ? x.at : a), Infinity);
 const foreignSolveId = (tag, at, ms, scramble) => `${tag}-${at}-${ms}-${hash(scramble)}`;
 
 // Which of our puzzles another timer's puzzle name or event code means:
@@ -264,7 +266,7 @@ function webTimerJSON(data, now) {
       if (c) s.solves.push(c);
       else skipped.add(ok && !validDate(at) ? 'a date that is not a real date' : 'a solve that could not be read');
     }
-    if (s.solves.length) s.created = Math.min(...s.solves.map((x) => x.at));
+    if (s.solves.length) s.created = earliest(s.solves);
     sessions.push(s);
   }
   if (!keys.length) throw new Error('This JSON file is not a Q-Prism practice export nor a timer export Q-Prism reads.');
@@ -312,7 +314,7 @@ function webTimerCSV(rows, now) {
     if (c) s.solves.push(c);
     else skipped.add(time && !validDate(at) ? 'a date that is not a real date' : 'a solve that could not be read');
   }
-  if (s.solves.length) s.created = Math.min(...s.solves.map((x) => x.at));
+  if (s.solves.length) s.created = earliest(s.solves);
   return { sessions: s.solves.length ? [s] : [], skipped: skipped.list };
 }
 
@@ -353,7 +355,7 @@ function androidCSV(rows, now) {
   }
   for (const [puz, n] of other) skipped.add(`of a puzzle Q-Prism does not have (${puz})`, n);
   const sessions = [...byKey.values()].filter((s) => s.solves.length);
-  for (const s of sessions) s.created = Math.min(...s.solves.map((x) => x.at));
+  for (const s of sessions) s.created = earliest(s.solves);
   return { sessions, skipped: skipped.list };
 }
 

@@ -184,16 +184,18 @@ function renderExercises() {
   );
   timerOnly.addEventListener('click', () => {
     closeDrawer();
-    openTimer(N, null);
+    openTimer(N, pendingScramble && pendingScramble.N === N ? pendingScramble.moves : null);
   });
-  box.append(full, timerOnly);
+  // The timer and the full solve come first: on a small window the stages
+  // would push them below the fold.
+  box.prepend(full, timerOnly);
   renderDrawerTimes();
 }
 
 function renderDrawerTimes() {
   const N = host.size();
   const s = store.currentSession(N);
-  const st = sessionStats(s.solves);
+  const st = sessionStats(s.solves, s);
   const box = $('timesList');
   if (!st.count) {
     box.textContent = `No timed ${sizeName(N)} solves yet in "${s.name}".`;
@@ -304,6 +306,8 @@ function buildTimerView(o) {
     settings.sound = sound.checked;
     settings.save();
   });
+  clickedBackToPad(inspection, o.root);
+  clickedBackToPad(sound, o.root);
   const file = el('input', { type: 'file', id: 'tvImportFile', accept: '.json,.csv,application/json,text/csv', hidden: true });
   file.addEventListener('change', () => importFile(file));
 
@@ -366,22 +370,24 @@ function buildTimerView(o) {
     { className: 'tv-right tv-aside' },
     el('table', { id: 'tvStats', className: 'tv-stats' }),
     el('div', { id: 'tvChart', className: 'tv-chart' }),
-    el(
-      'div',
-      { className: 'tv-times-head' },
-      el('div', { className: 'label', id: 'tvCount' }),
-      button('Undo', undo, { id: 'tvUndo', title: 'Undo the last change (Z)' }),
-    ),
-    el('ol', { id: 'tvTimes', className: 'tv-times', reversed: true }),
-    el('p', { id: 'tvMsg', className: 'small muted', role: 'status' }),
+    // Above the list, which may be thousands of times long: on a small
+    // window these stay in reach without scrolling past it.
     el(
       'div',
       { className: 'tv-io' },
       button('Export JSON', () => exportAs('json'), { id: 'tvExportJson', title: 'Every session, as JSON' }),
       button('Export CSV', () => exportAs('csv'), { id: 'tvExportCsv', title: 'Every session, as CSV' }),
-      button('Import…', () => file.click(), { id: 'tvImport', title: 'Add sessions from a JSON or CSV export' }),
+      button('Import…', () => file.click(), { id: 'tvImport', title: 'Add sessions from our export or another timer\'s' }),
       file,
     ),
+    el('p', { id: 'tvMsg', className: 'small muted', role: 'status' }),
+    el(
+      'div',
+      { className: 'tv-times-head' },
+      el('div', { className: 'label', id: 'tvCount' }),
+      button('Undo', undo, { id: 'tvUndo', title: 'Undo the last change in this session (Z)' }),
+    ),
+    el('ol', { id: 'tvTimes', className: 'tv-times', reversed: true }),
   );
   o.root.append(head, el('div', { className: 'tv-body' }, left, right));
 }
@@ -421,6 +427,15 @@ function renderTimerView() {
 }
 
 // The digits, their colour and the hint line, from the timer's state.
+// At rest the timer shows the newest solve of the session shown, as it
+// stands now (a +2 given since, a deletion), or 0.00 in an empty session; a
+// drill shows its own last attempt.
+function lastShownSolve(o, v) {
+  if (o.kind !== 'timer') return v.last ? formatSolve(v.last) : '0.00';
+  const s = store.get(o.sessionId);
+  return s && s.solves.length ? formatSolve(s.solves[s.solves.length - 1]) : '0.00';
+}
+
 function showTimerFace() {
   const o = overlay;
   if (!o) return;
@@ -438,10 +453,10 @@ function showTimerFace() {
     penalty = v.inspectionPenalty ? `Started now: ${v.inspectionPenalty}` : '';
     hint = v.phase === 'ready' ? 'Let go to start.' : 'Inspecting. Hold Space until the digits turn green, then let go to start.';
   } else if (v.phase === 'holding' || v.phase === 'ready') {
-    text = v.last ? formatSolve(v.last) : '0.00';
+    text = lastShownSolve(o, v);
     hint = v.phase === 'ready' ? 'Let go to start.' : 'Keep holding…';
   } else {
-    text = v.last ? formatSolve(v.last) : '0.00';
+    text = lastShownSolve(o, v);
     hint = o.kind === 'drill'
       ? 'Hold Space until the digits turn green, then let go to start. R reveals the solution, N gives the next case.'
       : settings.inspection
@@ -526,6 +541,7 @@ function finishSolve(result) {
   if (o.kind === 'drill') return finishDrillSolve(result);
   const s = store.get(o.sessionId) ?? store.currentSession(o.N);
   const solve = store.addSolve(s.id, { ms: result.ms, penalty: result.penalty, scramble: o.scramble.join(' ') });
+  if (pendingScramble && pendingScramble.moves === o.scramble) pendingScramble = null;
   o.scramble = freshScramble(o.N);
   renderTimerView();
   $('tvTimes').scrollTop = 0; // the newest time is at the top
@@ -538,7 +554,7 @@ function say(text) {
 }
 
 function renderStats(s) {
-  const st = sessionStats(s.solves);
+  const st = sessionStats(s.solves, s);
   const avg = (ms) => formatTime(ms, { average: true });
   const table = $('tvStats');
   const tr = (cells, head = false) =>
@@ -579,13 +595,36 @@ function renderChart(solves, st) {
     svg.append(t);
     return;
   }
-  const lo = Math.min(...finite);
-  const hi = Math.max(...finite);
+  let lo = Infinity;
+  let hi = -Infinity;
+  for (const t of finite) {
+    if (t < lo) lo = t;
+    if (t > hi) hi = t;
+  }
   const span = Math.max(1, hi - lo);
   const x = (i) => 6 + (i * (W - 12)) / Math.max(1, times.length - 1);
+  // A long history is drawn as the mean of each run of solves that share a
+  // point of the chart: a few hundred points, whatever the count.
+  const POINTS = 400;
+  const thin = (values, offset) => {
+    if (values.length <= POINTS) return values.map((v, k) => [k + offset, v]);
+    const per = values.length / POINTS;
+    const out = [];
+    for (let b = 0; b < POINTS; b++) {
+      let sum = 0;
+      let n = 0;
+      for (let k = Math.floor(b * per); k < Math.floor((b + 1) * per); k++)
+        if (values[k] != null && values[k] !== DNF) {
+          sum += values[k];
+          n++;
+        }
+      if (n) out.push([offset + (b + 0.5) * per, sum / n]);
+    }
+    return out;
+  };
   const y = (t) => (t === DNF ? 4 : H - 6 - ((t - lo) / span) * (H - 16));
   const line = (values, offset, cls) => {
-    const pts = values.map((v, k) => (v == null || v === DNF ? null : `${x(k + offset).toFixed(1)},${y(v).toFixed(1)}`)).filter(Boolean);
+    const pts = thin(values, offset).map(([i, v]) => (v == null || v === DNF ? null : `${x(i).toFixed(1)},${y(v).toFixed(1)}`)).filter(Boolean);
     if (pts.length < 2) return;
     const p = document.createElementNS(ns, 'polyline');
     p.setAttribute('points', pts.join(' '));
@@ -597,7 +636,7 @@ function renderChart(solves, st) {
   line(row('ao5').series, 4, 'tv-line-ao5');
   line(row('ao12').series, 11, 'tv-line-ao12');
   times.forEach((t, i) => {
-    if (t !== DNF) return;
+    if (t !== DNF || times.length > POINTS) return;
     const c = document.createElementNS(ns, 'text');
     c.setAttribute('x', x(i));
     c.setAttribute('y', 10);
@@ -755,12 +794,18 @@ function playScramble(N, moves) {
     {
       title: `Practice · Full solve ${sizeName(N)}`,
       onEnd: () => {
+        pendingScramble = { N, moves };
         scrambledCard(N, moves);
         openTimer(N, moves);
       },
+      endCard: () => scrambledCard(N, moves),
     },
   );
 }
+
+// The scramble a full solve turned in and no time has used yet: the timer
+// opened from the drawer times that one, not another.
+let pendingScramble = null;
 
 // The card left under the timer: going back to the page shows where the
 // scramble ended and how to reach the timer again.
@@ -816,6 +861,7 @@ function openDrill(deck, N, method, si) {
     lastShown: '',
   };
   const timeIt = el('input', { type: 'checkbox', id: 'drTimeIt', checked: Boolean(settings.drillTiming) });
+  clickedBackToPad(timeIt, root);
   timeIt.addEventListener('change', () => {
     settings.drillTiming = timeIt.checked;
     renderDrill();
@@ -966,8 +1012,22 @@ function renderDrill() {
 
 // --- Keys ------------------------------------------------------------------------
 
-const isField = (t) =>
-  t instanceof HTMLElement && (t.isContentEditable || ['INPUT', 'SELECT', 'TEXTAREA'].includes(t.tagName));
+// Where keys are typed: text boxes, lists, editable text. A focused
+// checkbox is not one: it keeps Space (to toggle it from the keyboard), but
+// letters such as R and N are still the drill's.
+const NOT_TYPED = ['checkbox', 'radio', 'button', 'submit', 'reset', 'range', 'color', 'file', 'image'];
+const isTyping = (t) =>
+  t instanceof HTMLElement &&
+  (t.isContentEditable || ['SELECT', 'TEXTAREA'].includes(t.tagName) || (t.tagName === 'INPUT' && !NOT_TYPED.includes(t.type)));
+const isField = (t) => isTyping(t) || (t instanceof HTMLInputElement && ['checkbox', 'radio'].includes(t.type));
+
+// A switch clicked with the mouse hands the keys back to the timer, so
+// Space times again; from the keyboard it keeps the focus, as it should.
+function clickedBackToPad(box, root) {
+  box.addEventListener('click', (ev) => {
+    if (ev.detail > 0) requestAnimationFrame(() => root.querySelector('.tv-pad')?.focus());
+  });
+}
 
 // Runs before the page's own handler (capture on the window).
 function onKeyDown(ev) {
@@ -980,7 +1040,7 @@ function onKeyDown(ev) {
       if (!ev.repeat) pressTimer();
       return;
     }
-    if (isField(ev.target)) {
+    if (isTyping(ev.target) || (isField(ev.target) && ev.code === 'Space')) {
       // Typing in a field never reaches the timer; Escape leaves the field.
       if (ev.key === 'Escape') {
         ev.preventDefault();
