@@ -12,6 +12,9 @@ packages=(
   googletest libgtest-dev xvfb xauth dbus-daemon openssl python3 nodejs
   x11-utils xdotool imagemagick strace
   desktop-file-utils appstream clang libclang-rt-14-dev
+  # tests: the portable core with clang and LLVM's standard library (GoogleTest from the googletest
+  # sources above, built against it)
+  libc++-dev libc++abi-dev
   # tests: the clipboard read-back and a stand-in file manager on the session bus
   xclip python3-dbus python3-gi
   # tests: the page in a second browser engine (driven by playwright-core from npm)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: unit, web content, integration under
-# Xvfb, metadata validation, the update offer against a local HTTPS site, and the sanitizer
-# configuration.
+# Xvfb, metadata validation, the update offer against a local HTTPS site, the sanitizer
+# configuration, and the portable core with clang and libc++.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -21,3 +21,6 @@ echo "== update offer against a local HTTPS site (its own build)"
 
 echo "== sanitizer configuration"
 "$root/scripts/ci-sanitizers.sh"
+
+echo "== the portable core with clang and libc++"
+"$root/scripts/ci-clang.sh"

@@ -39,7 +39,9 @@ const chromiumArgs = [
 // Opens the page at 1180×780 (the window's page size) and waits until it is
 // wired. Returns { page, errors, close, profile }; `errors` collects uncaught
 // page errors and console errors, which most tests expect to stay empty.
-export async function openPage({ profile, width = 1180, height = 780, reducedMotion = 'no-preference' } = {}) {
+// `init` runs in the page before its own scripts (a stand-in for what the
+// desktop window gives the page).
+export async function openPage({ profile, width = 1180, height = 780, reducedMotion = 'no-preference', init } = {}) {
   const own = !profile;
   const dir = profile ?? mkdtempSync(join(tmpdir(), 'qprism-page-'));
   const context = await chromium.launchPersistentContext(dir, {
@@ -50,6 +52,7 @@ export async function openPage({ profile, width = 1180, height = 780, reducedMot
     reducedMotion,
     colorScheme: 'dark',
   });
+  if (init) await context.addInitScript(init);
   const page = context.pages()[0] ?? (await context.newPage());
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));

@@ -402,3 +402,36 @@ test('the timer view, the drawer and a drill pass the accessibility checks', asy
     await close();
   }
 });
+
+test('in the desktop window an export goes to the window\'s save dialog and says where it went, or that it did not', async () => {
+  // The window's save bridge, as the desktop window offers it: it records what the page sent and
+  // gives the answers queued in `qprismAnswers`.
+  const init = () => {
+    globalThis.qprismSent = [];
+    globalThis.qprismAnswers = [];
+    globalThis.webkit = { messageHandlers: { qprismSaveText: { postMessage: async (m) => (qprismSent.push(m), qprismAnswers.shift()) } } };
+  };
+  const { page, errors, close } = await openPage({ init });
+  try {
+    await fullSolve(page);
+    await timedSolve(page, 100);
+    const rows = [
+      ['Json', { saved: '/home/cuber/q-prism-sessions.json' }, 'Saved every session as JSON to /home/cuber/q-prism-sessions.json.'],
+      ['Csv', { cancelled: true }, 'Export cancelled: nothing was saved.'],
+      ['Json', { error: 'No space left on device' }, 'Could not save every session as JSON: No space left on device.'],
+    ];
+    for (const [kind, answer, said] of rows) {
+      await page.evaluate((a) => qprismAnswers.push(a), answer);
+      await page.click(`#tvExport${kind}`);
+      await page.waitForFunction((s) => document.getElementById('tvMsg').textContent === s, said);
+    }
+    const sent = await page.evaluate(() => qprismSent);
+    assert.deepEqual(sent.map((m) => m.name), ['q-prism-sessions.json', 'q-prism-sessions.csv', 'q-prism-sessions.json']);
+    const json = JSON.parse(sent[0].text);
+    assert.equal(json.sessions.flatMap((s) => s.solves).length, 1);
+    assert.match(sent[1].text, /^session_id,session_name,puzzle,/);
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});

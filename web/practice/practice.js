@@ -13,6 +13,7 @@ import * as storeMod from './store.js';
 import { idbBackend } from './idb-backend.js';
 import { localEntries } from './local-entries.js';
 import * as drills from './drills.js';
+import { saveText } from '../save-text.js';
 const { applyMoves, solvedState, COLOR_NAMES } = cube;
 const { stagesFor } = solver;
 const { drawCube } = render;
@@ -733,18 +734,17 @@ function deleteSession() {
   say(`Deleted the session "${s.name}" with ${s.solves.length} times. Undo brings it back.`);
 }
 
-// A download through an <a download> link; the desktop app turns it into
-// a save dialog.
-function exportAs(kind) {
+// The desktop window asks where to save and writes the file; a browser
+// downloads it.
+async function exportAs(kind) {
   let text;
   if (!attempt(() => (text = kind === 'json' ? store.exportJSON() : store.exportCSV()))) return;
-  const blob = new Blob([text], { type: kind === 'json' ? 'application/json' : 'text/csv' });
-  const a = el('a', { href: URL.createObjectURL(blob), download: `q-prism-sessions.${kind}` });
-  document.body.append(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(a.href), 10000);
-  say(`Exported every session as ${kind.toUpperCase()}.`);
+  const what = `every session as ${kind.toUpperCase()}`;
+  const r = await saveText(`q-prism-sessions.${kind}`, text, kind === 'json' ? 'application/json' : 'text/csv');
+  if (r.saved) say(`Saved ${what} to ${r.saved}.`);
+  else if (r.cancelled) say('Export cancelled: nothing was saved.');
+  else if (r.error) say(`Could not save ${what}: ${r.error}.`);
+  else say(`Exported ${what}.`);
 }
 
 async function importFile(input) {

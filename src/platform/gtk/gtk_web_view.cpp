@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include <webkit/webkit.h>
@@ -20,6 +23,8 @@ struct GtkWebView::Impl {
     // Counts the user's real presses (buttons, keys, touches) in the view; 0 until the first.
     std::uint64_t presses = 0;
     bool askWhereToSave = false;
+    // A save dialog the page asked for is open. Shared with the dialog, which may outlive the view.
+    std::shared_ptr<bool> savingText = std::make_shared<bool>(false);
     WebKitNetworkSession* session = nullptr;  // the view holds it
 };
 
@@ -99,6 +104,96 @@ gboolean onDecideDestination(WebKitDownload* download, gchar* suggestedName, gpo
                      save);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
     // Handled: the download waits until a destination is set or it is cancelled.
+    return TRUE;
+}
+
+// The page asks to save a text it made (an export) with `qprismSaveText.postMessage({name, text})`;
+// the answer is {saved: path}, {cancelled: true} or {error: why}. The user chooses the place in the
+// desktop's save dialog, so a page can never write a file of its own choosing; one dialog at a time.
+struct TextSave {
+    GObjectPtr<GtkFileChooserNative> chooser;
+    WebKitScriptMessageReply* reply;  // ours: unref'd when answered
+    GObjectPtr<JSCContext> context;
+    std::string text;
+    std::shared_ptr<bool> busy;
+};
+
+void answerSave(WebKitScriptMessageReply* reply, JSCContext* context, const char* key, const char* value) {
+    GObjectPtr<JSCValue> answer = GObjectPtr<JSCValue>::adopt(jsc_value_new_object(context, nullptr, nullptr));
+    GObjectPtr<JSCValue> field = GObjectPtr<JSCValue>::adopt(value ? jsc_value_new_string(context, value)
+                                                                    : jsc_value_new_boolean(context, TRUE));
+    jsc_value_object_set_property(answer.get(), key, field.get());
+    webkit_script_message_reply_return_value(reply, answer.get());
+}
+
+std::string stringProperty(JSCValue* object, const char* name) {
+    if (!jsc_value_is_object(object)) return {};
+    GObjectPtr<JSCValue> value = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(object, name));
+    if (!value || !jsc_value_is_string(value.get())) return {};
+    GCharPtr text(jsc_value_to_string(value.get()));
+    return text ? std::string(text.get()) : std::string();
+}
+
+// Replaces the file whole (a temporary file renamed over it), so a failed write keeps what was there.
+std::optional<std::string> writeText(const char* path, const std::string& text) {
+    GObjectPtr<GFile> file = GObjectPtr<GFile>::adopt(g_file_new_for_path(path));
+    GErrorPtr error;
+    if (g_file_replace_contents(file.get(), text.data(), text.size(), nullptr, FALSE, G_FILE_CREATE_NONE, nullptr,
+                                nullptr, out(error)))
+        return std::nullopt;
+    return std::string(error ? error->message : "the file could not be written");
+}
+
+gboolean onSaveText(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
+    auto* impl = static_cast<GtkWebView::Impl*>(data);
+    JSCContext* context = jsc_value_get_context(message);
+    if (!impl->askWhereToSave) {
+        // The unattended modes store nothing.
+        answerSave(reply, context, "cancelled", nullptr);
+        return TRUE;
+    }
+    if (*impl->savingText) {
+        answerSave(reply, context, "error", "another save dialog is open");
+        return TRUE;
+    }
+    GObjectPtr<JSCValue> text = GObjectPtr<JSCValue>::adopt(
+        jsc_value_is_object(message) ? jsc_value_object_get_property(message, "text") : nullptr);
+    if (!text || !jsc_value_is_string(text.get())) {
+        answerSave(reply, context, "error", "there was no text to save");
+        return TRUE;
+    }
+    GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(impl->view.get()));
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+        "Save", root ? GTK_WINDOW(root) : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+    // Only the name's last component is offered, never a folder of the page's choice.
+    const std::string name = stringProperty(message, "name");
+    GCharPtr base(g_path_get_basename(name.empty() ? "export.txt" : name.c_str()));
+    const bool usable = base && *base.get() && std::string_view(base.get()) != "." && std::string_view(base.get()) != "/";
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), usable ? base.get() : "export.txt");
+    *impl->savingText = true;
+    auto* save = new TextSave{GObjectPtr<GtkFileChooserNative>::adopt(chooser), webkit_script_message_reply_ref(reply),
+                              GObjectPtr<JSCContext>::retain(context), stringProperty(message, "text"),
+                              impl->savingText};
+    g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, int response, gpointer pending) {
+                         std::unique_ptr<TextSave> asked(static_cast<TextSave*>(pending));
+                         g_signal_handlers_disconnect_by_data(dialog, pending);
+                         *asked->busy = false;
+                         GObjectPtr<GFile> file;
+                         if (response == GTK_RESPONSE_ACCEPT)
+                             file = GObjectPtr<GFile>::adopt(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)));
+                         GCharPtr path(file ? g_file_get_path(file.get()) : nullptr);
+                         if (!path) {
+                             answerSave(asked->reply, asked->context.get(), "cancelled", nullptr);
+                         } else if (auto failure = writeText(path.get(), asked->text)) {
+                             answerSave(asked->reply, asked->context.get(), "error", failure->c_str());
+                         } else {
+                             answerSave(asked->reply, asked->context.get(), "saved", path.get());
+                         }
+                         webkit_script_message_reply_unref(asked->reply);
+                     }),
+                     save);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
     return TRUE;
 }
 
@@ -272,12 +367,17 @@ GtkWebView::GtkWebView(const WebViewOptions& options, NavigationDelegate& delega
     g_signal_connect(impl_->view.get(), "load-changed", G_CALLBACK(onLoadChanged), impl_.get());
     g_signal_connect(impl_->view.get(), "load-failed", G_CALLBACK(onLoadFailed), impl_.get());
     g_signal_connect(impl_->view.get(), "web-process-terminated", G_CALLBACK(onWebProcessTerminated), impl_.get());
+
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(impl_->view.get());
+    g_signal_connect(content, "script-message-with-reply-received::qprismSaveText", G_CALLBACK(onSaveText), impl_.get());
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, "qprismSaveText", nullptr);
 }
 
 GtkWebView::~GtkWebView() {
     g_cancellable_cancel(impl_->cancellable.get());
     g_signal_handlers_disconnect_by_data(impl_->session, impl_.get());
     g_signal_handlers_disconnect_by_data(impl_->view.get(), impl_.get());
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(impl_->view.get()), impl_.get());
 }
 
 GtkWidget* GtkWebView::widget() const { return GTK_WIDGET(impl_->view.get()); }

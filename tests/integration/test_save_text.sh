@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# A file the user chooses to import is read through the desktop's open dialog, and a text the page asks to save (an export) goes through the desktop's save dialog in the real
+# window: the dialog offers the page's name without its folders, the file holds exactly the text,
+# and the page is told where it went, or that the user cancelled. The unattended modes save nothing.
+source "$(dirname "$0")/lib.sh"
+# The title of the dialogs the scenario answers (a pattern for xdotool).
+export DIALOG='^Save$'
+command -v xdotool >/dev/null || fail "xdotool is not installed (scripts/setup.sh)"
+copy_app
+mkdir -p "$APP_RESOURCES/web"
+cp "$FIXTURES/save_text.html" "$APP_RESOURCES/web/index.html"
+cp "$(dirname "$0")/../../web/save-text.js" "$APP_RESOURCES/web/save-text.js"
+cd "$TEST_ROOT"
+mkdir -p chosen
+
+# Presses the page, then answers each save dialog with a path, or Escape for "cancel".
+drive() {
+  cat >scenario.sh <<SCENARIO
+set -u
+"$APP" >app.out 2>app.err &
+app=\$!
+window=\$(xdotool search --sync --onlyvisible --name '^Q-Prism\$' | head -n1)
+sleep 3
+xdotool mousemove --window "\$window" 400 400 click 1
+for answer in "\$@"; do
+  dialog=""
+  for _ in \$(seq 100); do
+    dialog=\$(xdotool search --onlyvisible --name "\$DIALOG" 2>/dev/null | head -n1) && [ -n "\$dialog" ] && break
+    sleep 0.1
+  done
+  [ -n "\$dialog" ] || { echo "no save dialog for \$answer"; break; }
+  sleep 1
+  if [ "\$answer" = cancel ]; then
+    xdotool windowfocus --sync "\$dialog" key Escape
+  else
+    xdotool key --window "\$dialog" ctrl+a
+    xdotool type --window "\$dialog" --delay 20 "\$answer"
+    sleep 0.5
+    xdotool key --window "\$dialog" Return
+  fi
+  # The next dialog is only looked for once this one has gone.
+  for _ in \$(seq 100); do
+    xdotool search --onlyvisible --name "\$DIALOG" 2>/dev/null | grep -qx "\$dialog" || break
+    sleep 0.1
+  done
+  sleep 1
+done
+kill \$app; wait \$app 2>/dev/null
+exit 0
+SCENARIO
+  set +e
+  timeout -k 5 120 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash scenario.sh "$@" >scenario.out 2>scenario.err
+  local status=$?
+  set -e
+  [ "$status" -eq 0 ] || fail "scenario: $status $(cat scenario.out scenario.err)"
+}
+
+drive "$TEST_ROOT/chosen/sessions.json" "$TEST_ROOT/chosen/answer.json"
+[ -f chosen/sessions.json ] || fail "nothing saved: $(cat scenario.out) $(ls -R chosen)"
+printf 'first line\n"quoted", ünïcode ✓\n' | cmp - chosen/sessions.json || fail "the file differs from the text"
+[ "$(cat chosen/answer.json)" = "{\"saved\":\"$TEST_ROOT/chosen/sessions.json\"}" ] ||
+  fail "the page was told: $(cat chosen/answer.json 2>&1)"
+written=$(find "$TEST_ROOT" "$HOME" -name 'q-prism-sessions.json' 2>/dev/null)
+[ -z "$written" ] || fail "the page's folders were used: $written"
+pass "an export is saved where the user chose, exactly, and the page is told where"
+
+rm -f chosen/*
+drive cancel "$TEST_ROOT/chosen/answer.json"
+[ "$(cat chosen/answer.json 2>&1)" = '{"cancelled":true}' ] || fail "after cancel the page was told: $(cat chosen/answer.json 2>&1)"
+[ "$(ls chosen)" = answer.json ] || fail "a cancelled save wrote: $(ls chosen)"
+pass "a cancelled save writes nothing and the page is told"
+
+# An import: the open dialog reads the chosen file, whose text the page then saves again.
+cp "$FIXTURES/open_text.html" "$APP_RESOURCES/web/index.html"
+printf 'session1;3x3;"12.34"\n' >to-import.csv
+rm -f chosen/*
+DIALOG='^(Select File|Save)$' drive "$TEST_ROOT/to-import.csv" "$TEST_ROOT/chosen/read.txt"
+cmp to-import.csv chosen/read.txt || fail "the page read something else: $(cat chosen/read.txt 2>&1) $(cat scenario.out)"
+pass "a file chosen in the open dialog reaches the page whole"
+cp "$FIXTURES/save_text.html" "$APP_RESOURCES/web/index.html"
+
+# The unattended modes answer "cancelled" at once and write nothing.
+rm -f chosen/*
+touch before-run
+run_app 60 --selftest st.png
+grep -q '^FAIL ' run.out || fail "the fixture page is no trainer: $(cat run.out run.err)"
+written=$(find "$TEST_ROOT" "$HOME" \( -name 'q-prism-sessions.json' -o -name 'answer.json' \) -newer before-run 2>/dev/null)
+[ -z "$written" ] || fail "an unattended run saved: $written"
+pass "the unattended modes save nothing"
