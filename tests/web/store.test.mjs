@@ -61,9 +61,10 @@ test('+2, DNF, delete and undo, each kept; undo acts in the session asked for', 
   await st.flush();
   assert.deepEqual((await opened(b)).get(s.id).solves.map((x) => [x.ms, x.penalty]), [[11000, '+2'], [12000, '']]);
   st.deleteSession(s.id);
+  st.undoAlsoFrom(other.id); // the session shown in its place
   await st.flush();
   assert.equal((await opened(b)).get(s.id), null);
-  assert.equal(st.undo(s.id), `delete session "Session 1"`);
+  assert.equal(st.undo(other.id), `delete session "Session 1"`);
   await st.flush();
   assert.equal((await opened(b)).get(s.id).solves.length, 2);
 });
@@ -147,6 +148,8 @@ test('export and import round trips in both layouts, comments and risky text kep
     assert.equal(got.name, '=HYPERLINK("http://x","click"), "quoted" name');
     assert.deepEqual(got.solves, src.get(s.id).solves);
     assert.equal(dst.list(2).length, 1);
+    assert.equal(dst.undo(s.id), 'import', 'an import is undone from a session it added to');
+    assert.deepEqual([dst.get(s.id), dst.list().length], [null, 0]);
   }
 });
 

@@ -730,6 +730,7 @@ function deleteSession() {
   const s = store.get(overlay.sessionId);
   if (!attempt(() => store.deleteSession(s.id))) return;
   overlay.sessionId = store.currentSession(overlay.N).id;
+  store.undoAlsoFrom(overlay.sessionId);
   renderTimerView();
   say(`Deleted the session "${s.name}" with ${s.solves.length} times. Undo brings it back.`);
 }

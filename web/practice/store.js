@@ -119,7 +119,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   function change(label, ops, opts = {}) {
     const { batch, inverse } = apply(ops);
     if (opts.current) batch.current = { ...current };
-    undoStack.push({ label, inverse, session: opts.session });
+    undoStack.push({ label, inverse, sessions: [opts.session] });
     if (undoStack.length > 100) undoStack.shift();
     return commit(batch, label);
   }
@@ -303,9 +303,10 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
 
   // Undoes the last change made in the given session (or any, without
   // one); changes in other sessions stay. Returns what it undid.
+  const concerns = (step, sessionId) => sessionId == null || step.sessions.includes(sessionId);
   function undo(sessionId) {
     let i = undoStack.length - 1;
-    if (sessionId != null) while (i >= 0 && undoStack[i].session !== sessionId) i--;
+    while (i >= 0 && !concerns(undoStack[i], sessionId)) i--;
     if (i < 0) return null;
     const [step] = undoStack.splice(i, 1);
     const { batch } = apply(step.inverse);
@@ -314,8 +315,15 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   }
 
   function undoLabel(sessionId) {
-    for (let i = undoStack.length - 1; i >= 0; i--) if (sessionId == null || undoStack[i].session === sessionId) return undoStack[i].label;
+    for (let i = undoStack.length - 1; i >= 0; i--) if (concerns(undoStack[i], sessionId)) return undoStack[i].label;
     return null;
+  }
+
+  // The last change can also be undone from this session: a deleted
+  // session's from the one shown in its place.
+  function undoAlsoFrom(sessionId) {
+    const step = undoStack[undoStack.length - 1];
+    if (step && !step.sessions.includes(sessionId)) step.sessions.push(sessionId);
   }
 
   // --- Export and import ----------------------------------------------------------
@@ -364,7 +372,8 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
       const why = e && (e.name === 'QuotaExceededError' || /quota|full|space/i.test(e.message)) ? 'there is not enough room to keep them' : e && e.message ? e.message : String(e);
       throw new Error(`Nothing imported: ${why}. What was stored before is unchanged.`);
     }
-    undoStack.push({ label: 'import', inverse, session: null });
+    // Undone as a whole from any session it added to.
+    undoStack.push({ label: 'import', inverse, sessions: [...touched.keys()] });
     return { kind: parsed.kind, sessions: newSessions, solves, into: touched.size, skipped };
   }
 
@@ -391,6 +400,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     deleteSolve,
     undo,
     undoLabel,
+    undoAlsoFrom,
     get problems() {
       return [...problems];
     },
