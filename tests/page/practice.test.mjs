@@ -288,6 +288,8 @@ test('undo brings back a deleted time; damaged stored data neither stops the pag
     });
     await page.reload();
     await fullSolve(page);
+    // The stored times load (and move from localStorage) while the page is already in use.
+    await page.waitForFunction(() => !/Opening your times/.test(document.getElementById('tvSession').textContent));
     assert.equal(await page.evaluate(() => document.querySelectorAll('#tvTimes .tv-time').length), 1);
     assert.match(await page.evaluate(() => document.getElementById('tvMsg').textContent), /could not be read/);
     await page.click('[aria-label="Delete solve 1"]');
