@@ -2,6 +2,7 @@
 // playwright-core, the page served as the page tests serve it):
 //   - import of a file of --solves solves (default 100,000) into a fresh
 //     profile: goal ≤ 2 s from choosing the file to the message;
+//   - a few solves in a short session first, as the floor of this machine;
 //   - the timer view at that size: each solve added (the key that stops the
 //     clock, the view redrawn with its statistics, chart and list, up to
 //     the next frame): goal ≤ 50 ms; also +2 on the last solve and undo;
@@ -93,6 +94,13 @@ try {
   await openTimer(page);
   await page.waitForFunction(() => !/Opening/.test(document.getElementById('tvSession').textContent));
 
+  // The same solve in a short session, in the same run: what the machine
+  // and the rest of the view cost, whatever the history (the scrambler among them).
+  const small = [];
+  for (let i = 0; i < Math.max(5, ROUNDS / 2); i++) small.push(await oneSolve(page));
+  const floor = median(small.map((x) => x.frame));
+  console.log(`solve added in a short session (floor): to next frame median ${f(floor)}, max ${f(max(small.map((x) => x.frame)))}`);
+
   const t0 = performance.now();
   await page.setInputFiles('#tvImportFile', file);
   await page.waitForFunction(() => /Imported|Nothing/.test(document.getElementById('tvMsg').textContent), null, { timeout: 120_000, polling: 10 });
@@ -107,6 +115,7 @@ try {
   console.log(`solve added at ${SOLVES}: handled median ${f(median(solves.map((x) => x.handled)))}, max ${f(max(solves.map((x) => x.handled)))}; to next frame median ${f(median(solves.map((x) => x.frame)))}, max ${f(max(solves.map((x) => x.frame)))}`);
   goal(`solve added at ${SOLVES} (to next frame, median)`, median(solves.map((x) => x.frame)), SOLVE_GOAL);
   goal(`solve added at ${SOLVES} (to next frame, worst of ${ROUNDS})`, max(solves.map((x) => x.frame)), SOLVE_GOAL);
+  report.push(`  (the same in a short session: ${f(floor)}; the history adds ${f(median(solves.map((x) => x.frame)) - floor)})`);
   const plus = await timed(page, "document.querySelector('[aria-label^=\"+2 for solve\"]').click()");
   goal('+2 on the newest solve (to next frame)', plus.frame, SOLVE_GOAL);
   const undo = await timed(page, "document.getElementById('tvUndo').click()");
