@@ -7,10 +7,11 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { axeViolations, openPage } from './harness.mjs';
 
-// Every solve the page has stored, in the first release's layout or in the
-// sessions that replaced it.
-function savedSolves(page) {
-  return page.evaluate(() => {
+// Every solve the page has stored: in its IndexedDB store, or still in the
+// localStorage entries it moves from. Writes land a moment after the change,
+// so this reads until two readings agree.
+async function savedSolves(page) {
+  const read = () => page.evaluate(async () => {
     const out = [];
     for (let i = 0; i < localStorage.length; i++) {
       const k = localStorage.key(i);
@@ -24,8 +25,27 @@ function savedSolves(page) {
       if (k.startsWith('qprism.practice.session.') && v && Array.isArray(v.solves))
         for (const t of v.solves) out.push({ puzzle: v.puzzle, ms: t.ms, penalty: t.penalty, scramble: t.scramble });
     }
+    // Opening a database that is not there would make an empty one.
+    if (!(await indexedDB.databases()).some((d) => d.name === 'qprism-practice')) return out;
+    const db = await new Promise((ok, no) => Object.assign(indexedDB.open('qprism-practice'), { onsuccess: (e) => ok(e.target.result), onerror: no }));
+    if (!db.objectStoreNames.contains('chunks')) return out;
+    const tx = db.transaction(['sessions', 'chunks']);
+    const all = (name) => new Promise((ok) => (tx.objectStore(name).getAll().onsuccess = (e) => ok(e.target.result)));
+    const [sessions, chunks] = await Promise.all([all('sessions'), all('chunks')]);
+    db.close();
+    const puzzle = new Map(sessions.map((x) => [x.id, x.puzzle]));
+    const solves = chunks.flatMap((c) => c.solves.map((t) => ({ ...t, s: c.s })));
+    for (const t of solves.sort((a, b) => a.at - b.at)) out.push({ puzzle: puzzle.get(t.s), ms: t.ms, penalty: t.penalty, scramble: t.scramble, comment: t.comment });
     return out;
   });
+  let last = JSON.stringify(await read());
+  for (let i = 0; i < 20; i++) {
+    await page.waitForTimeout(150);
+    const now = JSON.stringify(await read());
+    if (now === last) return JSON.parse(now);
+    last = now;
+  }
+  return JSON.parse(last);
 }
 
 // Practice → Full solve on the given puzzle, stepped with ▶ to its end, the
@@ -268,6 +288,8 @@ test('undo brings back a deleted time; damaged stored data neither stops the pag
     });
     await page.reload();
     await fullSolve(page);
+    // The stored times load (and move from localStorage) while the page is already in use.
+    await page.waitForFunction(() => !/Opening your times/.test(document.getElementById('tvSession').textContent));
     assert.equal(await page.evaluate(() => document.querySelectorAll('#tvTimes .tv-time').length), 1);
     assert.match(await page.evaluate(() => document.getElementById('tvMsg').textContent), /could not be read/);
     await page.click('[aria-label="Delete solve 1"]');
@@ -293,7 +315,7 @@ test('export as JSON and CSV, import into a fresh profile, twice without duplica
       files[kind] = join(dir, download.suggestedFilename());
       await download.saveAs(files[kind]);
     }
-    assert.match(readFileSync(files.Csv, 'utf8'), /^session_id,session_name,puzzle,session_created,solve_id,time_ms,penalty,scramble,date\r\n/);
+    assert.match(readFileSync(files.Csv, 'utf8'), /^session_id,session_name,puzzle,session_created,solve_id,time_ms,penalty,scramble,date,comment\r\n/);
     const want = await savedSolves(src.page);
     for (const kind of ['Json', 'Csv']) {
       const dst = await openPage();
@@ -302,9 +324,9 @@ test('export as JSON and CSV, import into a fresh profile, twice without duplica
         for (let i = 0; i < 2; i++) {
           await dst.page.evaluate(() => (document.getElementById('tvMsg').textContent = ''));
           await dst.page.setInputFiles('#tvImportFile', files[kind]);
-          await dst.page.waitForFunction(() => /Imported/.test(document.getElementById('tvMsg').textContent));
+          await dst.page.waitForFunction(() => /Imported|Nothing new/.test(document.getElementById('tvMsg').textContent));
         }
-        assert.match(await dst.page.evaluate(() => document.getElementById('tvMsg').textContent), /Imported 0 new times/);
+        assert.match(await dst.page.evaluate(() => document.getElementById('tvMsg').textContent), /Nothing new in this Q-Prism export.*every time in it is here already/);
         const got = (await savedSolves(dst.page)).filter((s) => s.scramble);
         assert.deepEqual(got, want, kind);
         assert.deepEqual(dst.errors, []);
@@ -362,6 +384,8 @@ test('the timer view, the drawer and a drill pass the accessibility checks', asy
   const { page, errors, close } = await openPage();
   try {
     const check = async (where) => {
+      // Colours are judged as they end up, not halfway through the drawer's entrance.
+      await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
       const found = (await axeViolations(page)).map((v) => `${v.id}: ${v.nodes[0].html}`);
       assert.deepEqual(found, [], where);
     };
@@ -372,7 +396,7 @@ test('the timer view, the drawer and a drill pass the accessibility checks', asy
     await page.keyboard.press('Escape');
     await page.evaluate(() => document.getElementById('practiceBtn').click());
     await check('drawer');
-    await page.evaluate(() => document.querySelector('.ex').click());
+    await page.evaluate(() => [...document.querySelectorAll('.ex')].find((b) => b.textContent.startsWith('Stage')).click());
     await page.keyboard.press('r');
     await check('drill');
     assert.deepEqual(errors, []);

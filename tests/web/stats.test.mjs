@@ -90,3 +90,26 @@ test('each single is cut to hundredths before any average, which is then rounded
   ];
   for (const [name, list, read, want] of cases) assert.equal(read(sessionStats(list)), want, name);
 });
+
+test('a table built step by step, with penalties and deletions on the way, equals one built at once', () => {
+  let seed = 7;
+  const rnd = () => ((seed = (seed * 1103515245 + 12345) % 2 ** 31) / 2 ** 31);
+  const key = {};
+  let list = [];
+  for (let step = 0; step < 400; step++) {
+    const r = rnd();
+    if (r < 0.8 || list.length < 3) list = [...list, { ms: 8000 + Math.floor(rnd() * 9000), penalty: rnd() < 0.05 ? 'DNF' : '' }];
+    else if (r < 0.9) list = list.map((x, i) => (i === Math.floor(rnd() * list.length) ? { ...x, penalty: x.penalty ? '' : '+2' } : x));
+    else list = list.filter((_, i) => i !== Math.floor(rnd() * list.length));
+    const stepwise = sessionStats(list, key);
+    const fresh = sessionStats(list);
+    assert.deepEqual(stepwise, fresh, `step ${step}`);
+    for (const row of fresh.rows) {
+      const want = row.name === 'mo3' ? mean : trimmedAverage;
+      const series = [];
+      const times = list.map(effective);
+      for (let i = row.n; i <= times.length; i++) series.push(want(times.slice(i - row.n, i)));
+      assert.deepEqual(row.series.map((v) => (v === DNF ? v : Math.round(v * 1000))), series.map((v) => (v === DNF ? v : Math.round(v * 1000))), `${row.name} at step ${step}`);
+    }
+  }
+});

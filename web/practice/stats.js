@@ -46,26 +46,105 @@ function rolling(times, n, of) {
   return out;
 }
 
-const best = (values) => (values.length ? Math.min(...values) : null);
-
-// The whole table a session shows. `solves` are oldest first.
-function sessionStats(solves) {
-  const times = solves.map(effective);
-  const rows = [];
-  const add = (name, n, of) => {
-    const all = rolling(times, n, of);
-    rows.push({ name, n, current: all.length ? all[all.length - 1] : null, best: best(all), series: all });
+// The values of the windows of n that end at index `from` - 1 and later,
+// for trimmed averages (trimmed) or means: one window kept sorted and slid
+// along, so a long history costs about n steps per solve, not a sort.
+function slide(times, n, trimmed, from) {
+  const out = [];
+  const start = Math.max(n, from + 1);
+  if (start > times.length) return out;
+  const k = trimmed ? trimCount(n) : 0;
+  const win = times.slice(start - n, start).sort((a, b) => a - b);
+  const find = (t) => {
+    let lo = 0;
+    let hi = win.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (win[mid] < t) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
   };
-  add('mo3', 3, mean);
-  for (const n of SIZES) add(`ao${n}`, n, trimmedAverage);
-  const finished = times.filter((t) => t !== DNF);
+  for (let end = start; ; end++) {
+    if (win[n - 1 - k] === DNF) out.push(DNF);
+    else {
+      let sum = 0;
+      for (let i = k; i < n - k; i++) sum += win[i];
+      out.push(sum / (n - 2 * k));
+    }
+    if (end >= times.length) break;
+    win.splice(find(times[end - n]), 1);
+    win.splice(find(times[end]), 0, times[end]);
+  }
+  return out;
+}
+
+// What the last table was made from, per session: the solves it read and,
+// for every index, the running figures. A new time at the end then costs a
+// few windows and a step of each running figure, not the whole history; a
+// change further back recomputes from that solve on.
+const lastTables = new WeakMap();
+
+function emptyCache() {
+  const rows = [['mo3', 3, false], ...SIZES.map((n) => [`ao${n}`, n, true])].map(([name, n, trimmed]) => ({ name, n, trimmed, series: [], bestUpTo: [] }));
+  return { solves: [], times: [], sum: [], finished: [], worst: [], bestSingle: [], rows };
+}
+
+// Cuts every running list back to the first `from` solves.
+function cut(c, from) {
+  for (const list of [c.solves, c.times, c.sum, c.finished, c.worst, c.bestSingle]) list.length = Math.min(list.length, from);
+  for (const r of c.rows) {
+    const keep = Math.max(0, from - r.n + 1);
+    r.series.length = Math.min(r.series.length, keep);
+    r.bestUpTo.length = r.series.length;
+  }
+}
+
+const lower = (a, b) => (a === null ? b : b === null ? a : Math.min(a, b));
+
+// The whole table a session shows. `solves` are oldest first. With `key`
+// (any object standing for the session), what the last call for that key
+// worked out is reused up to the first solve that changed.
+function sessionStats(solves, key = null) {
+  const c = (key && lastTables.get(key)) || emptyCache();
+  let from = 0;
+  const m = Math.min(c.solves.length, solves.length);
+  while (from < m && c.solves[from] === solves[from] && c.times[from] === effective(solves[from])) from++;
+  cut(c, from);
+  for (let i = from; i < solves.length; i++) {
+    const t = effective(solves[i]);
+    c.solves.push(solves[i]);
+    c.times.push(t);
+    const prev = i > 0;
+    c.sum.push((prev ? c.sum[i - 1] : 0) + (t === DNF ? 0 : t));
+    c.finished.push((prev ? c.finished[i - 1] : 0) + (t === DNF ? 0 : 1));
+    c.worst.push(prev && c.worst[i - 1] > t ? c.worst[i - 1] : t);
+    c.bestSingle.push(prev && c.bestSingle[i - 1] < t ? c.bestSingle[i - 1] : t);
+  }
+  for (const r of c.rows) {
+    const fresh = slide(c.times, r.n, r.trimmed, r.n - 1 + r.series.length);
+    for (const v of fresh) {
+      r.bestUpTo.push(lower(r.bestUpTo.length ? r.bestUpTo[r.bestUpTo.length - 1] : null, v));
+      r.series.push(v);
+    }
+  }
+  if (key) lastTables.set(key, c);
+  const n = solves.length;
+  const finished = n ? c.finished[n - 1] : 0;
   return {
-    count: times.length,
-    finished: finished.length,
-    best: best(times),
-    worst: times.length ? Math.max(...times) : null,
-    mean: finished.length ? finished.reduce((a, t) => a + t, 0) / finished.length : null,
-    rows,
+    count: n,
+    finished,
+    best: n ? c.bestSingle[n - 1] : null,
+    worst: n ? c.worst[n - 1] : null,
+    mean: finished ? c.sum[n - 1] / finished : null,
+    rows: c.rows.map((r) => ({
+      name: r.name,
+      n: r.n,
+      current: r.series.length ? r.series[r.series.length - 1] : null,
+      best: r.bestUpTo.length ? r.bestUpTo[r.bestUpTo.length - 1] : null,
+      // Shared with the next call for this session: read, never change.
+      series: r.series,
+    })),
   };
 }
 

@@ -25,13 +25,37 @@ export function renderChart(box, solves, st) {
     svg.append(t);
     return;
   }
-  const lo = Math.min(...finite);
-  const hi = Math.max(...finite);
+  // (A loop: spreading a long history into Math.min overflows the stack.)
+  let lo = Infinity;
+  let hi = -Infinity;
+  for (const t of finite) {
+    if (t < lo) lo = t;
+    if (t > hi) hi = t;
+  }
   const span = Math.max(1, hi - lo);
   const x = (i) => 6 + (i * (W - 12)) / Math.max(1, times.length - 1);
+  // A long history is drawn as the mean of each run of solves that share a
+  // point of the chart: a few hundred points, whatever the count.
+  const POINTS = 400;
+  const thin = (values, offset) => {
+    if (values.length <= POINTS) return values.map((v, k) => [k + offset, v]);
+    const per = values.length / POINTS;
+    const out = [];
+    for (let b = 0; b < POINTS; b++) {
+      let sum = 0;
+      let n = 0;
+      for (let k = Math.floor(b * per); k < Math.floor((b + 1) * per); k++)
+        if (values[k] != null && values[k] !== DNF) {
+          sum += values[k];
+          n++;
+        }
+      if (n) out.push([offset + (b + 0.5) * per, sum / n]);
+    }
+    return out;
+  };
   const y = (t) => (t === DNF ? 4 : H - 6 - ((t - lo) / span) * (H - 16));
   const line = (values, offset, cls) => {
-    const pts = values.map((v, k) => (v == null || v === DNF ? null : `${x(k + offset).toFixed(1)},${y(v).toFixed(1)}`)).filter(Boolean);
+    const pts = thin(values, offset).map(([i, v]) => (v == null || v === DNF ? null : `${x(i).toFixed(1)},${y(v).toFixed(1)}`)).filter(Boolean);
     if (pts.length < 2) return;
     const p = document.createElementNS(ns, 'polyline');
     p.setAttribute('points', pts.join(' '));
@@ -43,7 +67,7 @@ export function renderChart(box, solves, st) {
   line(row('ao5').series, 4, 'tv-line-ao5');
   line(row('ao12').series, 11, 'tv-line-ao12');
   times.forEach((t, i) => {
-    if (t !== DNF) return;
+    if (t !== DNF || times.length > POINTS) return;
     const c = document.createElementNS(ns, 'text');
     c.setAttribute('x', x(i));
     c.setAttribute('y', 10);

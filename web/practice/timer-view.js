@@ -7,11 +7,11 @@ import { drawCube } from '../view/cube-canvas.js';
 import { app } from '../view/page-state.js';
 import { nextScramble } from '../scramble/scrambler.js';
 import * as solveView from '../view/solve-view.js';
-import { $, button, el, inField } from '../view/dom.js';
+import { $, button, el, inTyping } from '../view/dom.js';
 import { createTimer } from './timer.js';
 import { formatSolve } from './stats.js';
-import { settings, store } from './practice-store.js';
-import { closeOverlay, openOverlay, overlay, pressTimer, showTimerFace, startLoop } from './overlay.js';
+import { attempt, settings, store, storeProblems } from './practice-store.js';
+import { clickedBackToPad, closeOverlay, openOverlay, overlay, pressTimer, showTimerFace, startLoop } from './overlay.js';
 import { renderStats } from './stats-table.js';
 import { renderChart } from './time-chart.js';
 import { exportSessions, importSessions } from './session-io.js';
@@ -22,7 +22,12 @@ const sizeName = (N) => `${N}×${N}`;
 // page's one scramble source.
 export const freshScramble = (N) => [...nextScramble(N).moves];
 
+// The scramble a full solve turned in and no time has used yet: the timer
+// opened from the drawer times that one, not another.
+let pendingScramble = null;
+
 export function openTimer(N, scramble) {
+  if (!scramble && pendingScramble && pendingScramble.N === N) scramble = pendingScramble.moves;
   solveView.stop();
   const session = store.currentSession(N);
   const root = el('div', { id: 'timerView', className: 'tv' });
@@ -46,8 +51,7 @@ export function openTimer(N, scramble) {
   renderTimerView();
   startLoop();
   root.querySelector('.tv-pad').focus();
-  if (store.problems.length)
-    say(`${store.problems.length} stored practice ${store.problems.length === 1 ? 'entry' : 'entries'} could not be read; left as they are, the rest is here.`);
+  if (store.open && storeProblems()) say(storeProblems());
 }
 
 // Plain Z as well as Ctrl+Z: in the desktop app Ctrl+Z belongs to the Edit
@@ -57,7 +61,7 @@ function timerKeys(ev) {
     if (ev.key === 'Enter') $('tvName').blur();
     return;
   }
-  if (ev.key.toLowerCase() === 'z' && !ev.altKey && !ev.shiftKey && !inField(ev.target)) {
+  if (ev.key.toLowerCase() === 'z' && !ev.altKey && !ev.shiftKey && !inTyping(ev.target)) {
     ev.preventDefault();
     undo();
   }
@@ -79,8 +83,9 @@ function buildTimerView(o) {
   });
   const name = el('input', { id: 'tvName', className: 'tv-name', maxLength: 60, autocomplete: 'off', spellcheck: false });
   name.addEventListener('change', () => {
-    store.renameSession(o.sessionId, name.value);
+    const refused = attempt(() => store.renameSession(o.sessionId, name.value));
     renderTimerView();
+    if (refused) say(refused);
   });
   const inspection = el('input', { type: 'checkbox', id: 'tvInspection', checked: settings.inspection });
   inspection.addEventListener('change', () => {
@@ -95,8 +100,10 @@ function buildTimerView(o) {
     settings.save();
   });
   const file = el('input', { type: 'file', id: 'tvImportFile', accept: '.json,.csv,application/json,text/csv', hidden: true });
+  clickedBackToPad(inspection, o.root);
+  clickedBackToPad(sound, o.root);
   file.addEventListener('change', async () => {
-    const said = await importSessions(file);
+    const said = await importSessions(file, say);
     if (said == null) return;
     renderTimerView();
     say(said);
@@ -161,27 +168,29 @@ function buildTimerView(o) {
     { className: 'tv-right tv-aside' },
     el('table', { id: 'tvStats', className: 'tv-stats' }),
     el('div', { id: 'tvChart', className: 'tv-chart' }),
-    el(
-      'div',
-      { className: 'tv-times-head' },
-      el('div', { className: 'label', id: 'tvCount' }),
-      button('Undo', undo, { id: 'tvUndo', title: 'Undo the last change (Z)' }),
-    ),
-    el('ol', { id: 'tvTimes', className: 'tv-times', reversed: true }),
-    el('p', { id: 'tvMsg', className: 'small muted', role: 'status' }),
+    // Above the list, which may be thousands of times long: on a small
+    // window these stay in reach without scrolling past it.
     el(
       'div',
       { className: 'tv-io' },
       button('Export JSON', async () => say(await exportSessions('json')), { id: 'tvExportJson', title: 'Every session, as JSON' }),
       button('Export CSV', async () => say(await exportSessions('csv')), { id: 'tvExportCsv', title: 'Every session, as CSV' }),
-      button('Import…', () => file.click(), { id: 'tvImport', title: 'Add sessions from a JSON or CSV export' }),
+      button('Import…', () => file.click(), { id: 'tvImport', title: 'Add sessions from our export or another timer\'s' }),
       file,
     ),
+    el('p', { id: 'tvMsg', className: 'small muted', role: 'status' }),
+    el(
+      'div',
+      { className: 'tv-times-head' },
+      el('div', { className: 'label', id: 'tvCount' }),
+      button('Undo', undo, { id: 'tvUndo', title: 'Undo the last change in this session (Z)' }),
+    ),
+    el('ol', { id: 'tvTimes', className: 'tv-times', reversed: true }),
   );
   o.root.append(head, el('div', { className: 'tv-body' }, left, right));
 }
 
-function renderTimerView() {
+export function renderTimerView() {
   const o = overlay;
   if (!o || o.kind !== 'timer') return;
   // The list is drawn anew; a keyboard user stays on the same control.
@@ -204,7 +213,7 @@ function renderTimerView() {
   requestAnimationFrame(() => canvas.isConnected && drawCube(canvas, o.N, applyMoves(o.N, solvedState(o.N), o.scramble)));
   renderChart($('tvChart'), s.solves, renderStats($('tvStats'), s));
   renderTimes(s);
-  const undoLabel = store.undoLabel;
+  const undoLabel = store.undoLabel(s.id);
   $('tvUndo').disabled = !undoLabel;
   $('tvUndo').textContent = undoLabel ? `Undo ${undoLabel}` : 'Undo';
   if (focusKey) {
@@ -228,8 +237,9 @@ function renderTimes(s) {
     const when = new Date(x.at).toLocaleString();
     const mark = (p, label) => {
       const b = button(label, () => {
-        store.setPenalty(s.id, x.id, x.penalty === p ? '' : p);
+        const refused = attempt(() => store.setPenalty(s.id, x.id, x.penalty === p ? '' : p));
         renderTimerView();
+        if (refused) say(refused);
       }, { className: `btn tiny${x.penalty === p ? ' on' : ''}` });
       b.setAttribute('aria-pressed', String(x.penalty === p));
       b.dataset.focus = `${x.id}:${p}`;
@@ -237,9 +247,9 @@ function renderTimes(s) {
       return b;
     };
     const del = button('✕', () => {
-      store.deleteSolve(s.id, x.id);
+      const refused = attempt(() => store.deleteSolve(s.id, x.id));
       renderTimerView();
-      say(`Deleted solve ${i + 1}. Undo brings it back.`);
+      say(refused ?? `Deleted solve ${i + 1}. Undo brings it back.`);
     }, { className: 'btn tiny' });
     del.setAttribute('aria-label', `Delete solve ${i + 1}`);
     del.dataset.focus = `${x.id}:del`;
@@ -267,16 +277,21 @@ function renderTimes(s) {
   list.replaceChildren(...items);
 }
 
+// Undo acts in the session shown, never in one out of sight.
 function undo() {
-  const label = store.undo();
+  const s = store.get(overlay.sessionId);
+  const label = s && store.open ? store.undo(s.id) : null;
   renderTimerView();
-  say(label ? `Undid: ${label}.` : 'Nothing to undo.');
+  say(label ? `Undid ${label} in "${s.name}".` : `Nothing to undo in "${s ? s.name : 'this session'}".`);
 }
 
 // A new session starts with a numbered name, selected in the name field
 // so that typing gives it another.
 function newSession() {
-  overlay.sessionId = store.createSession(overlay.N).id;
+  let s = null;
+  const refused = attempt(() => (s = store.createSession(overlay.N)));
+  if (refused) return say(refused);
+  overlay.sessionId = s.id;
   renderTimerView();
   $('tvName').focus();
   $('tvName').select();
@@ -285,8 +300,10 @@ function newSession() {
 
 function deleteSession() {
   const s = store.get(overlay.sessionId);
-  store.deleteSession(s.id);
+  const refused = attempt(() => store.deleteSession(s.id));
+  if (refused) return say(refused);
   overlay.sessionId = store.currentSession(overlay.N).id;
+  store.undoAlsoFrom(overlay.sessionId);
   renderTimerView();
   say(`Deleted the session "${s.name}" with ${s.solves.length} times. Undo brings it back.`);
 }
@@ -295,13 +312,14 @@ function finishSolve(result) {
   const o = overlay;
   const s = store.get(o.sessionId) ?? store.currentSession(o.N);
   const solve = store.addSolve(s.id, { ms: result.ms, penalty: result.penalty, scramble: o.scramble.join(' ') });
+  if (pendingScramble && pendingScramble.moves === o.scramble) pendingScramble = null;
   o.scramble = freshScramble(o.N);
   renderTimerView();
   $('tvTimes').scrollTop = 0; // the newest time is at the top
-  say(store.saveError ? `${store.saveError}. The time is shown but will not be kept.` : `Solve ${s.solves.length}: ${formatSolve(solve)}.`);
+  say(store.open ? `Solve ${s.solves.length}: ${formatSolve(solve)}.` : `${formatSolve(solve)}: kept; your earlier times are still opening.`);
 }
 
-function say(text) {
+export function say(text) {
   const m = $('tvMsg');
   if (m) m.textContent = text;
 }
@@ -327,7 +345,10 @@ function playScramble(N, moves) {
     {
       title: `Practice · Full solve ${sizeName(N)}`,
       from: solvedState(N),
-      onEnd: () => openTimer(N, moves),
+      onEnd: () => {
+        pendingScramble = { N, moves };
+        openTimer(N, moves);
+      },
       // The card left under the timer: going back to the page shows where
       // the scramble ended and how to reach the timer again.
       end: {

@@ -1,0 +1,163 @@
+// Big practice histories in the real page (Debian's Chromium through
+// playwright-core, the page served as the page tests serve it):
+//   - import of a file of --solves solves (default 100,000) into a fresh
+//     profile: goal ≤ 2 s from choosing the file to the message;
+//   - a few solves in a short session first, as the floor of this machine;
+//   - the timer view at that size: each solve added (the key that stops the
+//     clock, the view redrawn with its statistics, chart and list, up to
+//     the next frame): goal ≤ 50 ms; also +2 on the last solve and undo;
+//   - reopening the page with that history (the store loading it);
+//   - with --store N (e.g. 1000000): N solves written to the page's store in
+//     batches and read back by a reopened page, to show the store holds them.
+//
+//   node bench/practice/run.mjs [--solves 100000] [--rounds 20] [--store 1000000]
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { openPage } from '../../tests/page/harness.mjs';
+
+const args = process.argv.slice(2);
+const opt = (name, dflt) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? Number(args[i + 1]) : dflt;
+};
+const SOLVES = opt('--solves', 100_000);
+const ROUNDS = opt('--rounds', 20);
+const STORE = opt('--store', 0);
+const IMPORT_GOAL = 2000;
+const SOLVE_GOAL = 50;
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const max = (xs) => xs.reduce((a, b) => Math.max(a, b), 0);
+const f = (x) => `${x.toFixed(1)} ms`;
+
+function exportFile(n, id = 'bench') {
+  const at = Date.UTC(2020, 0, 1);
+  const solves = Array.from({ length: n }, (_, i) => ({
+    id: `b${i}`,
+    ms: 8000 + ((i * 7919) % 9000),
+    penalty: i % 97 === 0 ? '+2' : i % 211 === 0 ? 'DNF' : '',
+    scramble: "R U R' U' F2 D L2 B' R2 U2 F' L D2 R' B2 U L' F",
+    date: new Date(at + i * 30_000).toISOString(),
+    comment: i % 50 === 0 ? 'a comment' : '',
+  }));
+  return JSON.stringify({ format: 'q-prism-practice', version: 2, exported: new Date(at).toISOString(), sessions: [{ id, puzzle: 3, name: 'Bench', created: new Date(at).toISOString(), solves }] });
+}
+
+const openTimer = (page) =>
+  page.evaluate(() => {
+    document.querySelector('[data-size="3"]').click();
+    document.getElementById('practiceBtn').click();
+    [...document.querySelectorAll('.ex')].find((b) => b.textContent.includes('Timer and sessions')).click();
+  });
+
+// One solve by synthetic keys on the pad; returns the time the stopping key
+// took to handle, and to the next frame (the redraw painted).
+const oneSolve = (page) =>
+  page.evaluate(async () => {
+    const pad = document.querySelector('.tv-pad');
+    const key = (type) => pad.dispatchEvent(new KeyboardEvent(type, { key: ' ', code: 'Space', bubbles: true, cancelable: true }));
+    const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+    key('keydown');
+    await wait(400);
+    key('keyup');
+    await wait(30);
+    const t0 = performance.now();
+    key('keydown');
+    void document.body.offsetHeight;
+    const handled = performance.now() - t0;
+    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    const frame = performance.now() - t0;
+    key('keyup');
+    return { handled, frame };
+  });
+
+const timed = (page, fn) =>
+  page.evaluate(async (src) => {
+    const t0 = performance.now();
+    // eslint-disable-next-line no-new-func
+    new Function(src)();
+    void document.body.offsetHeight;
+    const handled = performance.now() - t0;
+    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    return { handled, frame: performance.now() - t0 };
+  }, fn);
+
+const dir = mkdtempSync(join(tmpdir(), 'qprism-bench-practice-'));
+const profile = join(dir, 'profile');
+const report = [];
+const goal = (name, value, limit) => report.push(`${name.padEnd(44)} ${f(value).padStart(12)}   goal ≤ ${limit} ms   ${value <= limit ? 'met' : 'MISSED'}`);
+try {
+  const file = join(dir, 'history.json');
+  writeFileSync(file, exportFile(SOLVES));
+  let { page, close } = await openPage({ profile });
+  await openTimer(page);
+  await page.waitForFunction(() => !/Opening/.test(document.getElementById('tvSession').textContent));
+
+  // The same solve in a short session, in the same run: what the machine
+  // and the rest of the view cost, whatever the history (the scrambler among them).
+  const small = [];
+  for (let i = 0; i < Math.max(5, ROUNDS / 2); i++) small.push(await oneSolve(page));
+  const floor = median(small.map((x) => x.frame));
+  console.log(`solve added in a short session (floor): to next frame median ${f(floor)}, max ${f(max(small.map((x) => x.frame)))}`);
+
+  const t0 = performance.now();
+  await page.setInputFiles('#tvImportFile', file);
+  await page.waitForFunction(() => /Imported|Nothing/.test(document.getElementById('tvMsg').textContent), null, { timeout: 120_000, polling: 10 });
+  const importMs = performance.now() - t0;
+  console.log(await page.evaluate(() => document.getElementById('tvMsg').textContent));
+  goal(`import of ${SOLVES} solves (file chosen → message)`, importMs, IMPORT_GOAL);
+
+  await page.selectOption('#tvSession', { label: `Bench (${SOLVES})` });
+  await page.waitForTimeout(500);
+  const solves = [];
+  for (let i = 0; i < ROUNDS; i++) solves.push(await oneSolve(page));
+  console.log(`solve added at ${SOLVES}: handled median ${f(median(solves.map((x) => x.handled)))}, max ${f(max(solves.map((x) => x.handled)))}; to next frame median ${f(median(solves.map((x) => x.frame)))}, max ${f(max(solves.map((x) => x.frame)))}`);
+  goal(`solve added at ${SOLVES} (to next frame, median)`, median(solves.map((x) => x.frame)), SOLVE_GOAL);
+  goal(`solve added at ${SOLVES} (to next frame, worst of ${ROUNDS})`, max(solves.map((x) => x.frame)), SOLVE_GOAL);
+  report.push(`  (the same in a short session: ${f(floor)}; the history adds ${f(median(solves.map((x) => x.frame)) - floor)})`);
+  const plus = await timed(page, "document.querySelector('[aria-label^=\"+2 for solve\"]').click()");
+  goal('+2 on the newest solve (to next frame)', plus.frame, SOLVE_GOAL);
+  const undo = await timed(page, "document.getElementById('tvUndo').click()");
+  goal('undo (to next frame)', undo.frame, SOLVE_GOAL);
+  await page.waitForTimeout(500);
+  await close();
+
+  ({ page, close } = await openPage({ profile }));
+  const r0 = performance.now();
+  await openTimer(page);
+  await page.waitForFunction((n) => document.getElementById('tvSession').textContent.includes(`(${n})`), SOLVES + ROUNDS, { timeout: 120_000, polling: 10 });
+  console.log(`reopened: the ${SOLVES + ROUNDS} solves loaded and shown in ${f(performance.now() - r0)}`);
+  await close();
+
+  if (STORE) {
+    // Writes straight into the page's store in batches of 100,000, then has
+    // a fresh page load them all.
+    const p2 = join(dir, 'profile-store');
+    ({ page, close } = await openPage({ profile: p2 }));
+    await openTimer(page);
+    await page.waitForFunction(() => !/Opening/.test(document.getElementById('tvSession').textContent));
+    const w0 = performance.now();
+    for (let done = 0; done < STORE; done += 100_000) {
+      const n = Math.min(100_000, STORE - done);
+      writeFileSync(file, exportFile(n, `part${done}`));
+      await page.evaluate(() => (document.getElementById('tvMsg').textContent = ''));
+      await page.setInputFiles('#tvImportFile', file);
+      await page.waitForFunction(() => /Imported|Nothing/.test(document.getElementById('tvMsg').textContent), null, { timeout: 300_000, polling: 50 });
+    }
+    console.log(`${STORE} solves imported in ${f(performance.now() - w0)}`);
+    await close();
+    ({ page, close } = await openPage({ profile: p2 }));
+    const l0 = performance.now();
+    await openTimer(page);
+    await page.waitForFunction(() => !/Opening/.test(document.getElementById('tvSession').textContent), null, { timeout: 600_000, polling: 50 });
+    const total = await page.evaluate(() => [...document.querySelectorAll('#tvSession option')].reduce((a, o) => a + Number(/\((\d+)\)$/.exec(o.textContent)?.[1] ?? 0), 0));
+    console.log(`reopened with ${total} solves stored (want ${STORE}): loaded in ${f(performance.now() - l0)}, page memory ${(await page.evaluate(() => performance.memory?.usedJSHeapSize ?? 0)) >> 20} MB`);
+    report.push(`store holds ${STORE}: ${total === STORE ? 'yes' : `NO (${total})`}`);
+    await close();
+  }
+} finally {
+  rmSync(dir, { recursive: true, force: true });
+}
+console.log(report.join('\n'));
+console.log(`load average ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
