@@ -10,7 +10,10 @@
 //   - with --store N (e.g. 1000000): N solves written to the page's store in
 //     batches and read back by a reopened page, to show the store holds them.
 //
-//   node bench/practice/run.mjs [--solves 100000] [--rounds 20] [--store 1000000]
+//   - with --profile: where the time of the solves at that size goes (the
+//     engine's sampling profiler, self time by function, the top 15).
+//
+//   node bench/practice/run.mjs [--solves 100000] [--rounds 20] [--store 1000000] [--profile]
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -24,6 +27,7 @@ const opt = (name, dflt) => {
 const SOLVES = opt('--solves', 100_000);
 const ROUNDS = opt('--rounds', 20);
 const STORE = opt('--store', 0);
+const PROFILE = args.includes('--profile');
 const IMPORT_GOAL = 2000;
 const SOLVE_GOAL = 50;
 
@@ -110,8 +114,30 @@ try {
 
   await page.selectOption('#tvSession', { label: `Bench (${SOLVES})` });
   await page.waitForTimeout(500);
+  const cdp = PROFILE ? await page.context().newCDPSession(page) : null;
+  if (cdp) {
+    await cdp.send('Profiler.enable');
+    await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+    await cdp.send('Profiler.start');
+  }
   const solves = [];
   for (let i = 0; i < ROUNDS; i++) solves.push(await oneSolve(page));
+  if (cdp) {
+    // Self time per function over the rounds, idle and the waits left out.
+    const { profile: prof } = await cdp.send('Profiler.stop');
+    const byId = new Map(prof.nodes.map((n) => [n.id, n]));
+    const self = new Map();
+    const dt = prof.timeDeltas;
+    prof.samples.forEach((id, i) => {
+      const n = byId.get(id);
+      const c = n.callFrame;
+      const name = `${c.functionName || '(anonymous)'} ${c.url.split('/').slice(-2).join('/')}:${c.lineNumber + 1}`;
+      self.set(name, (self.get(name) ?? 0) + (dt[i] ?? 0) / 1000);
+    });
+    const top = [...self].filter(([k]) => !/^\(idle\)|^\(program\)/.test(k)).sort((a, b) => b[1] - a[1]).slice(0, 15);
+    console.log(`profile of ${ROUNDS} solves at ${SOLVES} (self time, ms per solve):`);
+    for (const [k, v] of top) console.log(`  ${(v / ROUNDS).toFixed(2).padStart(8)}  ${k}`);
+  }
   console.log(`solve added at ${SOLVES}: handled median ${f(median(solves.map((x) => x.handled)))}, max ${f(max(solves.map((x) => x.handled)))}; to next frame median ${f(median(solves.map((x) => x.frame)))}, max ${f(max(solves.map((x) => x.frame)))}`);
   goal(`solve added at ${SOLVES} (to next frame, median)`, median(solves.map((x) => x.frame)), SOLVE_GOAL);
   goal(`solve added at ${SOLVES} (to next frame, worst of ${ROUNDS})`, max(solves.map((x) => x.frame)), SOLVE_GOAL);

@@ -105,7 +105,7 @@ const cases = [
     await page.click('#drTimeIt');
     assert.equal(await page.evaluate(() => document.getElementById('drTimeIt').checked), true);
     await page.keyboard.press('r');
-    assert.match(await sol(), /PLL/, 'R reveals');
+    assert.doesNotMatch(await sol(), /reveal the solution/, 'R reveals'); // a case's name, or "Align the top" for none
     const first = await setup();
     await page.keyboard.press('n');
     assert.match(await sol(), /reveal/i, 'N draws the next case');

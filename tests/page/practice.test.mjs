@@ -136,7 +136,13 @@ test('faults that invented or lost times', async (t) => {
       const saved = await savedSolves(page);
       assert.equal(saved.filter((s) => s.puzzle === 3).length, 31);
       assert.equal(saved.filter((s) => s.puzzle === 2).length, 30);
-      assert.equal(await page.evaluate(() => document.querySelectorAll('#tvTimes .tv-time').length), 31, 'every time is listed');
+      // The list draws the rows in view; every time is in it and reached by keys.
+      assert.equal(await page.evaluate(() => document.querySelector('#tvTimes .tv-time').getAttribute('aria-setsize')), '31', 'every time is listed');
+      await page.focus('#tvTimes .tv-time');
+      await page.keyboard.press('End');
+      assert.equal(await page.evaluate(() => document.activeElement.querySelector('.tv-n').textContent), '1.', 'End reaches the oldest');
+      await page.keyboard.press('ArrowUp');
+      assert.equal(await page.evaluate(() => document.activeElement.querySelector('.tv-n').textContent), '2.');
     }],
   ];
   for (const [name, run] of cases)
@@ -196,7 +202,7 @@ test('a keyboard-only session with inspection: twelve solves, ao5 and ao12, +2 a
     await fullSolve(page, 3);
     assert.deepEqual(await savedSolves(page), before);
     assert.equal(await page.evaluate(() => document.getElementById('tvStats').textContent), shown);
-    assert.equal(await page.evaluate(() => document.querySelectorAll('#tvTimes .tv-time').length), 12);
+    assert.match(await page.textContent('#tvCount'), /^12 times/);
     assert.equal(await page.evaluate(() => document.getElementById('tvInspection').checked), true, 'the setting is kept too');
     assert.deepEqual(errors, []);
     await close();

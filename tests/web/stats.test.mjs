@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { DNF, effective, formatSolve, formatTime, mean, sessionStats, trimCount, trimmedAverage } from '../../web/practice/stats.js';
+import { DNF, effective, formatSolve, formatTime, mean, readSolve, sessionStats, trimCount, trimmedAverage } from '../../web/practice/stats.js';
 
 // Seconds to the solves the statistics read; 'D' is a DNF, '3+' a +2.
 const solves = (list) =>
@@ -112,4 +112,32 @@ test('a table built step by step, with penalties and deletions on the way, equal
       assert.deepEqual(row.series.map((v) => (v === DNF ? v : Math.round(v * 1000))), series.map((v) => (v === DNF ? v : Math.round(v * 1000))), `${row.name} at step ${step}`);
     }
   }
+});
+
+test('a typed time reads as the list would show it, and anything else is refused', () => {
+  const cases = [
+    ['12.34', { ms: 12340, penalty: '' }, '12.34'],
+    [' 1:02.50 ', { ms: 62500, penalty: '' }, '1:02.50'],
+    ['59.999', { ms: 59999, penalty: '' }, '59.99'],
+    ['DNF', { ms: 0, penalty: 'DNF' }, 'DNF'],
+    ['dnf(9.5)', { ms: 9500, penalty: 'DNF' }, 'DNF(9.50)'],
+    ['12.34+', { ms: 10340, penalty: '+2' }, '12.34+'],
+    ['7', { ms: 7000, penalty: '' }, '7.00'],
+    ['', null],
+    ['0', null],
+    ['2.00+', null],
+    ['1:2.5', null],
+    ['12,34', null],
+    ['-3', null],
+    ['=1+1', null],
+    ['25:00:00', null],
+  ];
+  for (const [text, want, shown] of cases) {
+    const got = readSolve(text);
+    assert.deepEqual(got, want, text);
+    if (want) assert.equal(formatSolve(got), shown, `${text} as listed`);
+  }
+  // The statistics take a typed time as they take a timed one.
+  const typed = ['12.34', '11.00', 'DNF', '13.50+', '10.01'].map(readSolve);
+  assert.equal(formatTime(sessionStats(typed).rows.find((r) => r.name === 'ao5').current, { average: true }), '12.28');
 });

@@ -7,7 +7,8 @@ import { formatSolve, formatTime } from './stats.js';
 import { settings, store } from './practice-store.js';
 import { $, inField, inTyping } from '../view/dom.js';
 
-// { kind: 'timer' | 'drill', root, timer, finish(result), keys?(ev), ... }, or null.
+// { kind: 'timer' | 'drill', root, timer, finish(result), keys?(ev),
+// escape?() (true when Escape closed a part of the view, not the view), ... }, or null.
 export let overlay = null;
 
 export function openOverlay(o) {
@@ -178,9 +179,10 @@ export const overlayKeys = {
     }
     if (inTyping(ev.target) || (inField(ev.target) && ev.code === 'Space')) {
       // Typing in a field never reaches the timer; Escape leaves the field.
+      // In a part of the view that closes on Escape (a solve's detail), it closes that.
       if (ev.key === 'Escape') {
         ev.preventDefault();
-        pad(o).focus();
+        if (!(o.escape && ev.target.closest('.tv-detail') && o.escape())) pad(o).focus();
       } else if (o.keys) o.keys(ev);
       return;
     }
@@ -196,10 +198,10 @@ export const overlayKeys = {
       if (o.timer.busy) {
         o.timer.cancel();
         showTimerFace();
-      } else closeOverlay();
+      } else if (!(o.escape && o.escape())) closeOverlay();
       return;
     }
-    if (ev.key === 'Tab') return trapTab(ev, o.root);
+    if (ev.key === 'Tab') return trapTab(ev, (o.tabRoot && o.tabRoot()) || o.root);
     if (o.keys) o.keys(ev);
   },
   keyup(ev) {

@@ -133,6 +133,9 @@ function sessionStats(solves, key = null) {
   const finished = n ? c.finished[n - 1] : 0;
   return {
     count: n,
+    // Each solve's time as counted (DNF as Infinity), oldest first; shared
+    // with the next call for this session: read, never change.
+    times: c.times,
     finished,
     best: n ? c.bestSingle[n - 1] : null,
     worst: n ? c.worst[n - 1] : null,
@@ -160,11 +163,33 @@ function formatTime(ms, { average = false } = {}) {
   return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, '0')}.${frac}`;
 }
 
-// A solve as listed: its time with the penalty shown the usual way.
+// A solve as listed: its time with the penalty shown the usual way. A DNF
+// typed in without a time is just "DNF".
 function formatSolve(solve) {
-  if (solve.penalty === 'DNF') return `DNF(${formatTime(solve.ms)})`;
+  if (solve.penalty === 'DNF') return solve.ms ? `DNF(${formatTime(solve.ms)})` : 'DNF';
   if (solve.penalty === '+2') return `${formatTime(solve.ms + 2000)}+`;
   return formatTime(solve.ms);
 }
 
+// A time typed in (from a hardware timer) as the list shows one: "12.34",
+// "1:02.50", "DNF", "DNF(12.34)", "12.34+" (a +2 solve whose shown time
+// includes the two seconds, as the list writes it). Returns { ms, penalty }
+// or null when the text is none of these.
+const MAX_TYPED = 24 * 3600 * 1000;
+function readSolve(text) {
+  const t = String(text).trim().toUpperCase();
+  if (t === 'DNF') return { ms: 0, penalty: 'DNF' };
+  const dnf = /^DNF\s*\((.*)\)$/.exec(t);
+  const plus = /^(.*?)\s*\+$/.exec(t);
+  const core = (dnf ? dnf[1] : plus ? plus[1] : t).trim();
+  const m = /^(?:(\d{1,2}):(?=\d\d(?:\.|$)))?(\d+)(?:\.(\d{1,3}))?$/.exec(core);
+  if (!m) return null;
+  const ms = (Number(m[1] ?? 0) * 60 + Number(m[2])) * 1000 + Math.round(Number(`0.${m[3] ?? 0}`) * 1000);
+  if (!(ms > 0) || ms > MAX_TYPED) return null;
+  if (dnf) return { ms, penalty: 'DNF' };
+  if (plus) return ms > 2000 ? { ms: ms - 2000, penalty: '+2' } : null;
+  return { ms, penalty: '' };
+}
+
+export { readSolve };
 export { DNF, effective, trimCount, trimmedAverage, mean, rolling, sessionStats, formatTime, formatSolve };

@@ -56,7 +56,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   // Keeps a session's solves oldest first; a new time lands at the end.
   function insert(s, x) {
     const old = s.byId.get(x.id);
-    if (old) s.solves.splice(s.solves.indexOf(old), 1);
+    if (old) s.solves.splice(s.solves.lastIndexOf(old), 1); // a change is most often to a recent solve
     let i = s.solves.length;
     if (i && s.solves[i - 1].at > x.at) {
       let lo = 0;
@@ -105,7 +105,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
         const had = s && s.byId.get(op.id);
         if (!had) continue;
         inverse.push({ t: 'solve', s: op.s, x: had });
-        s.solves.splice(s.solves.indexOf(had), 1);
+        s.solves.splice(s.solves.lastIndexOf(had), 1);
         s.byId.delete(op.id);
         batch.dropSolves.push([op.s, op.id]);
       }

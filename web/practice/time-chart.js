@@ -11,11 +11,21 @@ export function renderChart(box, solves, st) {
   svg.setAttribute('viewBox', `0 0 ${W} ${H}`);
   svg.setAttribute('preserveAspectRatio', 'none');
   svg.setAttribute('role', 'img');
-  const times = solves.map(effective);
-  const finite = times.filter((t) => t !== DNF);
-  svg.setAttribute('aria-label', finite.length ? `Chart of ${times.length} times with ao5 and ao12` : 'Chart: no times yet');
+  // The statistics already hold each time as counted.
+  const times = st.times ?? solves.map(effective);
+  let finished = 0;
+  // (A loop: spreading a long history into Math.min overflows the stack.)
+  let lo = Infinity;
+  let hi = -Infinity;
+  for (const t of times) {
+    if (t === DNF) continue;
+    finished++;
+    if (t < lo) lo = t;
+    if (t > hi) hi = t;
+  }
+  svg.setAttribute('aria-label', finished ? `Chart of ${times.length} times with ao5 and ao12` : 'Chart: no times yet');
   box.replaceChildren(svg);
-  if (finite.length < 2) {
+  if (finished < 2) {
     const t = document.createElementNS(ns, 'text');
     t.setAttribute('x', W / 2);
     t.setAttribute('y', H / 2);
@@ -24,13 +34,6 @@ export function renderChart(box, solves, st) {
     t.textContent = 'The chart appears after two times.';
     svg.append(t);
     return;
-  }
-  // (A loop: spreading a long history into Math.min overflows the stack.)
-  let lo = Infinity;
-  let hi = -Infinity;
-  for (const t of finite) {
-    if (t < lo) lo = t;
-    if (t > hi) hi = t;
   }
   const span = Math.max(1, hi - lo);
   const x = (i) => 6 + (i * (W - 12)) / Math.max(1, times.length - 1);

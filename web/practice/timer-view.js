@@ -9,7 +9,7 @@ import { nextScramble } from '../scramble/scrambler.js';
 import * as solveView from '../view/solve-view.js';
 import { $, button, el, inTyping } from '../view/dom.js';
 import { createTimer } from './timer.js';
-import { formatSolve } from './stats.js';
+import { formatSolve, readSolve } from './stats.js';
 import { attempt, settings, store, storeProblems } from './practice-store.js';
 import { clickedBackToPad, closeOverlay, openOverlay, overlay, pressTimer, showTimerFace, startLoop } from './overlay.js';
 import { renderStats } from './stats-table.js';
@@ -45,6 +45,10 @@ export function openTimer(N, scramble) {
     lastShown: '',
     finish: finishSolve,
     keys: timerKeys,
+    escape: closeDetail,
+    // While a solve's detail is open, Tab stays in it.
+    tabRoot: () => (o.detailId ? $('tvDetail') : null),
+    detailId: null,
   };
   buildTimerView(o);
   openOverlay(o);
@@ -55,17 +59,162 @@ export function openTimer(N, scramble) {
 }
 
 // Plain Z as well as Ctrl+Z: in the desktop app Ctrl+Z belongs to the Edit
-// menu and never reaches the page. Enter in the name field keeps the name.
+// menu and never reaches the page. Enter in the name field keeps the name,
+// in the typed time adds it, in the comment keeps it. For the last solve
+// (or the one whose detail is open): 2 gives or takes back a +2, D a DNF,
+// Delete deletes it; T goes to the typed time; Enter on a listed time
+// opens its detail. None of them is Space, Escape, R or N, which time and
+// drill.
 function timerKeys(ev) {
-  if (ev.target === $('tvName')) {
-    if (ev.key === 'Enter') $('tvName').blur();
+  const t = ev.target;
+  if (t === $('tvName') || t === $('tvComment')) {
+    if (ev.key === 'Enter') t.blur();
     return;
   }
-  if (ev.key.toLowerCase() === 'z' && !ev.altKey && !ev.shiftKey && !inTyping(ev.target)) {
+  if (t === $('tvTyped')) {
+    if (ev.key === 'Enter') {
+      ev.preventDefault();
+      addTyped();
+    }
+    return;
+  }
+  if (inTyping(t) || ev.ctrlKey || ev.metaKey || ev.altKey) return;
+  const k = ev.key.toLowerCase();
+  if (t.dataset && t.dataset.solve && moveInList(ev)) return;
+  if (ev.key === 'Enter' && t.dataset && t.dataset.solve) {
+    ev.preventDefault();
+    openDetail(t.dataset.solve);
+  } else if (k === 'z' && !ev.shiftKey) {
     ev.preventDefault();
     undo();
+  } else if (ev.key === '2' || k === 'd') {
+    ev.preventDefault();
+    penaltyFor(keyTarget(), ev.key === '2' ? '+2' : 'DNF');
+  } else if (ev.key === 'Delete') {
+    ev.preventDefault();
+    deleteOne(keyTarget());
+  } else if (k === 't') {
+    ev.preventDefault();
+    $('tvTyped').focus();
   }
 }
+
+// The solve the keys act on: the one whose detail is open, else the newest.
+function keyTarget() {
+  const s = store.get(overlay.sessionId);
+  if (!s || !s.solves.length) return null;
+  const x = overlay.detailId ? s.byId.get(overlay.detailId) : s.solves[s.solves.length - 1];
+  return x ? targetOf(s, x) : null;
+}
+
+function targetOf(s, x) {
+  return { s, x, n: s.solves.lastIndexOf(x) + 1 }; // from the end: most often a recent solve
+}
+
+function penaltyFor(t, p) {
+  if (!t) return say('No time in this session yet.');
+  const next = t.x.penalty === p ? '' : p;
+  const refused = attempt(() => store.setPenalty(t.s.id, t.x.id, next));
+  renderTimerView();
+  if (refused) return say(refused);
+  const now = store.get(t.s.id)?.byId.get(t.x.id);
+  say(`Solve ${t.n}: ${next ? `${next} given` : `${p} taken back`}, now ${now ? formatSolve(now) : ''}. Z undoes it.`);
+}
+
+function deleteOne(t) {
+  if (!t) return say('No time in this session yet.');
+  const refused = attempt(() => store.deleteSolve(t.s.id, t.x.id));
+  if (overlay.detailId === t.x.id) closeDetail();
+  renderTimerView();
+  say(refused ?? `Deleted solve ${t.n} (${formatSolve(t.x)}). Z or Undo brings it back.`);
+}
+
+// A time typed in instead of timed (a hardware timer's): it takes the
+// scramble shown, as a timed solve does, and counts in every statistic.
+function addTyped() {
+  const box = $('tvTyped');
+  const r = readSolve(box.value);
+  if (!r) {
+    say(`"${box.value.trim()}" is not a time: type it as 12.34, 1:02.50, DNF or 12.34+ (a +2 solve shown with its two seconds).`);
+    return;
+  }
+  box.value = '';
+  finishSolve(r);
+  box.focus();
+}
+
+// --- A solve in full ---------------------------------------------------------------
+
+function openDetail(id) {
+  overlay.detailId = id;
+  renderDetail();
+  $('tvDetail').focus();
+}
+
+// Escape closes the detail first; true when it did.
+function closeDetail() {
+  const o = overlay;
+  if (!o || o.kind !== 'timer' || !o.detailId) return false;
+  const id = o.detailId;
+  if (document.activeElement === $('tvComment')) $('tvComment').blur(); // keeps what was typed
+  o.detailId = null;
+  $('tvDetail').hidden = true;
+  const row = o.root.querySelector(`[data-solve="${CSS.escape(id)}"]`);
+  (row ?? o.root.querySelector('.tv-pad')).focus();
+  return true;
+}
+
+function renderDetail() {
+  const o = overlay;
+  const box = $('tvDetail');
+  const s = store.get(o.sessionId);
+  const x = s && o.detailId ? s.byId.get(o.detailId) : null;
+  if (!x) {
+    o.detailId = null;
+    box.hidden = true;
+    return;
+  }
+  const t = targetOf(s, x);
+  const n = t.n;
+  const row = (name, value, cls = '') => [el('dt', { textContent: name }), el('dd', { className: cls, textContent: value })];
+  const comment = el('input', { id: 'tvComment', className: 'tv-name', maxLength: 2000, autocomplete: 'off', value: x.comment ?? '' });
+  comment.addEventListener('change', () => {
+    const refused = attempt(() => store.setComment(s.id, x.id, comment.value));
+    say(refused ?? `Comment kept for solve ${n}.`);
+    renderTimerView();
+  });
+  const canvas = el('canvas', { className: 'tv-cube', id: 'tvDetailCube' });
+  const moves = x.scramble ? x.scramble.split(/\s+/).filter(Boolean) : [];
+  let state = null;
+  try {
+    state = moves.length ? applyMoves(s.puzzle, solvedState(s.puzzle), moves) : null;
+  } catch {
+    // A scramble from another timer in a notation this page does not turn.
+  }
+  canvas.setAttribute('aria-label', state ? `The cube scrambled for solve ${n}, unfolded` : 'No picture');
+  const pen = (p, label) => {
+    const b = button(label, () => penaltyFor(t, p), { className: `btn tiny${x.penalty === p ? ' on' : ''}`, id: p === '+2' ? 'tvDetailPlus2' : 'tvDetailDnf' });
+    b.setAttribute('aria-pressed', String(x.penalty === p));
+    return b;
+  };
+  box.replaceChildren(
+    el('div', { className: 'tv-times-head' },
+      el('h3', { className: 'label', id: 'tvDetailTitle', textContent: `Solve ${n} of ${s.solves.length}` }),
+      button('← List', closeDetail, { id: 'tvDetailBack', title: 'Back to the list (Escape)', className: 'btn tiny' })),
+    el('dl', { className: 'tv-detail-facts' },
+      ...row('Time', formatSolve(x), 'mono tv-detail-time'),
+      ...row('Penalty', x.penalty || 'none'),
+      ...row('Date', new Date(x.at).toLocaleString()),
+      ...row('Scramble', x.scramble || 'no scramble kept', 'mono')),
+    el('label', { className: 'tv-field' }, 'Comment ', comment),
+    el('div', { className: 'row' }, pen('+2', '+2 (2)'), pen('DNF', 'DNF (D)'), button('Delete (Del)', () => deleteOne(t), { className: 'btn tiny', id: 'tvDetailDelete' })),
+    state ? canvas : el('p', { className: 'small muted', textContent: moves.length ? 'This scramble is not in a notation the page turns, so there is no picture.' : 'No scramble was kept with this time.' }),
+  );
+  box.setAttribute('aria-labelledby', 'tvDetailTitle');
+  box.hidden = false;
+  if (state) requestAnimationFrame(() => canvas.isConnected && drawCube(canvas, s.puzzle, state));
+}
+
 
 function buildTimerView(o) {
   const sessionSel = el('select', { id: 'tvSession', className: 'tv-select' });
@@ -160,6 +309,8 @@ function buildTimerView(o) {
       el('canvas', { className: 'tv-cube', id: 'tvCube' }),
     ),
     pad,
+    el('label', { className: 'tv-field tv-typed tv-aside' }, 'Or type a time (T) ',
+      el('input', { id: 'tvTyped', className: 'tv-name mono', maxLength: 20, autocomplete: 'off', spellcheck: false, placeholder: '12.34, 1:02.50, DNF, 12.34+' })),
   );
   left.querySelector('#tvCube').setAttribute('aria-label', 'The scrambled cube, unfolded');
 
@@ -186,7 +337,26 @@ function buildTimerView(o) {
       button('Undo', undo, { id: 'tvUndo', title: 'Undo the last change in this session (Z)' }),
     ),
     el('ol', { id: 'tvTimes', className: 'tv-times', reversed: true }),
+    el('div', { id: 'tvDetail', className: 'tv-detail', hidden: true, tabIndex: -1, role: 'dialog' }),
   );
+  const times = right.querySelector('#tvTimes');
+  o.listTop = 0;
+  o.listHeight = 0;
+  let drawing = 0;
+  times.addEventListener('scroll', () => {
+    o.listTop = times.scrollTop;
+    if (!drawing) drawing = requestAnimationFrame(() => ((drawing = 0), overlay === o && drawRows()));
+  });
+  new ResizeObserver(([e]) => {
+    if (Math.abs(e.contentRect.height - o.listHeight) < 1) return;
+    o.listHeight = e.contentRect.height;
+    if (overlay === o) drawRows();
+  }).observe(times);
+  // A click on a listed time (not on its buttons) opens its detail.
+  times.addEventListener('click', (ev) => {
+    const row = ev.target.closest('[data-solve]');
+    if (row && !ev.target.closest('button')) openDetail(row.dataset.solve);
+  });
   o.root.append(head, el('div', { className: 'tv-body' }, left, right));
 }
 
@@ -213,6 +383,7 @@ export function renderTimerView() {
   requestAnimationFrame(() => canvas.isConnected && drawCube(canvas, o.N, applyMoves(o.N, solvedState(o.N), o.scramble)));
   renderChart($('tvChart'), s.solves, renderStats($('tvStats'), s));
   renderTimes(s);
+  if (o.detailId) renderDetail();
   const undoLabel = store.undoLabel(s.id);
   $('tvUndo').disabled = !undoLabel;
   $('tvUndo').textContent = undoLabel ? `Undo ${undoLabel}` : 'Undo';
@@ -224,57 +395,106 @@ export function renderTimerView() {
   showTimerFace();
 }
 
+// The list of times draws only the rows in view (every row is one height),
+// so a solve added to a history of 100,000 redraws a screenful, and every
+// time can still be reached by scrolling or by the arrow keys on a row.
+const ROW = 46;
+const SPARE = 4;
+
 function renderTimes(s) {
+  const o = overlay;
   const list = $('tvTimes');
-  $('tvCount').textContent = `${s.solves.length} ${s.solves.length === 1 ? 'time' : 'times'}`;
-  const items = [];
-  // Every time is kept and can be listed; a long session lists its newest
-  // ones until asked, so that each solve does not redraw thousands of rows.
-  const SHOWN = 100;
-  const from = overlay.showAll ? 0 : Math.max(0, s.solves.length - SHOWN);
-  for (let i = s.solves.length - 1; i >= from; i--) {
-    const x = s.solves[i];
-    const when = new Date(x.at).toLocaleString();
-    const mark = (p, label) => {
-      const b = button(label, () => {
-        const refused = attempt(() => store.setPenalty(s.id, x.id, x.penalty === p ? '' : p));
-        renderTimerView();
-        if (refused) say(refused);
-      }, { className: `btn tiny${x.penalty === p ? ' on' : ''}` });
-      b.setAttribute('aria-pressed', String(x.penalty === p));
-      b.dataset.focus = `${x.id}:${p}`;
-      b.setAttribute('aria-label', `${label} for solve ${i + 1}`);
-      return b;
-    };
-    const del = button('✕', () => {
-      const refused = attempt(() => store.deleteSolve(s.id, x.id));
-      renderTimerView();
-      say(refused ?? `Deleted solve ${i + 1}. Undo brings it back.`);
-    }, { className: 'btn tiny' });
-    del.setAttribute('aria-label', `Delete solve ${i + 1}`);
-    del.dataset.focus = `${x.id}:del`;
-    items.push(
-      el(
-        'li',
-        { className: 'tv-time' },
-        el('span', { className: 'tv-n muted', textContent: `${i + 1}.` }),
-        el('span', { className: 'tv-t mono', textContent: formatSolve(x) }),
-        mark('+2', '+2'),
-        mark('DNF', 'DNF'),
-        del,
-        el('div', { className: 'tv-meta small muted mono', textContent: `${x.scramble || 'no scramble kept'} · ${when}` }),
-      ),
-    );
+  const n = s.solves.length;
+  $('tvCount').textContent = `${n} ${n === 1 ? 'time' : 'times'}`;
+  o.listed = s;
+  if (!n) {
+    list.replaceChildren(el('li', { className: 'muted tv-empty', textContent: 'No times in this session yet.' }));
+    return;
   }
-  if (!items.length) items.push(el('li', { className: 'muted tv-empty', textContent: 'No times in this session yet.' }));
-  if (from > 0)
-    items.push(
-      el('li', { className: 'tv-more' }, button(`Show all ${s.solves.length} times`, () => {
-        overlay.showAll = true;
-        renderTimerView();
-      }, { className: 'btn tiny', id: 'tvShowAll' })),
-    );
-  list.replaceChildren(...items);
+  drawRows();
+}
+
+// The rows in view of the list, from the scroll position and height kept by
+// its listeners: reading them here would make the page lay out mid-change.
+function drawRows() {
+  const o = overlay;
+  const s = o && o.listed;
+  if (!s || !s.solves.length) return;
+  const list = $('tvTimes');
+  const n = s.solves.length;
+  const first = Math.max(0, Math.floor((o.listTop ?? 0) / ROW) - SPARE);
+  const last = Math.min(n - 1, Math.ceil(((o.listTop ?? 0) + (o.listHeight || 600)) / ROW) + SPARE);
+  const rows = [];
+  for (let k = first; k <= last; k++) rows.push(timeRow(s, n - 1 - k, k));
+  // Sets the scrolling height: the rows themselves are placed by their index.
+  const end = el('li', { className: 'tv-end' });
+  end.setAttribute('aria-hidden', 'true');
+  end.style.top = `${n * ROW}px`;
+  // A row (or its button) with the focus is drawn anew with it.
+  const had = list.contains(document.activeElement) ? document.activeElement.dataset.focus : null;
+  list.replaceChildren(...rows, end);
+  if (had) list.querySelector(`[data-focus="${CSS.escape(had)}"]`)?.focus({ preventScroll: true });
+}
+
+// Row k of the list (0 the newest) for solve i.
+function timeRow(s, i, k) {
+  const x = s.solves[i];
+  const n = s.solves.length;
+  const when = new Date(x.at).toLocaleString();
+  const mark = (p, label) => {
+    const b = button(label, () => {
+      const refused = attempt(() => store.setPenalty(s.id, x.id, x.penalty === p ? '' : p));
+      renderTimerView();
+      if (refused) say(refused);
+    }, { className: `btn tiny${x.penalty === p ? ' on' : ''}` });
+    b.setAttribute('aria-pressed', String(x.penalty === p));
+    b.dataset.focus = `${x.id}:${p}`;
+    b.setAttribute('aria-label', `${label} for solve ${i + 1}`);
+    return b;
+  };
+  const del = button('✕', () => deleteOne(targetOf(s, x)), { className: 'btn tiny' });
+  del.setAttribute('aria-label', `Delete solve ${i + 1}`);
+  del.dataset.focus = `${x.id}:del`;
+  const li = el(
+    'li',
+    { className: 'tv-time', tabIndex: 0 },
+    el('span', { className: 'tv-n muted', textContent: `${i + 1}.` }),
+    el('span', { className: 'tv-t mono', textContent: formatSolve(x) }),
+    mark('+2', '+2'),
+    mark('DNF', 'DNF'),
+    del,
+    el('div', { className: 'tv-meta small muted mono', textContent: `${x.comment ? `“${x.comment}” · ` : ''}${x.scramble || 'no scramble kept'} · ${when}` }),
+  );
+  li.style.top = `${k * ROW}px`;
+  li.dataset.solve = x.id;
+  li.dataset.focus = `${x.id}:row`;
+  li.title = 'Click or Enter: the solve in full';
+  li.setAttribute('aria-setsize', String(n));
+  li.setAttribute('aria-posinset', String(n - k));
+  return li;
+}
+
+// Up and Down (Page Up/Down, Home, End) move between listed times; the
+// list scrolls to the one reached.
+function moveInList(ev) {
+  const o = overlay;
+  const s = o.listed;
+  const n = s ? s.solves.length : 0;
+  const i = s ? s.solves.lastIndexOf(s.byId.get(ev.target.dataset.solve)) : -1;
+  if (i < 0) return false;
+  const page = Math.max(1, Math.floor((o.listHeight || 600) / ROW) - 1);
+  const k = n - 1 - i;
+  const to = { ArrowDown: k + 1, ArrowUp: k - 1, PageDown: k + page, PageUp: k - page, Home: 0, End: n - 1 }[ev.key];
+  if (to === undefined) return false;
+  ev.preventDefault();
+  const next = Math.max(0, Math.min(n - 1, to));
+  const list = $('tvTimes');
+  if (next * ROW < o.listTop) list.scrollTop = next * ROW;
+  else if ((next + 1) * ROW > o.listTop + o.listHeight) list.scrollTop = (next + 1) * ROW - o.listHeight;
+  o.listTop = list.scrollTop;
+  drawRows();
+  list.querySelector(`[data-solve="${CSS.escape(s.solves[n - 1 - next].id)}"]`)?.focus();
+  return true;
 }
 
 // Undo acts in the session shown, never in one out of sight.
@@ -314,8 +534,12 @@ function finishSolve(result) {
   const solve = store.addSolve(s.id, { ms: result.ms, penalty: result.penalty, scramble: o.scramble.join(' ') });
   if (pendingScramble && pendingScramble.moves === o.scramble) pendingScramble = null;
   o.scramble = freshScramble(o.N);
+  // The newest time is at the top (setting the scroll lays the page out: only when needed).
+  if (o.listTop) {
+    $('tvTimes').scrollTop = 0;
+    o.listTop = 0;
+  }
   renderTimerView();
-  $('tvTimes').scrollTop = 0; // the newest time is at the top
   say(store.open ? `Solve ${s.solves.length}: ${formatSolve(solve)}.` : `${formatSolve(solve)}: kept; your earlier times are still opening.`);
 }
 
