@@ -78,7 +78,8 @@ function timerKeys(ev) {
     }
     return;
   }
-  if (inTyping(t) || ev.ctrlKey || ev.metaKey || ev.altKey) return;
+  // Not while a start is armed or the inspection runs: those keys are the clock's business.
+  if (inTyping(t) || ev.ctrlKey || ev.metaKey || ev.altKey || overlay.timer.busy) return;
   const k = ev.key.toLowerCase();
   if (t.dataset && t.dataset.solve && moveInList(ev)) return;
   if (ev.key === 'Enter' && t.dataset && t.dataset.solve) {
