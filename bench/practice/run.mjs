@@ -1,29 +1,52 @@
-// The cost of one solve added to a long session, for what the timer view
-// recomputes from the session's solves: the statistics table (sessionStats,
-// which keeps the windows a new solve leaves alone) and the chart's layout
-// (chartModel), at each session size, against a floor measured in the same
-// run: one pass that reads every solve's time as it counts (effective) and
-// adds them up, the least any figure needs. Also the table made from
-// scratch, as when a session is opened. The goal: statistics and chart
-// within 50 ms per solve added at 100,000, judged on the process's CPU time
-// (which other work on a shared machine does not inflate; the wall time is
-// printed beside it). Each figure is the median of its rounds, after as
-// many rounds again to warm up.
+// Big practice histories, in two parts.
 //
-//   node bench/practice/run.mjs [--sizes 1000,100000,1000000] [--rounds 7]
-import { loadavg } from 'node:os';
+// 1. In node, what the timer view recomputes from a session's solves for one
+//    solve added: the statistics table (sessionStats, which keeps the windows
+//    a new solve leaves alone) and the chart's layout (chartModel), at each of
+//    --sizes, against a floor measured in the same run: one pass that reads
+//    every solve's time as it counts (effective) and adds them up, the least
+//    any figure needs. Also the table made from scratch, as when a session is
+//    opened. Goal: statistics and chart within 50 ms per solve added at
+//    100,000, judged on the process's CPU time (which other work on a shared
+//    machine does not inflate; the wall time is printed beside it). Each
+//    figure is the median of --stat-rounds rounds, after as many to warm up.
+//
+// 2. In the real page (Debian's Chromium through playwright-core, the page
+//    served as the page tests serve it):
+//   - import of a file of --solves solves (default 100,000) into a fresh
+//     profile: goal ≤ 2 s from choosing the file to the message;
+//   - a few solves in a short session first, as the floor of this machine;
+//   - the timer view at that size: each solve added (the key that stops the
+//     clock, the view redrawn with its statistics, chart and list, up to
+//     the next frame): goal ≤ 50 ms; also +2 on the last solve and undo;
+//   - reopening the page with that history (the store loading it);
+//   - with --store N (e.g. 1000000): N solves written to the page's store in
+//     batches and read back by a reopened page, to show the store holds them.
+//   - with --profile: where the time of the solves at that size goes (the
+//     engine's sampling profiler, self time by function, the top 15).
+//
+// --stats-only or --page-only runs one part.
+//
+//   node bench/practice/run.mjs [--sizes 1000,100000,1000000] [--stat-rounds 9]
+//        [--solves 100000] [--rounds 20] [--store 1000000] [--profile] [--stats-only | --page-only]
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { openPage } from '../../tests/page/harness.mjs';
 import { effective, sessionStats } from '../../web/practice/stats.js';
 import { chartModel } from '../../web/practice/time-chart.js';
 
-const GOAL_MS = 50;
-const GOAL_AT = 100000;
 const args = process.argv.slice(2);
 const opt = (name, dflt) => {
   const i = args.indexOf(name);
   return i >= 0 ? args[i + 1] : dflt;
 };
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+const GOAL_MS = 50;
+const GOAL_AT = 100000;
 const sizes = String(opt('--sizes', '1000,100000,1000000')).split(',').map(Number);
-const rounds = Number(opt('--rounds', 9));
+const rounds = Number(opt('--stat-rounds', 9));
 
 // A session as a cuber's looks: times round 12 s getting faster, some
 // +2s, a DNF in fifty, now and then a very slow one.
@@ -36,7 +59,6 @@ function session(n) {
   }));
 }
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 // { cpu, wall } in ms, medians of `rounds` after `rounds` to warm up.
 function time(fn) {
   const cpu = [];
@@ -53,38 +75,208 @@ function time(fn) {
   return { cpu: median(cpu), wall: median(wall) };
 }
 
-const ms = (x) => x.toFixed(x < 10 ? 2 : 1).padStart(8);
-const both = (x) => `${ms(x.cpu)} ${ms(x.wall)}`;
-console.log(`practice statistics: CPU and wall ms, median of ${rounds} rounds per size, load ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
-console.log('                            stats from          stats for');
-console.log('   solves      floor          scratch          one added             chart        stats+chart  ratio to floor (CPU)');
-console.log(`${''.padStart(9)}${'  cpu     wall'.padStart(18).repeat(5)}`);
-let verdict = null;
-for (const n of sizes) {
-  const solves = session(n);
-  let sink = 0;
-  const floor = time(() => {
-    let sum = 0;
-    for (const x of solves) {
-      const t = effective(x);
-      if (t !== Infinity) sum += t;
-    }
-    sink += sum;
-  });
-  const scratch = time(() => {
-    sink += sessionStats([...solves]).count;
-  });
-  let st = sessionStats(solves);
-  const stats = time(() => {
-    solves.push({ ms: 9000 + (solves.length % 3000), penalty: '' });
-    st = sessionStats(solves);
-  });
-  const chart = time(() => {
-    sink += chartModel(st.times, st, 356, 110).times.length;
-  });
-  const sum = { cpu: stats.cpu + chart.cpu, wall: stats.wall + chart.wall };
-  console.log(`${String(n).padStart(9)} ${[floor, scratch, stats, chart, sum].map(both).join(' ')}   ${(sum.cpu / Math.max(floor.cpu, 0.01)).toFixed(0)}×${sink ? '' : ' '}`);
-  if (n === GOAL_AT) verdict = sum.cpu <= GOAL_MS;
+function statsCost() {
+  const ms = (x) => x.toFixed(x < 10 ? 2 : 1).padStart(8);
+  const both = (x) => `${ms(x.cpu)} ${ms(x.wall)}`;
+  console.log(`practice statistics: CPU and wall ms, median of ${rounds} rounds per size, load ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
+  console.log('                            stats from          stats for');
+  console.log('   solves      floor          scratch          one added             chart        stats+chart  ratio to floor (CPU)');
+  console.log(`${''.padStart(9)}${'  cpu     wall'.padStart(18).repeat(5)}`);
+  let verdict = null;
+  for (const n of sizes) {
+    const solves = session(n);
+    let sink = 0;
+    const floor = time(() => {
+      let sum = 0;
+      for (const x of solves) {
+        const t = effective(x);
+        if (t !== Infinity) sum += t;
+      }
+      sink += sum;
+    });
+    const scratch = time(() => {
+      sink += sessionStats([...solves]).count;
+    });
+    let st = sessionStats(solves);
+    const stats = time(() => {
+      solves.push({ ms: 9000 + (solves.length % 3000), penalty: '' });
+      st = sessionStats(solves);
+    });
+    const chart = time(() => {
+      sink += chartModel(st.times, st, 356, 110).times.length;
+    });
+    const sum = { cpu: stats.cpu + chart.cpu, wall: stats.wall + chart.wall };
+    console.log(`${String(n).padStart(9)} ${[floor, scratch, stats, chart, sum].map(both).join(' ')}   ${(sum.cpu / Math.max(floor.cpu, 0.01)).toFixed(0)}×${sink ? '' : ' '}`);
+    if (n === GOAL_AT) verdict = sum.cpu <= GOAL_MS;
+  }
+  console.log(`load after: ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
+  if (verdict !== null) console.log(`goal: statistics and chart within ${GOAL_MS} ms per solve added at ${GOAL_AT}: ${verdict ? 'met' : 'MISSED'}`);
 }
-console.log(`load after: ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
-if (verdict !== null) console.log(`goal: statistics and chart within ${GOAL_MS} ms per solve added at ${GOAL_AT}: ${verdict ? 'met' : 'MISSED'}`);
+
+const SOLVES = Number(opt('--solves', 100_000));
+const ROUNDS = Number(opt('--rounds', 20));
+const STORE = Number(opt('--store', 0));
+const PROFILE = args.includes('--profile');
+const IMPORT_GOAL = 2000;
+const SOLVE_GOAL = 50;
+
+const max = (xs) => xs.reduce((a, b) => Math.max(a, b), 0);
+const f = (x) => `${x.toFixed(1)} ms`;
+
+function exportFile(n, id = 'bench') {
+  const at = Date.UTC(2020, 0, 1);
+  const solves = Array.from({ length: n }, (_, i) => ({
+    id: `b${i}`,
+    ms: 8000 + ((i * 7919) % 9000),
+    penalty: i % 97 === 0 ? '+2' : i % 211 === 0 ? 'DNF' : '',
+    scramble: "R U R' U' F2 D L2 B' R2 U2 F' L D2 R' B2 U L' F",
+    date: new Date(at + i * 30_000).toISOString(),
+    comment: i % 50 === 0 ? 'a comment' : '',
+  }));
+  return JSON.stringify({ format: 'q-prism-practice', version: 2, exported: new Date(at).toISOString(), sessions: [{ id, puzzle: 3, name: 'Bench', created: new Date(at).toISOString(), solves }] });
+}
+
+const openTimer = (page) =>
+  page.evaluate(() => {
+    document.querySelector('[data-size="3"]').click();
+    document.getElementById('practiceBtn').click();
+    [...document.querySelectorAll('.ex')].find((b) => b.textContent.includes('Timer and sessions')).click();
+  });
+
+// One solve by synthetic keys on the pad; returns the time the stopping key
+// took to handle, and to the next frame (the redraw painted).
+const oneSolve = (page) =>
+  page.evaluate(async () => {
+    const pad = document.querySelector('.tv-pad');
+    const key = (type) => pad.dispatchEvent(new KeyboardEvent(type, { key: ' ', code: 'Space', bubbles: true, cancelable: true }));
+    const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+    key('keydown');
+    await wait(400);
+    key('keyup');
+    await wait(30);
+    const t0 = performance.now();
+    key('keydown');
+    void document.body.offsetHeight;
+    const handled = performance.now() - t0;
+    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    const frame = performance.now() - t0;
+    key('keyup');
+    return { handled, frame };
+  });
+
+const timed = (page, fn) =>
+  page.evaluate(async (src) => {
+    const t0 = performance.now();
+    // eslint-disable-next-line no-new-func
+    new Function(src)();
+    void document.body.offsetHeight;
+    const handled = performance.now() - t0;
+    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    return { handled, frame: performance.now() - t0 };
+  }, fn);
+
+async function pageCost() {
+  const dir = mkdtempSync(join(tmpdir(), 'qprism-bench-practice-'));
+  const profile = join(dir, 'profile');
+  const report = [];
+  const goal = (name, value, limit) => report.push(`${name.padEnd(44)} ${f(value).padStart(12)}   goal ≤ ${limit} ms   ${value <= limit ? 'met' : 'MISSED'}`);
+  try {
+    const file = join(dir, 'history.json');
+    writeFileSync(file, exportFile(SOLVES));
+    let { page, close } = await openPage({ profile });
+    await openTimer(page);
+    await page.waitForFunction(() => !/Opening/.test(document.getElementById('tvSession').textContent));
+
+    // The same solve in a short session, in the same run: what the machine
+    // and the rest of the view cost, whatever the history (the scrambler among them).
+    const small = [];
+    for (let i = 0; i < Math.max(5, ROUNDS / 2); i++) small.push(await oneSolve(page));
+    const floor = median(small.map((x) => x.frame));
+    console.log(`solve added in a short session (floor): to next frame median ${f(floor)}, max ${f(max(small.map((x) => x.frame)))}`);
+
+    const t0 = performance.now();
+    await page.setInputFiles('#tvImportFile', file);
+    await page.waitForFunction(() => /Imported|Nothing/.test(document.getElementById('tvMsg').textContent), null, { timeout: 120_000, polling: 10 });
+    const importMs = performance.now() - t0;
+    console.log(await page.evaluate(() => document.getElementById('tvMsg').textContent));
+    goal(`import of ${SOLVES} solves (file chosen → message)`, importMs, IMPORT_GOAL);
+
+    await page.selectOption('#tvSession', { label: `Bench (${SOLVES})` });
+    await page.waitForTimeout(500);
+    const cdp = PROFILE ? await page.context().newCDPSession(page) : null;
+    if (cdp) {
+      await cdp.send('Profiler.enable');
+      await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+      await cdp.send('Profiler.start');
+    }
+    const solves = [];
+    for (let i = 0; i < ROUNDS; i++) solves.push(await oneSolve(page));
+    if (cdp) {
+      // Self time per function over the rounds, idle and the waits left out.
+      const { profile: prof } = await cdp.send('Profiler.stop');
+      const byId = new Map(prof.nodes.map((n) => [n.id, n]));
+      const self = new Map();
+      const dt = prof.timeDeltas;
+      prof.samples.forEach((id, i) => {
+        const n = byId.get(id);
+        const c = n.callFrame;
+        const name = `${c.functionName || '(anonymous)'} ${c.url.split('/').slice(-2).join('/')}:${c.lineNumber + 1}`;
+        self.set(name, (self.get(name) ?? 0) + (dt[i] ?? 0) / 1000);
+      });
+      const top = [...self].filter(([k]) => !/^\(idle\)|^\(program\)/.test(k)).sort((a, b) => b[1] - a[1]).slice(0, 15);
+      console.log(`profile of ${ROUNDS} solves at ${SOLVES} (self time, ms per solve):`);
+      for (const [k, v] of top) console.log(`  ${(v / ROUNDS).toFixed(2).padStart(8)}  ${k}`);
+    }
+    console.log(`solve added at ${SOLVES}: handled median ${f(median(solves.map((x) => x.handled)))}, max ${f(max(solves.map((x) => x.handled)))}; to next frame median ${f(median(solves.map((x) => x.frame)))}, max ${f(max(solves.map((x) => x.frame)))}`);
+    goal(`solve added at ${SOLVES} (to next frame, median)`, median(solves.map((x) => x.frame)), SOLVE_GOAL);
+    goal(`solve added at ${SOLVES} (to next frame, worst of ${ROUNDS})`, max(solves.map((x) => x.frame)), SOLVE_GOAL);
+    report.push(`  (the same in a short session: ${f(floor)}; the history adds ${f(median(solves.map((x) => x.frame)) - floor)})`);
+    const plus = await timed(page, "document.querySelector('[aria-label^=\"+2 for solve\"]').click()");
+    goal('+2 on the newest solve (to next frame)', plus.frame, SOLVE_GOAL);
+    const undo = await timed(page, "document.getElementById('tvUndo').click()");
+    goal('undo (to next frame)', undo.frame, SOLVE_GOAL);
+    await page.waitForTimeout(500);
+    await close();
+
+    ({ page, close } = await openPage({ profile }));
+    const r0 = performance.now();
+    await openTimer(page);
+    await page.waitForFunction((n) => document.getElementById('tvSession').textContent.includes(`(${n})`), SOLVES + ROUNDS, { timeout: 120_000, polling: 10 });
+    console.log(`reopened: the ${SOLVES + ROUNDS} solves loaded and shown in ${f(performance.now() - r0)}`);
+    await close();
+
+    if (STORE) {
+      // Writes straight into the page's store in batches of 100,000, then has
+      // a fresh page load them all.
+      const p2 = join(dir, 'profile-store');
+      ({ page, close } = await openPage({ profile: p2 }));
+      await openTimer(page);
+      await page.waitForFunction(() => !/Opening/.test(document.getElementById('tvSession').textContent));
+      const w0 = performance.now();
+      for (let done = 0; done < STORE; done += 100_000) {
+        const n = Math.min(100_000, STORE - done);
+        writeFileSync(file, exportFile(n, `part${done}`));
+        await page.evaluate(() => (document.getElementById('tvMsg').textContent = ''));
+        await page.setInputFiles('#tvImportFile', file);
+        await page.waitForFunction(() => /Imported|Nothing/.test(document.getElementById('tvMsg').textContent), null, { timeout: 300_000, polling: 50 });
+      }
+      console.log(`${STORE} solves imported in ${f(performance.now() - w0)}`);
+      await close();
+      ({ page, close } = await openPage({ profile: p2 }));
+      const l0 = performance.now();
+      await openTimer(page);
+      await page.waitForFunction(() => !/Opening/.test(document.getElementById('tvSession').textContent), null, { timeout: 600_000, polling: 50 });
+      const total = await page.evaluate(() => [...document.querySelectorAll('#tvSession option')].reduce((a, o) => a + Number(/\((\d+)\)$/.exec(o.textContent)?.[1] ?? 0), 0));
+      console.log(`reopened with ${total} solves stored (want ${STORE}): loaded in ${f(performance.now() - l0)}, page memory ${(await page.evaluate(() => performance.memory?.usedJSHeapSize ?? 0)) >> 20} MB`);
+      report.push(`store holds ${STORE}: ${total === STORE ? 'yes' : `NO (${total})`}`);
+      await close();
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  console.log(report.join('\n'));
+  console.log(`load average ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
+}
+
+if (!args.includes('--page-only')) statsCost();
+if (!args.includes('--stats-only')) await pageCost();

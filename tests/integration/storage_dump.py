@@ -1,7 +1,9 @@
 """Prints the page storage of one origin in a WebKit data folder as JSON (key -> value), for
 test_storage_move.sh. WebKit keeps each origin's local storage in an SQLite file beside a small
 `origin` file that names the origin; values are UTF-16. `set` writes one value instead, `delete`
-removes one key, `wait` returns as soon as a key is there (at most a minute)."""
+removes one key, `wait` returns as soon as a key is there (at most a minute). `records` prints the values of the
+origin's IndexedDB records as text (WebKit writes strings without a code page of their own: an
+ASCII id is its bytes), to find what the page moved into its practice store."""
 import glob, json, os, sqlite3, sys, time
 
 def databases(data, scheme):
@@ -28,7 +30,14 @@ def main():
     if command == "wait":
         return wait(data, scheme)
     found = list(databases(data, scheme))
-    if command == "dump":
+    if command == "records":
+        values = []
+        for db in found:
+            for idb in glob.glob(os.path.join(os.path.dirname(os.path.dirname(db)), "IndexedDB", "*", "IndexedDB.sqlite3")):
+                with sqlite3.connect(idb) as c:
+                    values += [v.decode("latin-1") for (v,) in c.execute("select value from Records")]
+        print(json.dumps(values))
+    elif command == "dump":
         entries = {}
         for db in found:
             with sqlite3.connect(db) as c:

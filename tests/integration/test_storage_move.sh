@@ -47,12 +47,25 @@ SCRIPT
 }
 
 # Every key of the old origin is under the new one with the same value, except where $2 (a JSON
-# object) says the new one holds a later value; sessions are the same set, none twice.
+# object) says the new one holds a later value; sessions are the same set, none twice. The page
+# itself then moves its practice entries (sessions and which one is open) into its IndexedDB store
+# and removes them from local storage once they read back there: such an entry counts as moved when
+# every solve it held is in that store exactly once.
 check_moved() {
   dump q-prism >new.json
-  python3 - old.json new.json "${1:-{\}}" <<'PY' || fail "$2: $(cat new.json | head -c 600)"
+  python3 "$here/storage_dump.py" records "$DATA" q-prism >records.json
+  python3 - old.json new.json "${1:-{\}}" records.json <<'PY' || fail "$2: $(cat new.json | head -c 600)"
 import json, sys
 old, new, later = json.load(open(sys.argv[1])), json.load(open(sys.argv[2])), json.loads(sys.argv[3])
+store = "\n".join(json.load(open(sys.argv[4])))
+in_store = set()
+for k, v in old.items():
+    if k.startswith("qprism.practice.session.") and k not in new:
+        solves = [s["id"] for s in json.loads(v)["solves"]]
+        assert len(solves) == 60 and all(store.count(i) == 1 for i in solves), ("not in the practice store once each", k)
+        in_store.add(k)
+for k in in_store | ({"qprism.practice"} if in_store else set()):
+    old.pop(k, None)
 for k, v in old.items():
     if k == "qprism.view":
         a, b = json.loads(v), json.loads(new[k])
@@ -67,6 +80,7 @@ for k, v in old.items():
     assert new.get(k) == v, ("missing or changed", k)
 sessions = [k for k in new if k.startswith("qprism.practice.session.")]
 assert sorted(sessions) == sorted(k for k in old if k.startswith("qprism.practice.session.")), sessions
+assert len(in_store) + len(sessions) == 3, (in_store, sessions)
 for k in sessions:
     solves = [s["id"] for s in json.loads(new[k])["solves"]]
     assert len(solves) == len(set(solves)) == 60, (k, len(solves))
@@ -91,14 +105,15 @@ check_moved '' "after a second start"
 cmp -s old.json <(dump file) || fail "the old copy changed at the second start"
 pass "a second start finds everything once, and moves nothing again"
 
-# A session deleted since, then the settings lost: the old copy must not bring it back.
-gone=$(dump q-prism | python3 -c 'import json,sys; print(sorted(k for k in json.load(sys.stdin) if k.startswith("qprism.practice.session."))[0])')
+# A key deleted since, then the settings lost: the old copy must not bring it back. (The practice
+# sessions have left local storage for the page's own store by now; the practice settings stay.)
+gone=$(dump q-prism | python3 -c 'import json,sys; print(sorted(k for k in json.load(sys.stdin) if k.startswith("qprism.practice."))[0])')
 python3 "$here/storage_dump.py" delete "$DATA" q-prism "$gone"
 rm -f "$XDG_CONFIG_HOME"/*/settings.ini
 with_window "$UNTIL_FLAG" TERM
 dump q-prism | grep -q "\"$gone\"" && fail "a deleted session came back from the old address"
 flag_set || fail "the flag was not written again: $(cat app.err)"
-pass "with the settings lost, a session deleted since the move stays deleted"
+pass "with the settings lost, a key deleted since the move stays deleted"
 
 # Killed early in the first start, then again as soon as the engine has written keys under the new
 # address (the flag follows two seconds later).

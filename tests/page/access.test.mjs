@@ -80,7 +80,7 @@ test('the drawer takes focus, keeps Tab inside, leaves the page inert and gives 
     assert.ok(await page.evaluate(() => !document.querySelector('.layout').inert));
     // An exercise chosen in the drawer takes the focus into its own view.
     await page.keyboard.press('Enter');
-    await page.locator('.ex').first().focus();
+    await page.locator('.ex', { hasText: 'Stage 1' }).focus(); // after the full solve and the timer
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.getElementById('drillView')?.contains(document.activeElement));
   } finally {

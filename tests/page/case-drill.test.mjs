@@ -71,7 +71,10 @@ test('five PLL cases drilled by keyboard; times kept across a restart and in the
     assert.deepEqual(timed.sort(), [...new Set(drawn)].sort());
     const exported = await page.evaluate(async () => {
       const m = await import('./practice/store.js');
-      return JSON.parse(m.openStore(m.browserBackend(localStorage)).exportJSON());
+      const { idbBackend } = await import('./practice/idb-backend.js');
+      const st = m.openStore(await idbBackend());
+      await st.ready;
+      return JSON.parse(st.exportJSON());
     });
     const total = Object.values(exported.cases.times).reduce((n, l) => n + l.length, 0);
     assert.equal(total, 6);

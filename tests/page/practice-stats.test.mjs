@@ -14,11 +14,15 @@ const seeded = (list) => `(() => {
   localStorage.setItem('qprism.practice', JSON.stringify({ v: 2, current: { 3: 'seeded' } }));
 })()`;
 
-const openTimer = (page) =>
-  page.evaluate(() => {
+// Opens the timer once the stored times have moved into the page's store
+// and opened (the seeded session starts in the earlier localStorage layout).
+const openTimer = async (page) => {
+  await page.evaluate(() => {
     document.getElementById('practiceBtn').click();
     [...document.querySelectorAll('.ex')].find((b) => b.textContent.includes('Timer and sessions')).click();
   });
+  await page.waitForFunction(() => !/Opening your times/.test(document.getElementById('tvSession').textContent));
+};
 
 const read = (page) =>
   page.evaluate(() => ({

@@ -7,10 +7,11 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { axeViolations, openPage } from './harness.mjs';
 
-// Every solve the page has stored, in the first release's layout or in the
-// sessions that replaced it.
-function savedSolves(page) {
-  return page.evaluate(() => {
+// Every solve the page has stored: in its IndexedDB store, or still in the
+// localStorage entries it moves from. Writes land a moment after the change,
+// so this reads until two readings agree.
+async function savedSolves(page) {
+  const read = () => page.evaluate(async () => {
     const out = [];
     for (let i = 0; i < localStorage.length; i++) {
       const k = localStorage.key(i);
@@ -24,8 +25,27 @@ function savedSolves(page) {
       if (k.startsWith('qprism.practice.session.') && v && Array.isArray(v.solves))
         for (const t of v.solves) out.push({ puzzle: v.puzzle, ms: t.ms, penalty: t.penalty, scramble: t.scramble });
     }
+    // Opening a database that is not there would make an empty one.
+    if (!(await indexedDB.databases()).some((d) => d.name === 'qprism-practice')) return out;
+    const db = await new Promise((ok, no) => Object.assign(indexedDB.open('qprism-practice'), { onsuccess: (e) => ok(e.target.result), onerror: no }));
+    if (!db.objectStoreNames.contains('chunks')) return out;
+    const tx = db.transaction(['sessions', 'chunks']);
+    const all = (name) => new Promise((ok) => (tx.objectStore(name).getAll().onsuccess = (e) => ok(e.target.result)));
+    const [sessions, chunks] = await Promise.all([all('sessions'), all('chunks')]);
+    db.close();
+    const puzzle = new Map(sessions.map((x) => [x.id, x.puzzle]));
+    const solves = chunks.flatMap((c) => c.solves.map((t) => ({ ...t, s: c.s })));
+    for (const t of solves.sort((a, b) => a.at - b.at)) out.push({ puzzle: puzzle.get(t.s), ms: t.ms, penalty: t.penalty, scramble: t.scramble, comment: t.comment });
     return out;
   });
+  let last = JSON.stringify(await read());
+  for (let i = 0; i < 20; i++) {
+    await page.waitForTimeout(150);
+    const now = JSON.stringify(await read());
+    if (now === last) return JSON.parse(now);
+    last = now;
+  }
+  return JSON.parse(last);
 }
 
 // Practice → Full solve on the given puzzle, stepped with ▶ to its end, the
@@ -116,7 +136,13 @@ test('faults that invented or lost times', async (t) => {
       const saved = await savedSolves(page);
       assert.equal(saved.filter((s) => s.puzzle === 3).length, 31);
       assert.equal(saved.filter((s) => s.puzzle === 2).length, 30);
-      assert.equal(await page.evaluate(() => document.querySelectorAll('#tvTimes .tv-time').length), 31, 'every time is listed');
+      // The list draws the rows in view; every time is in it and reached by keys.
+      assert.equal(await page.evaluate(() => document.querySelector('#tvTimes .tv-time').getAttribute('aria-setsize')), '31', 'every time is listed');
+      await page.focus('#tvTimes .tv-time');
+      await page.keyboard.press('End');
+      assert.equal(await page.evaluate(() => document.activeElement.querySelector('.tv-n').textContent), '1.', 'End reaches the oldest');
+      await page.keyboard.press('ArrowUp');
+      assert.equal(await page.evaluate(() => document.activeElement.querySelector('.tv-n').textContent), '2.');
     }],
   ];
   for (const [name, run] of cases)
@@ -176,7 +202,7 @@ test('a keyboard-only session with inspection: twelve solves, ao5 and ao12, +2 a
     await fullSolve(page, 3);
     assert.deepEqual(await savedSolves(page), before);
     assert.equal(await page.evaluate(() => document.getElementById('tvStats').textContent), shown);
-    assert.equal(await page.evaluate(() => document.querySelectorAll('#tvTimes .tv-time').length), 12);
+    assert.match(await page.textContent('#tvCount'), /^12 times/);
     assert.equal(await page.evaluate(() => document.getElementById('tvInspection').checked), true, 'the setting is kept too');
     assert.deepEqual(errors, []);
     await close();
@@ -268,6 +294,8 @@ test('undo brings back a deleted time; damaged stored data neither stops the pag
     });
     await page.reload();
     await fullSolve(page);
+    // The stored times load (and move from localStorage) while the page is already in use.
+    await page.waitForFunction(() => !/Opening your times/.test(document.getElementById('tvSession').textContent));
     assert.equal(await page.evaluate(() => document.querySelectorAll('#tvTimes .tv-time').length), 1);
     assert.match(await page.evaluate(() => document.getElementById('tvMsg').textContent), /could not be read/);
     await page.click('[aria-label="Delete solve 1"]');
@@ -293,7 +321,7 @@ test('export as JSON and CSV, import into a fresh profile, twice without duplica
       files[kind] = join(dir, download.suggestedFilename());
       await download.saveAs(files[kind]);
     }
-    assert.match(readFileSync(files.Csv, 'utf8'), /^session_id,session_name,puzzle,session_created,solve_id,time_ms,penalty,scramble,date\r\n/);
+    assert.match(readFileSync(files.Csv, 'utf8'), /^session_id,session_name,puzzle,session_created,solve_id,time_ms,penalty,scramble,date,comment\r\n/);
     const want = await savedSolves(src.page);
     for (const kind of ['Json', 'Csv']) {
       const dst = await openPage();
@@ -302,9 +330,9 @@ test('export as JSON and CSV, import into a fresh profile, twice without duplica
         for (let i = 0; i < 2; i++) {
           await dst.page.evaluate(() => (document.getElementById('tvMsg').textContent = ''));
           await dst.page.setInputFiles('#tvImportFile', files[kind]);
-          await dst.page.waitForFunction(() => /Imported/.test(document.getElementById('tvMsg').textContent));
+          await dst.page.waitForFunction(() => /Imported|Nothing new/.test(document.getElementById('tvMsg').textContent));
         }
-        assert.match(await dst.page.evaluate(() => document.getElementById('tvMsg').textContent), /Imported 0 new times/);
+        assert.match(await dst.page.evaluate(() => document.getElementById('tvMsg').textContent), /Nothing new in this Q-Prism export.*every time in it is here already/);
         const got = (await savedSolves(dst.page)).filter((s) => s.scramble);
         assert.deepEqual(got, want, kind);
         assert.deepEqual(dst.errors, []);
@@ -375,7 +403,7 @@ test('the timer view, the drawer and a drill pass the accessibility checks', asy
     await page.keyboard.press('Escape');
     await page.evaluate(() => document.getElementById('practiceBtn').click());
     await check('drawer');
-    await page.evaluate(() => document.querySelector('.ex').click());
+    await page.evaluate(() => [...document.querySelectorAll('.ex')].find((b) => b.textContent.startsWith('Stage')).click());
     await page.keyboard.press('r');
     await check('drill');
     assert.deepEqual(errors, []);

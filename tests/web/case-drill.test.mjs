@@ -5,7 +5,7 @@ import { faceTurns, setupFor } from '../../web/engine/case-setup.js';
 import * as I from './independent-cube.mjs';
 import { applyMoves, seededRandom, solvedState, sameState } from '../../web/model/sticker-cube.js';
 import { caseStats, caseWeights, importRecognition, nextCase, openRecognitionTimes, recognitionStats, RECOGNITION_KEY, slowest, withRecognition } from '../../web/practice/case-stats.js';
-import { openStore } from '../../web/practice/store.js';
+import { memoryBackend, openStore } from '../../web/practice/store.js';
 
 // Set-ups are judged on the independent model: each drawn set-up is played
 // on its solved cube, then the case's own algorithm with every turn of the
@@ -189,9 +189,10 @@ test('recognition times: kept per case across a reopening, right answers make th
   assert.equal(mixed.times()['pll:T'].length, 1);
 });
 
-test("recognition times go through the practice export and import; today's files still import", () => {
+test("recognition times go through the practice export and import; today's files still import", async () => {
   let t = Date.UTC(2026, 0, 1);
-  const store = openStore(memoryStorage(), { now: () => t++ });
+  const store = openStore(memoryBackend(), { now: () => t++ });
+  await store.ready;
   store.addCaseTime('pll:T', 2500);
   const today = store.exportJSON();
   let u = Date.UTC(2026, 0, 5);
@@ -206,8 +207,9 @@ test("recognition times go through the practice export and import; today's files
   assert.equal(withRecognition(today, null), today, 'nothing to add: the file as it was');
 
   // Into another profile: the store takes its part, the recognition times theirs, once.
-  const other = openStore(memoryStorage());
-  assert.equal(other.importText(file).caseTimes, 1);
+  const other = openStore(memoryBackend());
+  await other.ready;
+  assert.equal((await other.importText(file)).caseTimes, 1);
   const mine = openRecognitionTimes(memoryStorage());
   assert.deepEqual(importRecognition(file, mine), { added: 2, skipped: [] });
   assert.deepEqual(importRecognition(file, mine), { added: 0, skipped: [] });

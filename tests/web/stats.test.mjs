@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-  DNF, averageDetail, effective, formatSolve, formatTime, mean, newRecords, recordHolders, rolling, rollingMean, rollingTrimmed, sessionStats, trimCount, trimmedAverage,
+  DNF, averageDetail, effective, formatSolve, formatTime, mean, newRecords, readSolve, recordHolders, rolling, rollingMean, rollingTrimmed, sessionStats, trimCount, trimmedAverage,
 } from '../../web/practice/stats.js';
 
 // Seconds to the solves the statistics read; 'D' is a DNF, '3+' a +2.
@@ -180,4 +180,55 @@ test('a list changed in place gets the same table as a fresh copy of it', () => 
     change(list);
     assert.deepEqual(sessionStats(list), sessionStats([...list]), name);
   }
+});
+
+test('a table built step by step, with penalties and deletions on the way, equals one built at once', () => {
+  let seed = 7;
+  const rnd = () => ((seed = (seed * 1103515245 + 12345) % 2 ** 31) / 2 ** 31);
+  const key = {};
+  let list = [];
+  for (let step = 0; step < 400; step++) {
+    const r = rnd();
+    if (r < 0.8 || list.length < 3) list = [...list, { ms: 8000 + Math.floor(rnd() * 9000), penalty: rnd() < 0.05 ? 'DNF' : '' }];
+    else if (r < 0.9) list = list.map((x, i) => (i === Math.floor(rnd() * list.length) ? { ...x, penalty: x.penalty ? '' : '+2' } : x));
+    else list = list.filter((_, i) => i !== Math.floor(rnd() * list.length));
+    const stepwise = sessionStats(list, key);
+    const fresh = sessionStats(list);
+    assert.deepEqual(stepwise, fresh, `step ${step}`);
+    for (const row of fresh.rows) {
+      const want = row.name === 'mo3' ? mean : trimmedAverage;
+      const series = [];
+      const times = list.map(effective);
+      for (let i = row.n; i <= times.length; i++) series.push(want(times.slice(i - row.n, i)));
+      assert.deepEqual([...row.series].map((v) => (v === DNF ? v : Math.round(v * 1000))), series.map((v) => (v === DNF ? v : Math.round(v * 1000))), `${row.name} at step ${step}`);
+    }
+  }
+});
+
+test('a typed time reads as the list would show it, and anything else is refused', () => {
+  const cases = [
+    ['12.34', { ms: 12340, penalty: '' }, '12.34'],
+    [' 1:02.50 ', { ms: 62500, penalty: '' }, '1:02.50'],
+    ['59.999', { ms: 59999, penalty: '' }, '59.99'],
+    ['DNF', { ms: 0, penalty: 'DNF' }, 'DNF'],
+    ['dnf(9.5)', { ms: 9500, penalty: 'DNF' }, 'DNF(9.50)'],
+    ['12.34+', { ms: 10340, penalty: '+2' }, '12.34+'],
+    ['7', { ms: 7000, penalty: '' }, '7.00'],
+    ['', null],
+    ['0', null],
+    ['2.00+', null],
+    ['1:2.5', null],
+    ['12,34', null],
+    ['-3', null],
+    ['=1+1', null],
+    ['25:00:00', null],
+  ];
+  for (const [text, want, shown] of cases) {
+    const got = readSolve(text);
+    assert.deepEqual(got, want, text);
+    if (want) assert.equal(formatSolve(got), shown, `${text} as listed`);
+  }
+  // The statistics take a typed time as they take a timed one.
+  const typed = ['12.34', '11.00', 'DNF', '13.50+', '10.01'].map(readSolve);
+  assert.equal(formatTime(sessionStats(typed).rows.find((r) => r.name === 'ao5').current, { average: true }), '12.28');
 });

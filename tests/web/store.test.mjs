@@ -1,22 +1,11 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { CASES_KEY, LEGACY_KEY, META_KEY, SESSION_PREFIX, openStore } from '../../web/practice/store.js';
+import { CASES_KEY, LEGACY_KEY, META_KEY, SESSION_PREFIX, memoryBackend, openStore } from '../../web/practice/store.js';
 
-// A storage like the page's, on a Map; `failWrites` makes it full.
-function memory(entries = {}) {
+// The page's earlier localStorage, on a Map.
+function local(entries = {}) {
   const m = new Map(Object.entries(entries));
-  const b = {
-    map: m,
-    failWrites: false,
-    getItem: (k) => (m.has(k) ? m.get(k) : null),
-    setItem: (k, v) => {
-      if (b.failWrites) throw new Error('quota exceeded');
-      m.set(k, String(v));
-    },
-    removeItem: (k) => m.delete(k),
-    keys: () => [...m.keys()],
-  };
-  return b;
+  return { map: m, getItem: (k) => (m.has(k) ? m.get(k) : null), setItem: (k, v) => m.set(k, String(v)), removeItem: (k) => m.delete(k), keys: () => [...m.keys()] };
 }
 
 function counter() {
@@ -25,175 +14,301 @@ function counter() {
   return { newId: (p) => `${p}${++n}`, now: () => (t += 1000) };
 }
 
-test('sessions and solves survive a reopen, uncapped and per puzzle', () => {
-  const b = memory();
-  const st = openStore(b, counter());
+async function opened(backend = memoryBackend(), opts = {}) {
+  const st = openStore(backend, { ...counter(), ...opts });
+  await st.ready;
+  return st;
+}
+
+test('sessions and solves survive a reopen, uncapped and per puzzle', async () => {
+  const b = memoryBackend();
+  const st = await opened(b);
   const s3 = st.currentSession(3);
   const s2 = st.currentSession(2);
   for (let i = 0; i < 120; i++) st.addSolve(s3.id, { ms: 10000 + i, scramble: `R U${i}` });
-  st.addSolve(s2.id, { ms: 4000, scramble: 'R U' });
+  st.addSolve(s2.id, { ms: 4000, scramble: 'R U', comment: 'lucky' });
   const other = st.createSession(3, 'One-handed');
   st.addSolve(other.id, { ms: 30000, penalty: 'DNF', scramble: 'F' });
+  await st.flush();
 
-  const again = openStore(b, counter());
+  const again = await opened(b);
   assert.equal(again.get(s3.id).solves.length, 120);
   assert.equal(again.get(s3.id).solves[7].scramble, 'R U7');
-  assert.equal(again.get(s2.id).solves.length, 1);
+  assert.equal(again.get(s2.id).solves[0].comment, 'lucky');
   assert.deepEqual(again.list(3).map((s) => s.name), ['Session 1', 'One-handed']);
   assert.equal(again.currentSession(3).id, other.id, 'the session made last is the open one');
   assert.equal(again.get(other.id).solves[0].penalty, 'DNF');
 });
 
-test('+2, DNF, delete and undo, each kept in storage', () => {
-  const b = memory();
-  const st = openStore(b, counter());
+test('+2, DNF, delete and undo, each kept; undo acts in the session asked for', async () => {
+  const b = memoryBackend();
+  const st = await opened(b);
   const s = st.currentSession(3);
   const a = st.addSolve(s.id, { ms: 11000, scramble: 'R' });
   const c = st.addSolve(s.id, { ms: 12000, scramble: 'U' });
   st.setPenalty(s.id, a.id, '+2');
   st.setPenalty(s.id, c.id, 'DNF');
   st.deleteSolve(s.id, a.id);
-  assert.deepEqual(openStore(b, counter()).get(s.id).solves.map((x) => [x.ms, x.penalty]), [[12000, 'DNF']]);
-  assert.equal(st.undo(), 'delete time');
-  assert.equal(st.undo(), 'DNF');
-  assert.deepEqual(openStore(b, counter()).get(s.id).solves.map((x) => [x.ms, x.penalty]), [[11000, '+2'], [12000, '']]);
+  await st.flush();
+  assert.deepEqual((await opened(b)).get(s.id).solves.map((x) => [x.ms, x.penalty]), [[12000, 'DNF']]);
+  // A time in another session does not get in the way of this one's undo.
+  const other = st.createSession(3, 'Morning practice');
+  st.addSolve(other.id, { ms: 5000 });
+  assert.equal(st.undoLabel(s.id), 'delete time');
+  assert.equal(st.undo(s.id), 'delete time');
+  assert.equal(st.undo(s.id), 'DNF');
+  assert.equal(st.get(other.id).solves.length, 1, 'the other session is untouched');
+  await st.flush();
+  assert.deepEqual((await opened(b)).get(s.id).solves.map((x) => [x.ms, x.penalty]), [[11000, '+2'], [12000, '']]);
   st.deleteSession(s.id);
-  assert.equal(openStore(b, counter()).get(s.id), null);
-  st.undo();
-  assert.equal(openStore(b, counter()).get(s.id).solves.length, 2);
+  st.undoAlsoFrom(other.id); // the session shown in its place
+  await st.flush();
+  assert.equal((await opened(b)).get(s.id), null);
+  assert.equal(st.undo(other.id), `delete session "Session 1"`);
+  await st.flush();
+  assert.equal((await opened(b)).get(s.id).solves.length, 2);
 });
 
-test('the first format is migrated once, per size, and the old entry goes only after', () => {
+test('a time finished while the store opens is kept in the session open afterwards', async () => {
+  const b = memoryBackend();
+  const first = await opened(b);
+  const s = first.createSession(3, 'Mine');
+  await first.flush();
+  let release;
+  const gate = new Promise((r) => (release = r));
+  const slow = { ...b, load: async () => (await gate, b.load()), commit: b.commit, countSolves: b.countSolves };
+  const st = openStore(slow, counter());
+  const early = st.currentSession(3);
+  assert.equal(st.open, false);
+  st.addSolve(early.id, { ms: 9000, scramble: 'R' });
+  assert.throws(() => st.renameSession(early.id, 'x'), /still being opened/);
+  release();
+  await st.ready;
+  await st.flush();
+  assert.deepEqual(st.currentSession(3).solves.map((x) => x.ms), [9000]);
+  assert.equal(st.currentSession(3).id, s.id);
+  assert.equal((await opened(b)).get(s.id).solves.length, 1);
+});
+
+test('earlier localStorage data moves over once, and goes only after it reads back', async () => {
   const old = [
     { size: 3, ms: 12345.67, at: 3000 },
     { size: 2, ms: 4000, at: 2000 },
     { size: 3, ms: 20000, at: 1000 },
     { size: 3, ms: 'oops', at: 500 },
   ];
-  const b = memory({ [LEGACY_KEY]: JSON.stringify(old) });
-  const st = openStore(b, counter());
+  const good = { v: 2, id: 'good', puzzle: 4, name: 'Four', created: 5, solves: [{ id: 'g1', ms: 50000, penalty: '+2', scramble: 'Rw', at: 6 }] };
+  const entries = () => ({
+    [LEGACY_KEY]: JSON.stringify(old),
+    [SESSION_PREFIX + 'good']: JSON.stringify(good),
+    [SESSION_PREFIX + 'broken']: '{"v":2,"id":"broken","solves":[',
+    [META_KEY]: JSON.stringify({ v: 2, current: { 4: 'good' } }),
+    'qprism.practice.settings': '{"inspection":true}',
+  });
+  const ls = local(entries());
+  const b = memoryBackend();
+  const st = await opened(b, { local: ls });
   const s3 = st.currentSession(3);
   assert.deepEqual(s3.solves.map((x) => x.ms), [20000, 12346], 'oldest first, thousandths kept as whole ms');
   assert.equal(s3.unreadable.length, 1, 'the broken one is kept aside, not dropped');
-  assert.equal(st.currentSession(2).solves.length, 1);
-  assert.equal(b.getItem(LEGACY_KEY), null);
+  assert.equal(st.currentSession(4).solves[0].penalty, '+2');
+  assert.deepEqual([...ls.map.keys()].sort(), [SESSION_PREFIX + 'broken', 'qprism.practice.settings'], 'what moved is gone, the rest stays');
+  assert.deepEqual(st.problems.map((p) => p.key), [SESSION_PREFIX + 'broken']);
   // Opening again finds the same, not twice as much.
-  assert.equal(openStore(b, counter()).currentSession(3).solves.length, 2);
+  const again = await opened(b, { local: ls });
+  assert.equal(again.currentSession(3).solves.length, 2);
+  assert.equal(again.list().length, 3);
 
-  // When the new entries cannot be written, the old one stays for next time.
-  const full = memory({ [LEGACY_KEY]: JSON.stringify(old) });
-  full.failWrites = true;
-  const st2 = openStore(full, counter());
-  assert.match(st2.saveError, /quota/);
-  assert.ok(full.getItem(LEGACY_KEY));
+  // When the new store refuses them, the old entries all stay for next time.
+  const ls2 = local(entries());
+  const full = memoryBackend({ capacity: 2 });
+  const st2 = await opened(full, { local: ls2 });
+  assert.equal(st2.list().length, 0);
+  assert.match(st2.problems.map((p) => p.reason).join(), /could not be moved/);
+  assert.deepEqual([...ls2.map.keys()].sort(), Object.keys(entries()).sort());
 });
 
-test('damaged entries are reported and left alone; the others load', () => {
-  const b = memory();
-  const st = openStore(b, counter());
-  const good = st.createSession(3, 'Good');
-  st.addSolve(good.id, { ms: 9000, scramble: 'R' });
-  const entry = JSON.parse(b.getItem(SESSION_PREFIX + good.id));
-  entry.solves.push({ id: 'bad', ms: -5 }, 'junk');
-  b.setItem(SESSION_PREFIX + good.id, JSON.stringify(entry));
-  b.setItem(SESSION_PREFIX + 'broken', '{"v":2,"id":"broken","solves":[');
-  b.setItem(SESSION_PREFIX + 'future', JSON.stringify({ v: 9, id: 'future', puzzle: 3 }));
-  b.setItem(META_KEY, 'not json');
-  b.setItem(LEGACY_KEY, '[{"size":3');
-
-  const again = openStore(b, counter());
-  assert.deepEqual(again.problems.map((p) => p.key).sort(), [LEGACY_KEY, SESSION_PREFIX + 'broken', SESSION_PREFIX + 'future'].sort());
-  assert.equal(again.get(good.id).solves.length, 1);
-  again.addSolve(good.id, { ms: 8000, scramble: 'U' });
-  assert.equal(b.getItem(SESSION_PREFIX + 'broken'), '{"v":2,"id":"broken","solves":[', 'never overwritten');
-  assert.equal(JSON.parse(b.getItem(SESSION_PREFIX + good.id)).unreadable.length, 2, 'damaged solves are written back as they were');
-  assert.equal(b.getItem(LEGACY_KEY), '[{"size":3');
-});
-
-test('export and import round trips in both layouts, and a second import adds nothing', () => {
-  const src = openStore(memory(), counter());
-  const s = src.createSession(3, 'Comma, "quoted"\nname');
-  src.addSolve(s.id, { ms: 12345, scramble: "R U R' U'" });
-  src.addSolve(s.id, { ms: 9000, penalty: '+2', scramble: 'F2 B2' });
+test('export and import round trips in both layouts, comments and risky text kept, and a second import adds nothing', async () => {
+  const src = await opened();
+  const s = src.createSession(3, '=HYPERLINK("http://x","click"), "quoted"\nname');
+  src.addSolve(s.id, { ms: 12345, scramble: "R U R' U'", comment: '@everyone, -note' });
+  src.addSolve(s.id, { ms: 9000, penalty: '+2', scramble: 'F2 B2', comment: "'=already quoted" });
   src.addSolve(s.id, { ms: 15000, penalty: 'DNF', scramble: '' });
   src.createSession(2, 'Empty');
-  for (const layout of ['exportJSON', 'exportCSV']) {
-    const file = src[layout]();
-    const dst = openStore(memory(), { ...counter(), newId: (p) => `${p}x` });
-    assert.deepEqual(dst.importText(file), { sessions: 2, solves: 3, skipped: [] }, layout);
-    assert.deepEqual(dst.importText(file), { sessions: 0, solves: 0, skipped: [] }, `${layout} twice`);
+  const csv = src.exportCSV();
+  for (const line of csv.split('\r\n').slice(1).filter(Boolean))
+    for (const cell of line.split(',')) assert.doesNotMatch(cell.replace(/^"/, ''), /^[=+\-@]/, `a spreadsheet would run ${cell}`);
+  for (const file of [src.exportJSON(), csv]) {
+    const dst = await opened(memoryBackend(), { newId: (p) => `${p}x` });
+    const r = await dst.importText(file);
+    assert.deepEqual([r.sessions, r.solves, r.skipped], [2, 3, []]);
+    const r2 = await dst.importText(file);
+    assert.deepEqual([r2.sessions, r2.solves], [0, 0], 'twice');
     const got = dst.get(s.id);
-    assert.equal(got.name, 'Comma, "quoted" name');
-    assert.deepEqual(got.solves, src.get(s.id).solves, layout);
+    assert.equal(got.name, '=HYPERLINK("http://x","click"), "quoted" name');
+    assert.deepEqual(got.solves, src.get(s.id).solves);
     assert.equal(dst.list(2).length, 1);
+    assert.equal(dst.undo(s.id), 'import', 'an import is undone from a session it added to');
+    assert.deepEqual([dst.get(s.id), dst.list().length], [null, 0]);
   }
 });
 
-test('imports that are not ours, or partly broken, say so and keep the rest', () => {
-  const st = openStore(memory(), counter());
-  for (const [text, msg] of [
-    ['', /empty/],
-    ['{"format":"other"}', /not a Q-Prism/],
-    ['{nope', /not valid JSON/],
-    ['a,b\n1,2', /not a Q-Prism practice export/],
-    ['{"format":"q-prism-practice","version":7,"sessions":[]}', /later version/],
-    ['session_id,session_name,puzzle,solve_id,time_ms,penalty\n"x,1,3', /inside a quoted field/],
-  ])
-    assert.throws(() => st.importText(text), msg);
-  assert.equal(st.list().length, 0);
+// A file of n solves in one 3×3 session of our JSON layout.
+function ourFile(n, { id = 'big', puzzle = 3, at = 1_600_000_000_000 } = {}) {
+  const solves = Array.from({ length: n }, (_, i) => ({ id: `t${i}`, ms: 10000 + (i % 5000), penalty: '', scramble: "R U R' U' F2", date: new Date(at + i * 1000).toISOString() }));
+  return { format: 'q-prism-practice', version: 2, sessions: [{ id, puzzle, name: 'Big', created: new Date(at).toISOString(), solves }] };
+}
 
-  const csv = [
-    'session_id,session_name,puzzle,solve_id,time_ms,penalty,scramble,date',
-    's1,Mine,3,a,1000,,R,2024-01-01T00:00:00Z',
-    's1,Mine,3,b,-4,,R,2024-01-01T00:00:01Z',
-    's1,Mine,3,c,2000,+3,R,2024-01-01T00:00:02Z',
-    's2,Bad,7,d,1000,,R,2024-01-01T00:00:00Z',
-  ].join('\n');
-  const r = st.importText(csv);
-  assert.equal(r.solves, 1);
-  assert.deepEqual(r.skipped, ['line 3', 'line 4', 'a session without a valid id or puzzle']);
-  // The first format's bare list imports too.
-  assert.equal(st.importText(JSON.stringify([{ size: 2, ms: 3000, at: 5 }])).solves, 1);
+test('imports that lied or hung: each fixture gets a plain outcome and nothing stored is damaged', async () => {
+  const cases = [
+    {
+      name: 'more than storage holds: nothing imported, said so, the earlier session intact',
+      file: () => JSON.stringify(ourFile(80_000)),
+      capacity: 50_000,
+      throws: /Nothing imported: there is not enough room.*unchanged/,
+    },
+    {
+      name: 'a large file imports in linear time',
+      file: () => JSON.stringify(ourFile(200_000)),
+      want: { sessions: 1, solves: 200_000 },
+    },
+    {
+      name: 'a date of 1e308 is refused, counted, and export still works',
+      file: () => {
+        const f = ourFile(3);
+        f.sessions[0].solves[1].date = 1e308;
+        return JSON.stringify(f);
+      },
+      want: { sessions: 1, solves: 2, skipped: [{ why: 'a date that is not a real date', count: 1 }] },
+    },
+    {
+      name: 'one session id for two puzzles is not merged',
+      file: () => {
+        const f = ourFile(2);
+        f.sessions.push({ ...ourFile(1, { puzzle: 2 }).sessions[0] });
+        return JSON.stringify(f);
+      },
+      want: { sessions: 1, solves: 2, skipped: [{ why: 'session "big" listed again for another puzzle', count: 1 }] },
+    },
+    {
+      name: 'an id already here for another puzzle is not merged into it',
+      file: () => JSON.stringify(ourFile(2, { id: 's1', puzzle: 3 })), // s1: the session made below
+      want: { sessions: 0, solves: 0, skipped: [{ why: 'session "Big" is here already for another puzzle', count: 2 }] },
+    },
+    { name: 'a plain JSON list is not an export', file: () => '[1, 2, 3]', throws: /plain list, not a Q-Prism practice export/ },
+    { name: 'an empty list neither', file: () => '[]', throws: /plain list/ },
+    { name: 'a plain JSON object', file: () => '{"a": 1}', throws: /not a Q-Prism practice export/ },
+    { name: 'empty', file: () => '', throws: /empty/ },
+    { name: 'broken JSON', file: () => '{nope', throws: /not valid JSON/ },
+    { name: 'a CSV of something else', file: () => 'a,b\n1,2', throws: /not a Q-Prism practice export/ },
+    { name: 'a later version', file: () => '{"format":"q-prism-practice","version":7,"sessions":[]}', throws: /later version/ },
+    { name: 'CSV ends in a quote', file: () => 'session_id,session_name,puzzle,solve_id,time_ms,penalty\n"x,1,3', throws: /inside a quoted field/ },
+    {
+      name: 'partly broken CSV keeps the rest',
+      file: () => [
+        'session_id,session_name,puzzle,solve_id,time_ms,penalty,scramble,date',
+        'c1,Mine,3,a,1000,,R,2024-01-01T00:00:00Z',
+        'c1,Mine,3,b,-4,,R,2024-01-01T00:00:01Z',
+        'c1,Mine,3,c,2000,+3,R,2024-01-01T00:00:02Z',
+        'c1,Mine,3,e,2000,,R,+275760-09-13T00:00:00.001Z',
+        'c2,Bad,7,d,1000,,R,2024-01-01T00:00:00Z',
+      ].join('\n'),
+      want: { sessions: 1, solves: 1, skipped: [{ why: 'a solve that could not be read', count: 2 }, { why: 'a date that is not a real date', count: 1 }, { why: 'a session without a valid id or puzzle', count: 1 }] },
+    },
+    { name: 'the first release\'s list still imports', file: () => JSON.stringify([{ size: 2, ms: 3000, at: 5 }]), want: { sessions: 1, solves: 1 } },
+  ];
+  for (const c of cases) {
+    const b = memoryBackend({ capacity: c.capacity ?? Infinity });
+    const st = await opened(b);
+    const mine = st.createSession(2, 'Mine');
+    st.addSolve(mine.id, { ms: 7000, scramble: 'R' });
+    await st.flush();
+    const before = JSON.stringify(await b.load());
+    const text = c.file();
+    const t0 = performance.now();
+    if (c.throws) {
+      await assert.rejects(st.importText(text), c.throws, c.name);
+      assert.equal(JSON.stringify(await b.load()), before, `${c.name}: stored data unchanged`);
+      assert.deepEqual(st.list().map((s) => s.id), [mine.id], `${c.name}: nothing half-imported in view`);
+    } else {
+      const r = await st.importText(text);
+      assert.deepEqual({ sessions: r.sessions, solves: r.solves, skipped: r.skipped }, { skipped: [], ...c.want }, c.name);
+      const reopened = await opened(b);
+      assert.equal(reopened.list().reduce((a, s) => a + s.solves.length, 0), 1 + c.want.solves, `${c.name}: stored`);
+      assert.deepEqual(reopened.get(mine.id).solves.map((x) => x.ms), [7000], `${c.name}: the earlier session intact`);
+      assert.ok(JSON.parse(reopened.exportJSON()).sessions.length >= 1, `${c.name}: export still works`);
+      reopened.exportCSV();
+    }
+    // A guard against the hang (a quadratic duplicate check took many
+    // minutes on the 200,000-solve file), not a speed goal: bench/ has those.
+    assert.ok(performance.now() - t0 < 120_000, `${c.name}: took ${performance.now() - t0} ms`);
+  }
 });
 
-test('a full storage is reported for the change that failed, and the next change clears it', () => {
-  const b = memory();
-  const st = openStore(b, counter());
+test('a failed save is reported with what it was about; the time still shows for this visit', async () => {
+  const b = memoryBackend();
+  const st = await opened(b);
   const s = st.currentSession(3);
-  b.failWrites = true;
-  st.addSolve(s.id, { ms: 1000, scramble: 'R' });
-  assert.match(st.saveError, /quota/);
-  assert.equal(st.get(s.id).solves.length, 1, 'the time still shows for this visit');
-  b.failWrites = false;
-  st.addSolve(s.id, { ms: 2000, scramble: 'U' });
-  assert.equal(st.saveError, null);
-  assert.equal(openStore(b, counter()).get(s.id).solves.length, 2, 'the next write keeps both');
+  await st.flush();
+  const seen = [];
+  st.onChange((w) => seen.push(w));
+  b.failNext = Object.assign(new Error('disk full'), { name: 'QuotaExceededError' });
+  const x = st.addSolve(s.id, { ms: 1000, scramble: 'R' });
+  await assert.rejects(x.saved, /disk full/);
+  await st.flush();
+  assert.match(st.saveError, /new time.*disk full/);
+  assert.ok(seen.some((w) => /disk full/.test(w.saveError)));
+  assert.equal(st.get(s.id).solves.length, 1);
+  b.failNext = Object.assign(new Error('disk full'), { name: 'QuotaExceededError' });
+  await assert.rejects(st.setPenalty(s.id, x.id, '+2'), /disk full/, 'a penalty that is not kept says so');
 });
 
-test('case drill times and own algorithms are kept, exported, imported once, and a damaged entry is left alone', () => {
-  const b = memory();
-  const c = counter();
-  const a = openStore(b, c);
+test('case drill times and own algorithms are kept, moved, exported, imported once, and a damaged record is left alone', async () => {
+  const b = memoryBackend();
+  const a = await opened(b);
   assert.ok(a.addCaseTime('pll:T', 1234.4));
   assert.ok(a.addCaseTime('pll:T', 900));
   assert.ok(a.addCaseTime('oll:27', 2000));
   assert.ok(a.setOwnAlgorithm('pll:T', " R U R' U' "));
   assert.equal(a.addCaseTime('bad id!', 100), false);
-  const again = openStore(b, c);
+  await a.flush();
+  const again = await opened(b);
   assert.deepEqual(again.caseTimes()['pll:T'].map((t) => t.ms), [1234, 900]);
   assert.deepEqual(again.ownAlgorithms(), { 'pll:T': "R U R' U'" });
   const file = again.exportJSON();
   assert.equal(JSON.parse(file).cases.times['oll:27'].length, 1);
-  const other = openStore(memory(), counter());
-  assert.equal(other.importText(file).caseTimes, 3);
-  assert.equal(other.importText(file).caseTimes, 0, 'a second import adds nothing');
-  assert.deepEqual(other.caseTimes()['pll:T'].map((t) => t.ms), [1234, 900]);
+  const ob = memoryBackend();
+  const other = await opened(ob);
+  assert.equal((await other.importText(file)).caseTimes, 3);
+  assert.equal((await other.importText(file)).caseTimes, 0, 'a second import adds nothing');
+  assert.deepEqual((await opened(ob)).caseTimes()['pll:T'].map((t) => t.ms), [1234, 900], 'stored, not only shown');
   assert.deepEqual(other.ownAlgorithms(), { 'pll:T': "R U R' U'" });
-  // A file without case data still imports; a damaged entry is reported,
-  // never overwritten.
-  const broken = memory({ [CASES_KEY]: '{not json' });
-  const d = openStore(broken, counter());
-  assert.ok(d.problems.some((p) => p.key === CASES_KEY));
+
+  // The earlier localStorage entry moves with the sessions and goes once it
+  // reads back; a damaged one stays where it is and is reported.
+  const entry = JSON.stringify({ v: 1, times: { 'pll:Y': [{ ms: 3000, at: 5 }] }, own: { 'oll:27': 'R U R\' U R U2 R\'' } });
+  const ls = local({ [CASES_KEY]: entry });
+  const moved = await opened(memoryBackend(), { local: ls });
+  assert.deepEqual(moved.caseTimes()['pll:Y'], [{ ms: 3000, at: 5 }]);
+  assert.equal(moved.ownAlgorithms()['oll:27'], "R U R' U R U2 R'");
+  assert.equal(ls.map.has(CASES_KEY), false);
+  const bad = local({ [CASES_KEY]: '{not json' });
+  const kept = await opened(memoryBackend(), { local: bad });
+  assert.ok(kept.problems.some((p) => p.key === CASES_KEY));
+  assert.equal(bad.map.get(CASES_KEY), '{not json');
+  assert.ok(kept.addCaseTime('pll:T', 100), 'the new store still takes times');
+
+  // A stored record that cannot be read blocks case changes and is never
+  // overwritten, by a drill or by an import.
+  const odd = memoryBackend();
+  odd.setCases({ v: 9, times: 'later' });
+  const d = await opened(odd);
+  assert.ok(d.problems.some((p) => p.key === CASES_KEY && /later version/.test(p.reason)));
   assert.equal(d.addCaseTime('pll:T', 100), false);
-  assert.equal(broken.map.get(CASES_KEY), '{not json');
+  assert.equal(d.setOwnAlgorithm('pll:T', 'R'), false);
+  const r = await d.importText(file);
+  assert.equal(r.solves, 0);
+  assert.match(r.skipped.map((x) => x.why).join(), /case drill times/);
+  await d.flush();
+  assert.deepEqual(await odd.readCases(), { v: 9, times: 'later' });
 });

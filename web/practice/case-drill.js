@@ -355,11 +355,19 @@ function keepOwn() {
   setOwn(text.trim());
 }
 
+// The store takes the change at once and saves it a moment later: a save
+// that fails is said where the user is, never shown as kept.
 function setOwn(text) {
-  const ok = ctx.store.setOwnAlgorithm(view.current.id, text);
+  const saved = ctx.store.setOwnAlgorithm(view.current.id, text);
   shareOwn(ctx.store);
   renderSolution();
-  $('cdOwnMsg').textContent = ok ? (text ? 'Kept: the speed method plays it for this case.' : 'Forgotten.') : `Could not save: ${ctx.store.saveError ?? 'storage refused it'}`;
+  const msg = (t) => $('cdOwnMsg') && ($('cdOwnMsg').textContent = t);
+  if (!saved) return msg(`Could not save: ${ctx.store.failed ?? 'the stored case times cannot be read, or your times are still opening'}`);
+  msg('Saving…');
+  saved.then(
+    () => msg(text ? 'Kept: the speed method plays it for this case.' : 'Forgotten.'),
+    (e) => msg(`Could not save: ${e && e.message ? e.message : e}`),
+  );
 }
 
 function reveal() {
@@ -381,7 +389,9 @@ function pressTimer() {
   view.root.classList.remove('running');
   view.stoppedMs = ms;
   $('cdTimer').textContent = formatTime(ms);
-  if (!ctx.store.addCaseTime(view.current.id, ms)) say(`The time was not saved: ${ctx.store.saveError ?? 'storage refused it'}`);
+  const saved = ctx.store.addCaseTime(view.current.id, ms);
+  if (!saved) say(`The time was not saved: ${ctx.store.failed ?? 'the stored case times cannot be read, or your times are still opening'}`);
+  else saved.catch((e) => say(`The time was not saved: ${e && e.message ? e.message : e}`));
   view.revealed = true;
   renderSolution();
 }

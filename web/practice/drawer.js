@@ -97,16 +97,20 @@ export function renderExercises() {
     closeDrawer();
     solveView.stop();
     setBehindInert(true);
-    caseDrill.open({ store, setId: N === 2 ? 'cll' : 'pll', onClose: () => setBehindInert(false) });
+    // The case times come with the store, which opens in a moment.
+    store.ready.then(() => caseDrill.open({ store, setId: N === 2 ? 'cll' : 'pll', onClose: () => setBehindInert(false) }));
   });
-  box.append(full, timerOnly, sets);
+  // The timer and the full solve come first: on a small window the stages
+  // would push them below the fold.
+  box.prepend(full, timerOnly);
+  box.append(sets);
   renderDrawerTimes();
 }
 
-function renderDrawerTimes() {
+export function renderDrawerTimes() {
   const N = app.N;
   const s = store.currentSession(N);
-  const st = sessionStats(s.solves);
+  const st = sessionStats(s.solves, s);
   const box = $('timesList');
   if (!st.count) {
     box.textContent = `No timed ${sizeName(N)} solves yet in "${s.name}".`;

@@ -6,12 +6,12 @@ import { stagesFor } from '../engine/solver.js';
 import { drawCube } from '../view/cube-canvas.js';
 import { app } from '../view/page-state.js';
 import * as solveView from '../view/solve-view.js';
-import { $, button, el, inField } from '../view/dom.js';
+import { $, button, el, inTyping } from '../view/dom.js';
 import { createTimer } from './timer.js';
 import { formatSolve } from './stats.js';
 import { createDeck } from './drills.js';
 import { settings } from './practice-store.js';
-import { closeOverlay, openOverlay, overlay, pressTimer, showTimerFace, startLoop } from './overlay.js';
+import { clickedBackToPad, closeOverlay, openOverlay, overlay, pressTimer, showTimerFace, startLoop } from './overlay.js';
 import { freshScramble } from './timer-view.js';
 
 const sizeName = (N) => `${N}×${N}`;
@@ -27,7 +27,7 @@ export function startDrill(si) {
 
 // R reveals, N gives the next case, W watches it in the solve view.
 function drillKeys(ev) {
-  if (ev.ctrlKey || ev.metaKey || ev.altKey || inField(ev.target)) return;
+  if (ev.ctrlKey || ev.metaKey || ev.altKey || inTyping(ev.target)) return;
   const k = ev.key.toLowerCase();
   if (k === 'r') reveal();
   else if (k === 'n') nextCase();
@@ -58,6 +58,7 @@ function openDrill(deck, N, method, si) {
     keys: drillKeys,
   };
   const timeIt = el('input', { type: 'checkbox', id: 'drTimeIt', checked: Boolean(settings.drillTiming) });
+  clickedBackToPad(timeIt, root);
   timeIt.addEventListener('change', () => {
     settings.drillTiming = timeIt.checked;
     renderDrill();

@@ -4,10 +4,11 @@
 // hands it every key). Each view says what a finished time does (finish)
 // and adds keys of its own (keys).
 import { formatSolve, formatTime } from './stats.js';
-import { settings } from './practice-store.js';
-import { $, inField } from '../view/dom.js';
+import { settings, store } from './practice-store.js';
+import { $, inField, inTyping } from '../view/dom.js';
 
-// { kind: 'timer' | 'drill', root, timer, finish(result), keys?(ev), ... }, or null.
+// { kind: 'timer' | 'drill', root, timer, finish(result), keys?(ev),
+// escape?() (true when Escape closed a part of the view, not the view), ... }, or null.
 export let overlay = null;
 
 export function openOverlay(o) {
@@ -52,6 +53,15 @@ export function trapTab(ev, root) {
 
 // --- The clock face ----------------------------------------------------------------
 
+// At rest the timer shows the newest solve of the session shown, as it
+// stands now (a +2 given since, a deletion), or 0.00 in an empty session; a
+// drill shows its own last attempt.
+function lastShownSolve(o, v) {
+  if (o.kind !== 'timer') return v.last ? formatSolve(v.last) : '0.00';
+  const s = store.get(o.sessionId);
+  return s && s.solves.length ? formatSolve(s.solves[s.solves.length - 1]) : '0.00';
+}
+
 // The digits, their colour and the hint line, from the timer's state.
 export function showTimerFace() {
   const o = overlay;
@@ -70,10 +80,10 @@ export function showTimerFace() {
     penalty = v.inspectionPenalty ? `Started now: ${v.inspectionPenalty}` : '';
     hint = v.phase === 'ready' ? 'Let go to start.' : 'Inspecting. Hold Space until the digits turn green, then let go to start.';
   } else if (v.phase === 'holding' || v.phase === 'ready') {
-    text = v.last ? formatSolve(v.last) : '0.00';
+    text = lastShownSolve(o, v);
     hint = v.phase === 'ready' ? 'Let go to start.' : 'Keep holding…';
   } else {
-    text = v.last ? formatSolve(v.last) : '0.00';
+    text = lastShownSolve(o, v);
     hint = o.kind === 'drill'
       ? 'Hold Space until the digits turn green, then let go to start. R reveals the solution, N gives the next case.'
       : settings.inspection
@@ -167,11 +177,12 @@ export const overlayKeys = {
       if (!ev.repeat) pressTimer();
       return;
     }
-    if (inField(ev.target)) {
+    if (inTyping(ev.target) || (inField(ev.target) && ev.code === 'Space')) {
       // Typing in a field never reaches the timer; Escape leaves the field.
+      // In a part of the view that closes on Escape (a solve's detail), it closes that.
       if (ev.key === 'Escape') {
         ev.preventDefault();
-        pad(o).focus();
+        if (!(o.escape && ev.target.closest('.tv-detail') && o.escape())) pad(o).focus();
       } else if (o.keys) o.keys(ev);
       return;
     }
@@ -187,10 +198,10 @@ export const overlayKeys = {
       if (o.timer.busy) {
         o.timer.cancel();
         showTimerFace();
-      } else closeOverlay();
+      } else if (!(o.escape && o.escape())) closeOverlay();
       return;
     }
-    if (ev.key === 'Tab') return trapTab(ev, o.root);
+    if (ev.key === 'Tab') return trapTab(ev, (o.tabRoot && o.tabRoot()) || o.root);
     if (o.keys) o.keys(ev);
   },
   keyup(ev) {
@@ -204,6 +215,14 @@ export const overlayKeys = {
     } else if (t.phase === 'idle' || t.phase === 'inspecting') releaseTimer(); // the key that stopped the clock comes up
   },
 };
+
+// A switch clicked with the mouse hands the keys back to the clock, so
+// Space times again; from the keyboard it keeps the focus, as it should.
+export function clickedBackToPad(box, root) {
+  box.addEventListener('click', (ev) => {
+    if (ev.detail > 0) requestAnimationFrame(() => root.querySelector('.tv-pad:not([hidden])')?.focus());
+  });
+}
 
 // While the clock runs, a click or touch anywhere stops it; a key held while
 // the window loses focus never comes up here, so a start being armed is

@@ -1,34 +1,73 @@
-// Practice's storage: the sessions store over the page's local storage (or,
-// where storage is blocked, over memory for this visit) and the timer's
-// switches.
-import { browserBackend, openStore } from './store.js';
+// Practice's storage: the sessions store and the timer's switches.
+// The store opens at once and loads in the background (the timer works
+// meanwhile and keeps what is timed). Its home is IndexedDB; the page's
+// earlier localStorage entries move there on the first start. Without
+// IndexedDB nothing is moved and the page says that times are not kept.
+import * as storeMod from './store.js';
+import { idbBackend } from './idb-backend.js';
+import { localEntries } from './local-entries.js';
 
 const SETTINGS_KEY = 'qprism.practice.settings';
 export const settings = { inspection: false, sound: true };
 export let store = null;
 
 export function openPracticeStore() {
-  let backend;
+  let ls = null;
   try {
-    backend = browserBackend(window.localStorage);
-    backend.keys();
+    ls = window.localStorage;
+    ls.length;
   } catch {
-    // No storage at all (blocked): practice still works for this visit.
-    const m = new Map();
-    backend = { getItem: (k) => (m.has(k) ? m.get(k) : null), setItem: (k, v) => m.set(k, String(v)), removeItem: (k) => m.delete(k), keys: () => [...m.keys()] };
+    ls = null; // blocked: the settings and earlier times are out of reach
   }
-  store = openStore(backend);
+  let useLocal = false;
+  let unkept = null;
+  const real = idbBackend().then(
+    (b) => ((useLocal = Boolean(ls)), b),
+    (e) => {
+      unkept = `Times cannot be kept on this computer (${e && e.message ? e.message : e}); they last until the window closes.`;
+      return storeMod.memoryBackend();
+    },
+  );
+  const backend = {
+    load: async () => (await real).load(),
+    commit: async (batch) => (await real).commit(batch),
+    countSolves: async (sid) => (await real).countSolves(sid),
+    readCases: async () => (await real).readCases(),
+  };
+  store = storeMod.openStore(backend, { local: () => (useLocal ? localEntries(ls) : null) });
+  store.unkept = () => unkept;
   try {
-    Object.assign(settings, JSON.parse(backend.getItem(SETTINGS_KEY)) || {});
+    Object.assign(settings, JSON.parse(ls && ls.getItem(SETTINGS_KEY)) || {});
   } catch {
     // Settings are two switches; their defaults will do.
   }
   settings.save = () => {
     try {
-      backend.setItem(SETTINGS_KEY, JSON.stringify({ inspection: settings.inspection, sound: settings.sound }));
+      ls.setItem(SETTINGS_KEY, JSON.stringify({ inspection: settings.inspection, sound: settings.sound }));
     } catch {
       // Not kept; the switches still work for this visit.
     }
   };
   return store;
+}
+
+// What the user should know about the stored times, or null.
+export function storeProblems() {
+  const unkept = store.unkept();
+  if (unkept) return unkept;
+  const n = store.problems.length;
+  return n ? `${n} stored practice ${n === 1 ? 'entry' : 'entries'} could not be read; left as they are, the rest is here.` : null;
+}
+
+// Runs a change the store may refuse (still opening): returns the reason
+// instead of throwing, or null when it went ahead (a failed save is told
+// through the store's listeners).
+export function attempt(fn) {
+  try {
+    const r = fn();
+    if (r && typeof r.catch === 'function') r.catch(() => {});
+    return null;
+  } catch (e) {
+    return e.message;
+  }
 }

@@ -3,15 +3,32 @@
 // The parts: practice-store.js (sessions and switches kept), overlay.js (the
 // timer or drill open over the page, its clock and keys), timer-view.js,
 // drill-view.js, drawer.js, stats-table.js, time-chart.js, session-io.js.
-import { openPracticeStore } from './practice-store.js';
-import { closeOverlay, overlayKeys, wireOverlay } from './overlay.js';
-import { closeDrawer, drawerKeys, drawerOpen, renderExercises, wireDrawer } from './drawer.js';
+import { openPracticeStore, storeProblems } from './practice-store.js';
+import { closeOverlay, overlay, overlayKeys, wireOverlay } from './overlay.js';
+import { closeDrawer, drawerKeys, drawerOpen, renderDrawerTimes, renderExercises, wireDrawer } from './drawer.js';
+import { renderTimerView, say } from './timer-view.js';
+import { setPreferredAlgorithms } from '../engine/case-library.js';
 
 export function initPractice() {
   const store = openPracticeStore();
   wireOverlay();
   wireDrawer();
-  if (store.problems.length) console.warn(`Q-Prism: ${store.problems.length} stored practice entries could not be read and were left as they are.`, store.problems);
+  // The store loads in the background; what it finds (or fails at) shows
+  // where the user is.
+  store.onChange((what) => {
+    if (what.ready) {
+      // The user's own algorithms are the speed method's from the start,
+      // not only once the algorithm sets were opened.
+      setPreferredAlgorithms(store.ownAlgorithms());
+      if (store.unkept()) console.warn(`Q-Prism: ${store.unkept()}`);
+      if (store.problems.length) console.warn(`Q-Prism: ${store.problems.length} stored practice entries could not be read and were left as they are.`, store.problems);
+      renderTimerView();
+      if (overlay && overlay.kind === 'timer' && storeProblems()) say(storeProblems());
+      if (drawerOpen()) renderDrawerTimes();
+    }
+    if (what.failed) say(what.failed);
+    if (what.saveError) say(`${what.saveError}. That change is shown but not kept.`);
+  });
 }
 
 // Practice's views over the page, for the keyboard owner: the timer or a

@@ -1,5 +1,5 @@
-// Export and import of every practice session, as JSON or CSV. Each returns
-// the sentence to tell the user.
+// Export and import of every practice session, as JSON or CSV (and the
+// files of other timers). Each returns the sentence to tell the user.
 import { store } from './practice-store.js';
 import { saveText } from '../save-text.js';
 import { importRecognition, withRecognition } from './case-stats.js';
@@ -7,7 +7,12 @@ import { importRecognition, withRecognition } from './case-stats.js';
 // The desktop window asks where to save and writes the file; a browser
 // downloads it.
 export async function exportSessions(kind) {
-  const text = kind === 'json' ? withRecognition(store.exportJSON()) : store.exportCSV();
+  let text;
+  try {
+    text = kind === 'json' ? withRecognition(store.exportJSON()) : store.exportCSV();
+  } catch (e) {
+    return `Nothing exported: ${e.message}`;
+  }
   const what = `every session as ${kind.toUpperCase()}`;
   const r = await saveText(`q-prism-sessions.${kind}`, text, kind === 'json' ? 'application/json' : 'text/csv');
   if (r.saved) return `Saved ${what} to ${r.saved}.`;
@@ -16,22 +21,39 @@ export async function exportSessions(kind) {
   return `Exported ${what}.`;
 }
 
-// The file chosen in `input`, added to the store; null when none was chosen.
-export async function importSessions(input) {
+// The file chosen in `input`, added to the store; null when none was
+// chosen. `reading` is told first: a big file takes a moment.
+export async function importSessions(input, reading = () => {}) {
   const f = input.files && input.files[0];
   input.value = '';
   if (!f) return null;
   try {
+    reading(`Reading ${f.name}…`);
     const text = await f.text();
-    const r = store.importText(text);
+    const r = await store.importText(text);
     // The recognition drill's times, kept apart from the store (case-stats.js).
     const rec = importRecognition(text);
-    if (rec) r.skipped.push(...rec.skipped);
-    return `Imported ${r.solves} new ${r.solves === 1 ? 'time' : 'times'} and ${r.sessions} new ${r.sessions === 1 ? 'session' : 'sessions'}` +
-      (r.caseTimes ? `, and ${r.caseTimes} case drill ${r.caseTimes === 1 ? 'time' : 'times'}` : '') +
-      (rec?.added ? `, and ${rec.added} recognition ${rec.added === 1 ? 'time' : 'times'}` : '') +
-      (r.skipped.length ? `; skipped ${r.skipped.length} that could not be read (${r.skipped.slice(0, 3).join(', ')}).` : '.');
+    if (rec) {
+      r.recognition = rec.added;
+      for (const why of rec.skipped) r.skipped.push({ count: 1, why });
+    }
+    return importMessage(r);
   } catch (e) {
-    return `Nothing imported: ${e.message}`;
+    return /^Nothing imported/.test(e.message) ? e.message : `Nothing imported: ${e.message}`;
   }
+}
+
+// "Imported N times in M sessions; skipped K (why)."
+export function importMessage(r) {
+  const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
+  const skipped = r.skipped.reduce((a, x) => a + x.count, 0);
+  const why = r.skipped.map((x) => `${x.count} ${x.why}`).join('; ');
+  const cases = (r.caseTimes ? `, and ${plural(r.caseTimes, 'case drill time', 'case drill times')}` : '') +
+    (r.recognition ? `, and ${plural(r.recognition, 'recognition time', 'recognition times')}` : '');
+  const head = r.solves || r.sessions
+    ? `Imported ${plural(r.solves, 'time', 'times')} in ${plural(r.into, 'session', 'sessions')}${r.sessions ? ` (${r.sessions} new)` : ''}${cases} from a ${r.kind}`
+    : r.caseTimes || r.recognition
+      ? `Imported ${cases.slice(6)} from a ${r.kind}; every solve in it is here already`
+      : `Nothing new in this ${r.kind}: every time in it is here already`;
+  return `${head}${skipped ? `; skipped ${skipped} (${why})` : ''}.`;
 }

@@ -8,7 +8,7 @@ const sizeName = (N) => `${N}×${N}`;
 
 // Fills `table` for session `s`; returns the statistics for the chart.
 export function renderStats(table, s) {
-  const st = sessionStats(s.solves);
+  const st = sessionStats(s.solves, s);
   const avg = (ms) => formatTime(ms, { average: true });
   const tr = (cells, head = false) =>
     el('tr', {}, ...cells.map((c, i) => (head || i === 0 ? el('th', { textContent: c, scope: head ? 'col' : 'row' }) : el('td', { textContent: c }))));

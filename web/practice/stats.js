@@ -127,9 +127,9 @@ function rollingMean(times, n, firstEnd = n - 1) {
   return out;
 }
 
-// The last table made for each list of solves: the view asks again after
-// every change, and most changes (a solve added, a penalty near the end)
-// leave most windows as they were.
+// The last table made for each session (or, without one, each list of
+// solves): the view asks again after every change, and most changes (a solve
+// added, a penalty near the end) leave most windows as they were.
 const made = new WeakMap();
 
 // The whole table a session shows. `solves` are oldest first. Each row's
@@ -138,13 +138,13 @@ const made = new WeakMap();
 // `times` are the solves' effective times. Series and times are
 // Float64Arrays: copied and compared as blocks of numbers, which a session
 // of 100,000 solves needs for every solve added.
-function sessionStats(solves) {
+function sessionStats(solves, key = solves) {
   const times = new Float64Array(solves.length);
   for (let i = 0; i < solves.length; i++) times[i] = effective(solves[i]);
   // Windows that end before the first time that changed since the last
   // table of this list are taken from it (the list may have been changed
   // in place: a penalty, a solve added or taken away).
-  const before = made.get(solves);
+  const before = made.get(key);
   let same = 0;
   if (before) {
     const old = before.times;
@@ -187,7 +187,7 @@ function sessionStats(solves) {
     rows,
     times,
   };
-  made.set(solves, st);
+  made.set(key, st);
   return st;
 }
 
@@ -253,11 +253,32 @@ function formatTime(ms, { average = false } = {}) {
   return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, '0')}.${frac}`;
 }
 
-// A solve as listed: its time with the penalty shown the usual way.
+// A solve as listed: its time with the penalty shown the usual way. A DNF
+// typed in without a time is just "DNF".
 function formatSolve(solve) {
-  if (solve.penalty === 'DNF') return `DNF(${formatTime(solve.ms)})`;
+  if (solve.penalty === 'DNF') return solve.ms ? `DNF(${formatTime(solve.ms)})` : 'DNF';
   if (solve.penalty === '+2') return `${formatTime(solve.ms + 2000)}+`;
   return formatTime(solve.ms);
 }
 
-export { DNF, effective, trimCount, trimmedAverage, mean, rolling, rollingTrimmed, rollingMean, sessionStats, averageDetail, newRecords, recordHolders, formatTime, formatSolve };
+// A time typed in (from a hardware timer) as the list shows one: "12.34",
+// "1:02.50", "DNF", "DNF(12.34)", "12.34+" (a +2 solve whose shown time
+// includes the two seconds, as the list writes it). Returns { ms, penalty }
+// or null when the text is none of these.
+const MAX_TYPED = 24 * 3600 * 1000;
+function readSolve(text) {
+  const t = String(text).trim().toUpperCase();
+  if (t === 'DNF') return { ms: 0, penalty: 'DNF' };
+  const dnf = /^DNF\s*\((.*)\)$/.exec(t);
+  const plus = /^(.*?)\s*\+$/.exec(t);
+  const core = (dnf ? dnf[1] : plus ? plus[1] : t).trim();
+  const m = /^(?:(\d{1,2}):(?=\d\d(?:\.|$)))?(\d+)(?:\.(\d{1,3}))?$/.exec(core);
+  if (!m) return null;
+  const ms = (Number(m[1] ?? 0) * 60 + Number(m[2])) * 1000 + Math.round(Number(`0.${m[3] ?? 0}`) * 1000);
+  if (!(ms > 0) || ms > MAX_TYPED) return null;
+  if (dnf) return { ms, penalty: 'DNF' };
+  if (plus) return ms > 2000 ? { ms: ms - 2000, penalty: '+2' } : null;
+  return { ms, penalty: '' };
+}
+
+export { DNF, effective, trimCount, trimmedAverage, mean, rolling, rollingTrimmed, rollingMean, sessionStats, averageDetail, newRecords, recordHolders, formatTime, formatSolve, readSolve };

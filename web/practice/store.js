@@ -1,257 +1,254 @@
-// Practice data kept in the page's own storage: sessions of timed solves, one
-// storage entry per session, so that one damaged entry never takes the others
-// with it. Every entry carries a format version; older formats are migrated
-// when read, and an entry that cannot be read is left where it is, untouched,
-// and reported. The storage is handed in (localStorage on the page, a map in
-// the tests), so this file never touches the document.
+// Practice data: sessions of timed solves. The page works on a copy in
+// memory, so the timer never waits for storage; every change is handed to a
+// backend as one transaction of records (a session, a solve), so adding a
+// solve writes one solve, not the whole history. The page's backend is
+// IndexedDB (idb-backend.js); tests hand in one on a Map.
+//
+// A backend has:
+//   load() → Promise<{ sessions: [{ id, puzzle, name, created, unreadable, solves }], current }>
+//   commit(batch) → Promise, all of the batch or nothing; batch is
+//     { putSessions: [record], dropSessions: [id], putSolves: [[sid, solve]], dropSolves: [[sid, solveId]], current }
+//   countSolves(sid) → Promise<number>, to read an import back;
+//   load() also gives `cases`, the case drills' record, and a batch may
+//     carry `cases` (the whole record, replaced); readCases() reads it back.
+//
+// Until the backend has loaded, the store is "opening": a time finished in
+// that moment is held and added to the session that is open once loading is
+// done, so no solve is lost to a slow start.
 
-const VERSION = 2;
-const META_KEY = 'qprism.practice';
-const SESSION_PREFIX = 'qprism.practice.session.';
-// The first release kept one list of at most 50 times of every size under
-// this key: [{ size, ms, at }], newest first.
-const LEGACY_KEY = 'qprism.times';
-// The case drills: times per case of the algorithm sets and the user's own
-// algorithms, one entry: { v, times: { caseId: [{ ms, at }] }, own: { caseId: text } }.
-const CASES_KEY = 'qprism.practice.cases';
-const CASES_VERSION = 1;
-const MAX_CASE_TIMES = 200;
-const caseIdOk = (id) => typeof id === 'string' && /^[a-z0-9]+:[A-Za-z0-9 ./-]{1,30}$/.test(id);
-const cleanCaseTime = (x) => (x && Number.isInteger(x.ms) && x.ms >= 0 && x.ms <= MAX_MS && Number.isFinite(x.at) ? { ms: x.ms, at: x.at } : null);
-const cleanOwn = (t) => (typeof t === 'string' && t.trim() && t.length <= 400 ? t.trim() : null);
-const PUZZLES = [2, 3, 4];
-const PENALTIES = ['', '+2', 'DNF'];
-const MAX_MS = 24 * 3600 * 1000;
-const EXPORT_FORMAT = 'q-prism-practice';
-const CSV_COLUMNS = ['session_id', 'session_name', 'puzzle', 'session_created', 'solve_id', 'time_ms', 'penalty', 'scramble', 'date'];
+import { parseImport, exportJSON as toJSON, exportCSV as toCSV, cleanSolve, cleanName, validDate, PUZZLES, PENALTIES } from './import-formats.js';
+import { readCases, mergeCases, caseIdOk, cleanCaseTime, cleanOwn, CASES_VERSION, MAX_CASE_TIMES } from './import-formats.js';
+import { CASES_KEY, LEGACY_KEY, META_KEY, SESSION_PREFIX, readLocal } from './local-entries.js';
 
 const randomId = (prefix) => `${prefix}${Date.now().toString(36)}${Math.random().toString(36).slice(2, 10)}`;
+const OPENING = '~opening-';
 
-// A solve as stored, or null when the value is not one.
-function cleanSolve(x) {
-  if (!x || typeof x !== 'object') return null;
-  const { id, ms, penalty = '', scramble = '', at } = x;
-  if (typeof id !== 'string' || !id || id.length > 80) return null;
-  if (!Number.isInteger(ms) || ms < 0 || ms > MAX_MS) return null;
-  if (!PENALTIES.includes(penalty) || typeof scramble !== 'string' || scramble.length > 2000) return null;
-  if (!Number.isFinite(at)) return null;
-  return { id, ms, penalty, scramble, at };
-}
-
-function cleanName(name, fallback) {
-  const n = typeof name === 'string' ? name.replace(/\s+/g, ' ').trim().slice(0, 60) : '';
-  return n || fallback;
-}
-
-// A stored session entry, brought to the current format. Returns
-// { session } or { problem } (an entry of a later version is a problem
-// too: it is kept for the program that wrote it).
-function readSession(raw, key) {
-  let x;
-  try {
-    x = JSON.parse(raw);
-  } catch {
-    return { problem: 'not readable' };
-  }
-  if (!x || typeof x !== 'object' || !Number.isInteger(x.v)) return { problem: 'not a session' };
-  if (x.v > VERSION) return { problem: `written by a later version (format ${x.v})` };
-  if (x.v < VERSION) return { problem: `format ${x.v} is not known` };
-  const id = key.slice(SESSION_PREFIX.length);
-  if (x.id !== id || !PUZZLES.includes(x.puzzle)) return { problem: 'not a session' };
-  const solves = [];
-  const unreadable = Array.isArray(x.unreadable) ? [...x.unreadable] : [];
-  for (const s of Array.isArray(x.solves) ? x.solves : []) {
-    const c = cleanSolve(s);
-    // A damaged solve stays in the entry as it was, apart from the others.
-    if (c && !solves.some((o) => o.id === c.id)) solves.push(c);
-    else if (!c) unreadable.push(s);
-  }
-  return {
-    session: {
-      id,
-      puzzle: x.puzzle,
-      name: cleanName(x.name, 'Session'),
-      created: Number.isFinite(x.created) ? x.created : 0,
-      solves,
-      unreadable,
-    },
-  };
-}
-
-const toEntry = (s) => ({ v: VERSION, id: s.id, puzzle: s.puzzle, name: s.name, created: s.created, solves: s.solves, unreadable: s.unreadable });
-
-function openStore(backend, { now = () => Date.now(), newId = randomId } = {}) {
-  const sessions = new Map();
+function openStore(backend, { now = () => Date.now(), newId = randomId, local = null } = {}) {
+  const sessions = new Map(); // id → { id, puzzle, name, created, unreadable, solves (oldest first), byId }
   const problems = [];
   let current = {};
   let saveError = null;
   const undoStack = [];
+  const listeners = new Set();
+  let open = false;
+  let failed = null;
+  let queue = Promise.resolve();
+  // Sessions shown while opening, one per puzzle, holding what was timed then.
+  const waiting = new Map();
+  // The case drills' times and own algorithms. A stored record that cannot
+  // be read blocks them: it is reported and never overwritten.
+  let cases = { times: {}, own: {} };
+  let casesBlocked = false;
+  const casesRecord = (c = cases) => ({ v: CASES_VERSION, times: c.times, own: c.own });
+  const copyCases = (c) => ({ times: Object.fromEntries(Object.entries(c.times).map(([id, l]) => [id, [...l]])), own: { ...c.own } });
 
-  function write(key, value) {
+  const notify = (what) => listeners.forEach((f) => f(what));
+
+  // --- Memory and records ---------------------------------------------------------
+
+  const record = (s) => ({ id: s.id, puzzle: s.puzzle, name: s.name, created: s.created, unreadable: s.unreadable });
+  const fresh = (rec, solves = []) => {
+    const s = { ...rec, unreadable: rec.unreadable ?? [], solves: [], byId: new Map() };
+    for (const x of solves) insert(s, x);
+    return s;
+  };
+
+  // Keeps a session's solves oldest first; a new time lands at the end.
+  function insert(s, x) {
+    const old = s.byId.get(x.id);
+    if (old) s.solves.splice(s.solves.lastIndexOf(old), 1); // a change is most often to a recent solve
+    let i = s.solves.length;
+    if (i && s.solves[i - 1].at > x.at) {
+      let lo = 0;
+      let hi = i;
+      while (lo < hi) {
+        const mid = (lo + hi) >> 1;
+        if (s.solves[mid].at <= x.at) lo = mid + 1;
+        else hi = mid;
+      }
+      i = lo;
+    }
+    s.solves.splice(i, 0, x);
+    s.byId.set(x.id, x);
+  }
+
+  // Applies primitive operations to memory and returns the batch that
+  // stores them and the operations that undo them.
+  function apply(ops) {
+    const batch = { putSessions: [], dropSessions: [], putSolves: [], dropSolves: [] };
+    const inverse = [];
+    for (const op of ops) {
+      if (op.t === 'session') {
+        const had = sessions.get(op.rec.id);
+        if (had) {
+          inverse.push({ t: 'session', rec: record(had) });
+          Object.assign(had, op.rec);
+        } else {
+          inverse.push({ t: 'drop', id: op.rec.id });
+          sessions.set(op.rec.id, fresh(op.rec));
+        }
+        batch.putSessions.push(record(sessions.get(op.rec.id)));
+      } else if (op.t === 'drop') {
+        const had = sessions.get(op.id);
+        if (!had) continue;
+        inverse.push([{ t: 'session', rec: record(had) }, ...had.solves.map((x) => ({ t: 'solve', s: op.id, x }))]);
+        sessions.delete(op.id);
+        batch.dropSessions.push(op.id);
+      } else if (op.t === 'solve') {
+        const s = sessions.get(op.s);
+        const had = s.byId.get(op.x.id);
+        inverse.push(had ? { t: 'solve', s: op.s, x: had } : { t: 'unsolve', s: op.s, id: op.x.id });
+        insert(s, op.x);
+        batch.putSolves.push([op.s, op.x]);
+      } else if (op.t === 'unsolve') {
+        const s = sessions.get(op.s);
+        const had = s && s.byId.get(op.id);
+        if (!had) continue;
+        inverse.push({ t: 'solve', s: op.s, x: had });
+        s.solves.splice(s.solves.lastIndexOf(had), 1);
+        s.byId.delete(op.id);
+        batch.dropSolves.push([op.s, op.id]);
+      }
+    }
+    // Undone last first; a dropped session comes back before its solves.
+    return { batch, inverse: inverse.reverse().flat() };
+  }
+
+  // Hands a batch to the backend after the ones before it. A failure is
+  // kept in saveError and told to every listener, with what it was about.
+  function commit(batch, label) {
+    const p = queue.then(() => backend.commit(batch));
+    queue = p.catch((e) => {
+      saveError = `Could not save (${label}): ${e && e.message ? e.message : e}`;
+      notify({ saveError });
+    });
+    return p;
+  }
+
+  function change(label, ops, opts = {}) {
+    const { batch, inverse } = apply(ops);
+    if (opts.current) batch.current = { ...current };
+    undoStack.push({ label, inverse, sessions: [opts.session] });
+    if (undoStack.length > 100) undoStack.shift();
+    return commit(batch, label);
+  }
+
+  // --- Opening --------------------------------------------------------------------
+
+  const ready = (async () => {
+    let data;
     try {
-      if (value === null) backend.removeItem(key);
-      else backend.setItem(key, JSON.stringify(value));
-      return true;
+      data = await backend.load();
     } catch (e) {
-      saveError = `Could not save: ${e && e.message ? e.message : e}`;
-      return false;
-    }
-  }
-  const saveSession = (s) => write(SESSION_PREFIX + s.id, toEntry(s));
-  const saveMeta = () => write(META_KEY, { v: VERSION, current });
-
-  // --- Reading ---------------------------------------------------------------
-
-  for (const key of backend.keys()) {
-    if (!key.startsWith(SESSION_PREFIX)) continue;
-    const r = readSession(backend.getItem(key), key);
-    if (r.session) sessions.set(r.session.id, r.session);
-    else problems.push({ key, reason: r.problem });
-  }
-  try {
-    const meta = JSON.parse(backend.getItem(META_KEY));
-    if (meta && typeof meta.current === 'object' && meta.current) current = { ...meta.current };
-  } catch {
-    // Only which session was open is lost; every session is still listed.
-  }
-  migrateLegacy();
-  const cases = readCases();
-
-  // The case drills' entry; one that cannot be read is reported and left
-  // as it is until the user times a case again.
-  function readCases() {
-    const out = { times: {}, own: {}, blocked: false };
-    const raw = backend.getItem(CASES_KEY);
-    if (raw == null) return out;
-    let x;
-    try {
-      x = JSON.parse(raw);
-    } catch {
-      x = null;
-    }
-    if (!x || typeof x !== 'object' || x.v !== CASES_VERSION) {
-      problems.push({ key: CASES_KEY, reason: x && x.v > CASES_VERSION ? `written by a later version (format ${x.v})` : 'not readable' });
-      out.blocked = true;
-      return out;
-    }
-    for (const [id, list] of Object.entries(x.times ?? {}))
-      if (caseIdOk(id) && Array.isArray(list)) out.times[id] = list.map(cleanCaseTime).filter(Boolean).slice(-MAX_CASE_TIMES);
-    for (const [id, text] of Object.entries(x.own ?? {})) if (caseIdOk(id) && cleanOwn(text)) out.own[id] = cleanOwn(text);
-    return out;
-  }
-  const saveCases = () => (cases.blocked ? false : write(CASES_KEY, { v: CASES_VERSION, times: cases.times, own: cases.own }));
-
-  function addCaseTime(id, ms) {
-    const t = cleanCaseTime({ ms: Math.round(ms), at: now() });
-    if (!caseIdOk(id) || !t) return false;
-    (cases.times[id] ??= []).push(t);
-    if (cases.times[id].length > MAX_CASE_TIMES) cases.times[id].splice(0, cases.times[id].length - MAX_CASE_TIMES);
-    return saveCases();
-  }
-  // The caller checks that the algorithm solves its case; null removes it.
-  function setOwnAlgorithm(id, text) {
-    if (!caseIdOk(id)) return false;
-    if (text == null) delete cases.own[id];
-    else if (cleanOwn(text)) cases.own[id] = cleanOwn(text);
-    else return false;
-    return saveCases();
-  }
-
-  // The first format: one list for every size. Each size becomes a session
-  // of its own, and the old entry goes only once the sessions are saved.
-  function migrateLegacy() {
-    const raw = backend.getItem(LEGACY_KEY);
-    if (raw == null) return;
-    let list;
-    try {
-      list = JSON.parse(raw);
-    } catch {
-      list = null;
-    }
-    if (!Array.isArray(list)) {
-      problems.push({ key: LEGACY_KEY, reason: 'not readable' });
+      failed = `Your stored times could not be opened (${e && e.message ? e.message : e}); nothing was changed.`;
+      notify({ failed });
       return;
     }
-    let ok = true;
-    for (const N of PUZZLES) {
-      const mine = list.filter((t) => t && t.size === N).reverse();
-      if (!mine.length) continue;
-      const id = `earlier-${N}`;
-      if (!sessions.has(id) && backend.getItem(SESSION_PREFIX + id) != null) {
-        ok = false; // a damaged entry holds that name: leave both alone
+    for (const s of data.sessions) sessions.set(s.id, fresh(s, s.solves));
+    current = { ...(data.current ?? {}) };
+    if (data.cases != null) {
+      const c = readCases(data.cases);
+      if (c) cases = c;
+      else {
+        casesBlocked = true;
+        const v = data.cases && data.cases.v;
+        problems.push({ key: CASES_KEY, reason: v > CASES_VERSION ? `case drill times written by a later version (format ${v})` : 'case drill times not readable' });
+      }
+    }
+    // `local` may be decided only once the backend is known (a page that
+    // cannot keep anything must not move its earlier times into nothing).
+    const src = typeof local === 'function' ? local() : local;
+    if (src) {
+      try {
+        await migrate(src);
+      } catch (e) {
+        problems.push({ key: META_KEY, reason: `earlier times could not be read (${e && e.message ? e.message : e}); they stay where they were` });
+      }
+    }
+    open = true;
+    // What was timed while opening goes into the session now open.
+    for (const [N, w] of waiting) {
+      if (!w.solves.length) continue;
+      const s = currentSession(N);
+      await change('new time', w.solves.map((x) => ({ t: 'solve', s: s.id, x })), { session: s.id }).catch(() => {});
+    }
+    waiting.clear();
+    notify({ ready: true });
+  })();
+
+  // The page's earlier storage (one localStorage entry per session, and the
+  // first release's list before that) moves here. Its entries go only once
+  // every solve they hold has been written here and read back; a damaged
+  // entry stays where it is and is reported, every time.
+  async function migrate(local) {
+    const old = readLocal(local, now);
+    problems.push(...old.problems);
+    if (!old.keys.length) return;
+    const ops = [];
+    for (const s of old.sessions) {
+      const here = sessions.get(s.id);
+      if (here && here.puzzle !== s.puzzle) {
+        problems.push({ key: SESSION_PREFIX + s.id, reason: 'a session of that id is already here for another puzzle' });
+        old.keys.splice(old.keys.indexOf(SESSION_PREFIX + s.id), 1);
         continue;
       }
-      const s = sessions.get(id) ?? { id, puzzle: N, name: 'Earlier times', created: now(), solves: [], unreadable: [] };
-      mine.forEach((t, k) => {
-        const solve = cleanSolve({ id: `earlier-${N}-${t.at}-${k}`, ms: Math.round(t.ms), penalty: '', scramble: '', at: t.at });
-        if (!solve) s.unreadable.push(t);
-        else if (!s.solves.some((o) => o.id === solve.id)) s.solves.push(solve);
-      });
-      s.solves.sort((a, b) => a.at - b.at);
-      sessions.set(id, s);
-      if (!current[N]) current[N] = id;
-      ok = saveSession(s) && ok;
+      if (!here) ops.push({ t: 'session', rec: { id: s.id, puzzle: s.puzzle, name: s.name, created: s.created, unreadable: s.unreadable } });
+      for (const x of s.solves) if (!here || !here.byId.has(x.id)) ops.push({ t: 'solve', s: s.id, x });
     }
-    const others = list.filter((t) => !(t && PUZZLES.includes(t.size)));
-    if (others.length) {
-      problems.push({ key: LEGACY_KEY, reason: `${others.length} entries of no known puzzle kept` });
-      ok = false;
+    for (const [N, id] of Object.entries(old.current)) if (!current[N]) current[N] = id;
+    const { batch, inverse } = apply(ops);
+    batch.current = { ...current };
+    const casesBefore = cases;
+    if (old.cases && casesBlocked) {
+      problems.push({ key: CASES_KEY, reason: 'case drill times not moved: the stored ones cannot be read; they stay where they were' });
+      old.keys.splice(old.keys.indexOf(CASES_KEY), 1);
+    } else if (old.cases) {
+      cases = copyCases(cases);
+      mergeCases(cases, old.cases);
+      batch.cases = casesRecord();
     }
-    if (ok && saveMeta()) write(LEGACY_KEY, null);
-  }
-
-  // --- Changes, each undoable ---------------------------------------------
-
-  const copy = (s) => (s ? { ...s, solves: s.solves.map((x) => ({ ...x })), unreadable: [...s.unreadable] } : null);
-
-  function change(label, ids, fn) {
-    const before = ids.map((id) => [id, copy(sessions.get(id))]);
-    saveError = null; // each change reports its own writes
-    const result = fn();
-    undoStack.push({ label, before });
-    if (undoStack.length > 100) undoStack.shift();
-    return result;
-  }
-
-  function undo() {
-    const step = undoStack.pop();
-    if (!step) return null;
-    for (const [id, s] of step.before) {
-      if (s) {
-        sessions.set(id, s);
-        saveSession(s);
-      } else {
-        sessions.delete(id);
-        write(SESSION_PREFIX + id, null);
+    try {
+      await backend.commit(batch);
+      for (const s of old.sessions) {
+        const n = await backend.countSolves(s.id);
+        if (n < s.solves.length) throw new Error(`session "${s.name}" reads back ${n} of ${s.solves.length} times`);
+      }
+      if (batch.cases && JSON.stringify(await backend.readCases()) !== JSON.stringify(batch.cases)) throw new Error('the case drill times do not read back');
+    } catch (e) {
+      apply(inverse);
+      cases = casesBefore;
+      problems.push({ key: META_KEY, reason: `earlier times could not be moved (${e && e.message ? e.message : e}); they stay where they were` });
+      return;
+    }
+    for (const k of old.keys) {
+      try {
+        local.removeItem(k);
+      } catch {
+        // Left behind, it is read again next time and adds nothing.
       }
     }
-    return step.label;
   }
 
+  // --- Reading --------------------------------------------------------------------
+
   function list(puzzle) {
+    if (!open) return [...waiting.values()].filter((s) => puzzle == null || s.puzzle === puzzle);
     return [...sessions.values()].filter((s) => puzzle == null || s.puzzle === puzzle).sort((a, b) => a.created - b.created || (a.id < b.id ? -1 : 1));
   }
 
   function freeId() {
     for (;;) {
       const id = newId('s');
-      if (!sessions.has(id) && backend.getItem(SESSION_PREFIX + id) == null) return id;
+      if (!sessions.has(id)) return id;
     }
-  }
-
-  function createSession(puzzle, name) {
-    const id = freeId();
-    return change('new session', [id], () => {
-      const s = { id, puzzle, name: cleanName(name, `Session ${list(puzzle).length + 1}`), created: now(), solves: [], unreadable: [] };
-      sessions.set(id, s);
-      saveSession(s);
-      setCurrent(puzzle, id);
-      return s;
-    });
   }
 
   // The open session of a puzzle; one is made when there is none.
   function currentSession(puzzle) {
+    if (!open) {
+      if (!waiting.has(puzzle)) waiting.set(puzzle, fresh({ id: OPENING + puzzle, puzzle, name: 'Opening your times…', created: now() }));
+      return waiting.get(puzzle);
+    }
     const s = sessions.get(current[puzzle]);
     if (s && s.puzzle === puzzle) return s;
     const mine = list(puzzle);
@@ -260,277 +257,212 @@ function openStore(backend, { now = () => Date.now(), newId = randomId } = {}) {
       return mine[mine.length - 1];
     }
     const id = freeId();
-    const fresh = { id, puzzle, name: 'Session 1', created: now(), solves: [], unreadable: [] };
-    sessions.set(id, fresh);
-    saveSession(fresh);
-    setCurrent(puzzle, id);
-    return fresh;
+    current[puzzle] = id;
+    const { batch } = apply([{ t: 'session', rec: { id, puzzle, name: 'Session 1', created: now() } }]);
+    batch.current = { ...current };
+    commit(batch, 'new session').catch(() => {});
+    return sessions.get(id);
   }
 
   function setCurrent(puzzle, id) {
+    if (!open || current[puzzle] === id) return;
     current[puzzle] = id;
-    saveMeta();
+    commit({ putSessions: [], dropSessions: [], putSolves: [], dropSolves: [], current: { ...current } }, 'open session').catch(() => {});
   }
 
   function need(id) {
+    if (!open) throw new Error(failed ?? 'Your times are still being opened; try again in a moment.');
     const s = sessions.get(id);
     if (!s) throw new Error('no such session');
     return s;
   }
 
+  // --- Changes, each undoable -------------------------------------------------------
+
+  function createSession(puzzle, name) {
+    if (!open) need('');
+    const id = freeId();
+    current[puzzle] = id;
+    change('new session', [{ t: 'session', rec: { id, puzzle, name: cleanName(name, `Session ${list(puzzle).length + 1}`), created: now() } }], { current: true, session: id }).catch(() => {});
+    return sessions.get(id);
+  }
+
   function renameSession(id, name) {
     const s = need(id);
-    change('rename', [id], () => {
-      s.name = cleanName(name, s.name);
-      saveSession(s);
-    });
+    return change(`rename "${s.name}"`, [{ t: 'session', rec: { ...record(s), name: cleanName(name, s.name) } }], { session: id });
   }
 
   function deleteSession(id) {
     const s = need(id);
-    change(`delete session "${s.name}"`, [id], () => {
-      sessions.delete(id);
-      write(SESSION_PREFIX + id, null);
-    });
+    return change(`delete session "${s.name}"`, [{ t: 'drop', id }], { session: id });
   }
 
-  function addSolve(id, { ms, penalty = '', scramble = '' }) {
-    const s = need(id);
-    const solve = cleanSolve({ id: newId('t'), ms: Math.round(ms), penalty, scramble, at: now() });
+  function addSolve(id, { ms, penalty = '', scramble = '', comment = '', at = now() }) {
+    const solve = cleanSolve({ id: newId('t'), ms: Math.round(ms), penalty, scramble, at, comment });
     if (!solve) throw new Error('not a time');
-    change('new time', [id], () => {
-      s.solves.push(solve);
-      saveSession(s);
-    });
-    return solve;
+    if (!open && id.startsWith(OPENING)) {
+      insert(waiting.get(Number(id.slice(OPENING.length))), solve);
+      return solve;
+    }
+    const s = need(id);
+    const saved = change('new time', [{ t: 'solve', s: s.id, x: solve }], { session: id });
+    saved.catch(() => {});
+    // The promise rides on a copy: the kept solve stays plain data.
+    return { ...solve, saved };
   }
 
-  function setPenalty(id, solveId, penalty) {
+  function editSolve(id, solveId, fields, label) {
     const s = need(id);
-    const solve = s.solves.find((x) => x.id === solveId);
-    if (!solve || !PENALTIES.includes(penalty)) return;
-    change(penalty ? `${penalty}` : 'no penalty', [id], () => {
-      solve.penalty = penalty;
-      saveSession(s);
-    });
+    const x = s.byId.get(solveId);
+    if (!x) return Promise.resolve();
+    const next = cleanSolve({ ...x, ...fields });
+    if (!next) throw new Error('not a valid change');
+    return change(label, [{ t: 'solve', s: id, x: next }], { session: id });
   }
+
+  const setPenalty = (id, solveId, penalty) =>
+    PENALTIES.includes(penalty) ? editSolve(id, solveId, { penalty }, penalty ? `${penalty}` : 'no penalty') : Promise.resolve();
+  const setComment = (id, solveId, comment) => editSolve(id, solveId, { comment: String(comment).slice(0, 2000) }, 'comment');
 
   function deleteSolve(id, solveId) {
     const s = need(id);
-    if (!s.solves.some((x) => x.id === solveId)) return;
-    change('delete time', [id], () => {
-      s.solves = s.solves.filter((x) => x.id !== solveId);
-      saveSession(s);
+    if (!s.byId.has(solveId)) return Promise.resolve();
+    return change('delete time', [{ t: 'unsolve', s: id, id: solveId }], { session: id });
+  }
+
+  // Undoes the last change made in the given session (or any, without
+  // one); changes in other sessions stay. Returns what it undid.
+  const concerns = (step, sessionId) => sessionId == null || step.sessions.includes(sessionId);
+  function undo(sessionId) {
+    let i = undoStack.length - 1;
+    while (i >= 0 && !concerns(undoStack[i], sessionId)) i--;
+    if (i < 0) return null;
+    const [step] = undoStack.splice(i, 1);
+    const { batch } = apply(step.inverse);
+    commit(batch, `undo ${step.label}`).catch(() => {});
+    return step.label;
+  }
+
+  function undoLabel(sessionId) {
+    for (let i = undoStack.length - 1; i >= 0; i--) if (concerns(undoStack[i], sessionId)) return undoStack[i].label;
+    return null;
+  }
+
+  // The last change can also be undone from this session: a deleted
+  // session's from the one shown in its place.
+  function undoAlsoFrom(sessionId) {
+    const step = undoStack[undoStack.length - 1];
+    if (step && !step.sessions.includes(sessionId)) step.sessions.push(sessionId);
+  }
+
+  // --- Case drills ----------------------------------------------------------------
+
+  // Each returns false when the change is refused (a case id that is not
+  // one, an unreadable stored record, the store still opening), else the
+  // promise of its save; a failed save is also told to every listener.
+  function changeCases(label, edit) {
+    if (!open || casesBlocked) return false;
+    if (edit() === false) return false;
+    const p = commit({ putSessions: [], dropSessions: [], putSolves: [], dropSolves: [], cases: casesRecord() }, label);
+    p.catch(() => {});
+    return p;
+  }
+
+  const addCaseTime = (id, ms) =>
+    changeCases('case time', () => {
+      const t = cleanCaseTime({ ms: Math.round(ms), at: now() });
+      if (!caseIdOk(id) || !t) return false;
+      const list = (cases.times[id] ??= []);
+      list.push(t);
+      if (list.length > MAX_CASE_TIMES) list.splice(0, list.length - MAX_CASE_TIMES);
     });
-  }
 
-  // --- Export and import ----------------------------------------------------
-
-  const iso = (t) => new Date(t).toISOString();
-
-  function exportJSON(ids = [...sessions.keys()]) {
-    const out = ids.map(need).map((s) => ({
-      id: s.id,
-      puzzle: s.puzzle,
-      name: s.name,
-      created: iso(s.created),
-      solves: s.solves.map((x) => ({ id: x.id, ms: x.ms, penalty: x.penalty, scramble: x.scramble, date: iso(x.at) })),
-    }));
-    const data = { format: EXPORT_FORMAT, version: VERSION, exported: iso(now()), sessions: out };
-    if (Object.keys(cases.times).length || Object.keys(cases.own).length)
-      data.cases = {
-        times: Object.fromEntries(Object.entries(cases.times).map(([id, list]) => [id, list.map((t) => ({ ms: t.ms, date: iso(t.at) }))])),
-        own: { ...cases.own },
-      };
-    return JSON.stringify(data, null, 2) + '\n';
-  }
-
-  const csvField = (v) => {
-    const t = String(v);
-    return /[",\r\n]/.test(t) ? `"${t.replace(/"/g, '""')}"` : t;
-  };
-
-  function exportCSV(ids = [...sessions.keys()]) {
-    const rows = [CSV_COLUMNS];
-    for (const s of ids.map(need)) {
-      const head = [s.id, s.name, s.puzzle, iso(s.created)];
-      if (!s.solves.length) rows.push([...head, '', '', '', '', '']);
-      for (const x of s.solves) rows.push([...head, x.id, x.ms, x.penalty, x.scramble, iso(x.at)]);
-    }
-    return rows.map((r) => r.map(csvField).join(',')).join('\r\n') + '\r\n';
-  }
-
-  // Reads a file of either layout into sessions with solves, without
-  // changing anything; throws with a message a person can act on.
-  function parseImport(text) {
-    const trimmed = String(text).replace(/^\uFEFF/, '').trim();
-    if (!trimmed) throw new Error('The file is empty.');
-    if (trimmed[0] === '{' || trimmed[0] === '[') return parseJSONImport(trimmed);
-    return parseCSVImport(trimmed);
-  }
-
-  function fromDate(d) {
-    const t = typeof d === 'number' ? d : Date.parse(d);
-    return Number.isFinite(t) ? t : NaN;
-  }
-
-  function importedSession(x, skipped) {
-    const puzzle = Number(x.puzzle);
-    if (typeof x.id !== 'string' || !/^[\w.-]{1,80}$/.test(x.id) || !PUZZLES.includes(puzzle)) {
-      skipped.push(`a session without a valid id or puzzle`);
-      return null;
-    }
-    return { id: x.id, puzzle, name: cleanName(x.name, 'Imported'), created: Number.isFinite(fromDate(x.created)) ? fromDate(x.created) : now(), solves: [] };
-  }
-
-  function parseJSONImport(text) {
-    let data;
-    try {
-      data = JSON.parse(text);
-    } catch (e) {
-      throw new Error(`The file is not valid JSON (${e.message}).`);
-    }
-    // A bare list is the first release's layout: [{ size, ms, at }].
-    if (Array.isArray(data)) {
-      const json = { format: EXPORT_FORMAT, version: VERSION, sessions: PUZZLES.map((N) => ({
-        id: `earlier-${N}`, puzzle: N, name: 'Earlier times', created: Date.now(),
-        solves: data.filter((t) => t && t.size === N).reverse().map((t, k) => ({ id: `earlier-${N}-${t.at}-${k}`, ms: Math.round(t.ms), penalty: '', scramble: '', date: t.at })),
-      })).filter((s) => s.solves.length) };
-      data = json;
-    }
-    if (!data || data.format !== EXPORT_FORMAT || !Array.isArray(data.sessions))
-      throw new Error('This JSON file is not a Q-Prism practice export.');
-    if (!(data.version <= VERSION)) throw new Error(`This file was written by a later version (format ${data.version}).`);
-    const skipped = [];
-    const out = [];
-    for (const x of data.sessions) {
-      const s = x && importedSession(x, skipped);
-      if (!s) continue;
-      for (const t of Array.isArray(x.solves) ? x.solves : []) {
-        const c = t && cleanSolve({ id: t.id, ms: t.ms, penalty: t.penalty ?? '', scramble: t.scramble ?? '', at: fromDate(t.date) });
-        if (c) s.solves.push(c);
-        else skipped.push(`a solve in "${s.name}"`);
-      }
-      out.push(s);
-    }
-    // The case drills' times and own algorithms, where the file has them.
-    const inCases = { times: {}, own: {} };
-    const c = data.cases && typeof data.cases === 'object' ? data.cases : {};
-    for (const [id, list] of Object.entries(c.times ?? {})) {
-      if (!caseIdOk(id) || !Array.isArray(list)) {
-        skipped.push(`the times of case "${String(id).slice(0, 30)}"`);
-        continue;
-      }
-      inCases.times[id] = list.map((t) => t && cleanCaseTime({ ms: t.ms, at: fromDate(t.date) })).filter(Boolean);
-    }
-    for (const [id, text] of Object.entries(c.own ?? {})) if (caseIdOk(id) && cleanOwn(text)) inCases.own[id] = cleanOwn(text);
-    return { sessions: out, skipped, cases: inCases };
-  }
-
-  function csvRows(text) {
-    const rows = [];
-    let row = [];
-    let field = '';
-    let quoted = false;
-    for (let i = 0; i < text.length; i++) {
-      const c = text[i];
-      if (quoted) {
-        if (c === '"' && text[i + 1] === '"') field += text[++i];
-        else if (c === '"') quoted = false;
-        else field += c;
-      } else if (c === '"') quoted = true;
-      else if (c === ',') {
-        row.push(field);
-        field = '';
-      } else if (c === '\n' || c === '\r') {
-        if (c === '\r' && text[i + 1] === '\n') i++;
-        row.push(field);
-        rows.push(row);
-        row = [];
-        field = '';
-      } else field += c;
-    }
-    if (quoted) throw new Error('The CSV file ends inside a quoted field.');
-    row.push(field);
-    rows.push(row);
-    return rows.filter((r) => r.length > 1 || r[0] !== '');
-  }
-
-  function parseCSVImport(text) {
-    const [head, ...rows] = csvRows(text);
-    const col = Object.fromEntries(CSV_COLUMNS.map((c) => [c, head.indexOf(c)]));
-    const missing = CSV_COLUMNS.filter((c) => col[c] < 0 && !['session_created', 'scramble', 'date'].includes(c));
-    if (missing.length) throw new Error(`This CSV file is not a Q-Prism practice export (no column ${missing.join(', ')}).`);
-    const bySession = new Map();
-    const skipped = [];
-    rows.forEach((r, k) => {
-      const get = (c) => (col[c] >= 0 ? r[col[c]] ?? '' : '');
-      let s = bySession.get(get('session_id'));
-      if (!s) {
-        s = importedSession({ id: get('session_id'), puzzle: get('puzzle'), name: get('session_name'), created: get('session_created') }, skipped);
-        if (!s) return;
-        bySession.set(s.id, s);
-      }
-      if (!get('solve_id') && !get('time_ms')) return; // a session with no solves
-      const ms = /^\d+$/.test(get('time_ms')) ? Number(get('time_ms')) : NaN;
-      const c = cleanSolve({ id: get('solve_id'), ms, penalty: get('penalty'), scramble: get('scramble'), at: fromDate(get('date')) });
-      if (c) s.solves.push(c);
-      else skipped.push(`line ${k + 2}`);
+  // The caller checks that the algorithm solves its case; null removes it.
+  const setOwnAlgorithm = (id, text) =>
+    changeCases('own algorithm', () => {
+      if (!caseIdOk(id)) return false;
+      if (text == null) delete cases.own[id];
+      else if (cleanOwn(text)) cases.own[id] = cleanOwn(text);
+      else return false;
     });
-    return { sessions: [...bySession.values()], skipped };
-  }
+
+  // --- Export and import ----------------------------------------------------------
+
+  const ordered = (ids) => (ids ?? list().map((s) => s.id)).map(need);
+  const exportJSON = (ids) => toJSON(ordered(ids), now(), ids ? null : cases);
+  const exportCSV = (ids) => toCSV(ordered(ids));
 
   // Adds what a file holds: a session already here gains only the solves it
-  // does not have yet, so importing a file twice adds nothing the second
-  // time. Returns counts for the message.
-  function importText(text) {
-    const { sessions: incoming, skipped, cases: inCases } = parseImport(text);
-    const touched = incoming.map((s) => s.id).filter((id, i, a) => a.indexOf(id) === i);
-    const blocked = touched.filter((id) => !sessions.has(id) && backend.getItem(SESSION_PREFIX + id) != null);
-    if (blocked.length) throw new Error('A session in this file has the name of a stored entry that cannot be read; nothing was imported.');
-    let newSessions = 0;
-    let newSolves = 0;
-    change('import', touched, () => {
-      for (const inc of incoming) {
-        let s = sessions.get(inc.id);
-        if (!s) {
-          s = { ...inc, solves: [], unreadable: [] };
-          sessions.set(s.id, s);
-          newSessions++;
-        }
-        for (const x of inc.solves)
-          if (!s.solves.some((o) => o.id === x.id)) {
-            s.solves.push(x);
-            newSolves++;
-          }
-        s.solves.sort((a, b) => a.at - b.at);
-        saveSession(s);
+  // does not have, so a second import of a file adds nothing. Resolves once
+  // the new times are stored and read back; when storage refuses them,
+  // nothing of the file is kept, what was there before is unchanged, and it
+  // rejects saying so.
+  async function importText(text) {
+    if (!open) need('');
+    const parsed = parseImport(text, { now: now() });
+    const skipped = [...parsed.skipped];
+    const ops = [];
+    const touched = new Map();
+    let solves = 0;
+    for (const inc of parsed.sessions) {
+      const here = sessions.get(inc.id);
+      if (here && here.puzzle !== inc.puzzle) {
+        skipped.push({ why: `session "${inc.name}" is here already for another puzzle`, count: inc.solves.length });
+        continue;
       }
-    });
-    // Case times merge the same way: one already here (same time, same
-    // moment) is not added again; an own algorithm here is kept.
-    let caseTimes = 0;
-    if (inCases && !cases.blocked) {
-      for (const [id, list] of Object.entries(inCases.times)) {
-        const have = (cases.times[id] ??= []);
-        for (const t of list)
-          if (!have.some((o) => o.at === t.at && o.ms === t.ms)) {
-            have.push(t);
-            caseTimes++;
-          }
-        have.sort((a, b) => a.at - b.at);
-        if (!have.length) delete cases.times[id];
-      }
-      for (const [id, text] of Object.entries(inCases.own)) cases.own[id] ??= text;
-      saveCases();
+      const known = here ? here.byId : new Map();
+      const fresh = inc.solves.filter((x) => !known.has(x.id));
+      if (!here) ops.push({ t: 'session', rec: { id: inc.id, puzzle: inc.puzzle, name: inc.name, created: inc.created } });
+      for (const x of fresh) ops.push({ t: 'solve', s: inc.id, x });
+      if (!here || fresh.length) touched.set(inc.id, (here ? here.solves.length : 0) + fresh.length);
+      solves += fresh.length;
     }
-    const withCases = inCases && Object.keys(inCases.times).length ? { caseTimes } : {};
-    return { sessions: newSessions, solves: newSolves, skipped, ...withCases };
+    const newSessions = ops.filter((o) => o.t === 'session').length;
+    // Case drill times merge the same way, in the same transaction.
+    let caseTimes = 0;
+    let nextCases = null;
+    if (parsed.cases && casesBlocked) skipped.push({ why: 'case drill times, as the stored ones cannot be read', count: Object.values(parsed.cases.times).reduce((a, l) => a + l.length, 0) });
+    else if (parsed.cases) {
+      nextCases = copyCases(cases);
+      caseTimes = mergeCases(nextCases, parsed.cases);
+      if (!caseTimes && JSON.stringify(nextCases.own) === JSON.stringify(cases.own)) nextCases = null;
+    }
+    const withCases = parsed.cases ? { caseTimes } : {};
+    if (!ops.length && !nextCases) return { kind: parsed.kind, sessions: 0, solves: 0, into: 0, skipped, ...withCases };
+    const { batch, inverse } = apply(ops);
+    if (nextCases) batch.cases = casesRecord(nextCases);
+    try {
+      await queue;
+      await backend.commit(batch);
+      for (const [id, want] of touched) {
+        const n = await backend.countSolves(id);
+        if (n !== want) throw new Error(`the stored session reads back ${n} of ${want} times`);
+      }
+      if (batch.cases && JSON.stringify(await backend.readCases()) !== JSON.stringify(batch.cases)) throw new Error('the case drill times do not read back');
+    } catch (e) {
+      apply(inverse);
+      const why = e && (e.name === 'QuotaExceededError' || /quota|full|space/i.test(e.message)) ? 'there is not enough room to keep them' : e && e.message ? e.message : String(e);
+      throw new Error(`Nothing imported: ${why}. What was stored before is unchanged.`);
+    }
+    if (nextCases) cases = nextCases;
+    // Undone as a whole from any session it added to (case drill times stay:
+    // a second import would add none of them again anyway).
+    if (ops.length) undoStack.push({ label: 'import', inverse, sessions: [...touched.keys()] });
+    return { kind: parsed.kind, sessions: newSessions, solves, into: touched.size, skipped, ...withCases };
   }
 
   return {
+    ready,
+    get open() {
+      return open;
+    },
+    get failed() {
+      return failed;
+    },
+    onChange: (f) => (listeners.add(f), () => listeners.delete(f)),
+    flush: () => queue,
     list,
-    get: (id) => sessions.get(id) ?? null,
+    get: (id) => (open ? sessions.get(id) : [...waiting.values()].find((s) => s.id === id)) ?? null,
     currentSession,
     setCurrent,
     createSession,
@@ -538,16 +470,19 @@ function openStore(backend, { now = () => Date.now(), newId = randomId } = {}) {
     deleteSession,
     addSolve,
     setPenalty,
+    setComment,
     deleteSolve,
     undo,
-    get undoLabel() {
-      return undoStack.length ? undoStack[undoStack.length - 1].label : null;
-    },
+    undoLabel,
+    undoAlsoFrom,
     get problems() {
       return [...problems];
     },
     get saveError() {
       return saveError;
+    },
+    clearSaveError: () => {
+      saveError = null;
     },
     exportJSON,
     exportCSV,
@@ -559,14 +494,73 @@ function openStore(backend, { now = () => Date.now(), newId = randomId } = {}) {
   };
 }
 
-// The page's localStorage seen through the small interface above.
-function browserBackend(ls) {
-  return {
-    getItem: (k) => ls.getItem(k),
-    setItem: (k, v) => ls.setItem(k, v),
-    removeItem: (k) => ls.removeItem(k),
-    keys: () => Array.from({ length: ls.length }, (_, i) => ls.key(i)),
+// A backend on a Map, as IndexedDB behaves: a commit is all or nothing;
+// `capacity` (in solves) makes it run out of room. For tests and for a
+// page that can keep nothing.
+function memoryBackend({ capacity = Infinity } = {}) {
+  const sessions = new Map();
+  const solves = new Map(); // sid → Map(id → solve)
+  let current = {};
+  let cases;
+  let total = 0;
+  const clone = (x) => structuredClone(x);
+  const b = {
+    capacity,
+    commits: 0,
+    failNext: null,
+    async load() {
+      return {
+        sessions: [...sessions.values()].map((s) => ({ ...clone(s), solves: [...(solves.get(s.id)?.values() ?? [])].map(clone) })),
+        current: { ...current },
+        cases: clone(cases),
+      };
+    },
+    async commit(batch) {
+      if (b.failNext) {
+        const e = b.failNext;
+        b.failNext = null;
+        throw e;
+      }
+      const nextSessions = new Map(sessions);
+      const next = new Map([...solves].map(([k, v]) => [k, new Map(v)]));
+      for (const id of batch.dropSessions) {
+        nextSessions.delete(id);
+        next.delete(id);
+      }
+      for (const r of batch.putSessions) nextSessions.set(r.id, clone(r));
+      for (const [sid, x] of batch.putSolves) {
+        if (!next.has(sid)) next.set(sid, new Map());
+        next.get(sid).set(x.id, clone(x));
+      }
+      for (const [sid, id] of batch.dropSolves) next.get(sid)?.delete(id);
+      const n = [...next.values()].reduce((a, m) => a + m.size, 0);
+      if (n > b.capacity) {
+        const e = new Error('The quota has been exceeded.');
+        e.name = 'QuotaExceededError';
+        throw e;
+      }
+      sessions.clear();
+      for (const [k, v] of nextSessions) sessions.set(k, v);
+      solves.clear();
+      for (const [k, v] of next) solves.set(k, v);
+      total = n;
+      if (batch.current) current = { ...batch.current };
+      if (batch.cases) cases = clone(batch.cases);
+      b.commits++;
+    },
+    async countSolves(sid) {
+      return solves.get(sid)?.size ?? 0;
+    },
+    async readCases() {
+      return clone(cases);
+    },
+    // A record as some other code could have left it, for tests.
+    setCases: (x) => (cases = x),
+    get total() {
+      return total;
+    },
   };
+  return b;
 }
 
-export { openStore, browserBackend, VERSION as STORE_VERSION, CASES_KEY, META_KEY, SESSION_PREFIX, LEGACY_KEY, CSV_COLUMNS };
+export { openStore, memoryBackend, validDate, PUZZLES, CASES_KEY, LEGACY_KEY, META_KEY, SESSION_PREFIX };

@@ -138,7 +138,9 @@ function chartModel(times, st, W, H) {
   const plotW = right - left;
   const y = (t) => bottom - ((Math.min(t, hi) - lo) / (hi - lo)) * (bottom - top);
   const x = (i) => left + (times.length < 2 ? 0 : (i / (times.length - 1)) * plotW);
-  const columns = Math.max(1, Math.floor(plotW));
+  // However wide the chart, at most 400 columns: each is a mark of the
+  // drawing, and a history of any length costs no more than that to draw.
+  const columns = Math.max(1, Math.min(400, Math.floor(plotW)));
   const round = (v) => Math.round(v * 10) / 10;
   // The times: one point each while they fit, else each column's span.
   const drawn = (t) => t !== DNF && t <= hi;

@@ -7,11 +7,11 @@ import { app } from '../view/page-state.js';
 import { nextScramble } from '../scramble/scrambler.js';
 import { heldSolved, holdWords, scrambledFrom } from '../scramble/hold.js';
 import * as solveView from '../view/solve-view.js';
-import { $, button, el, inField } from '../view/dom.js';
+import { $, button, el, inTyping } from '../view/dom.js';
 import { createTimer } from './timer.js';
-import { formatSolve } from './stats.js';
-import { settings, store } from './practice-store.js';
-import { closeOverlay, openOverlay, overlay, pressTimer, showTimerFace, startLoop } from './overlay.js';
+import { formatSolve, readSolve } from './stats.js';
+import { attempt, settings, store, storeProblems } from './practice-store.js';
+import { clickedBackToPad, closeOverlay, openOverlay, overlay, pressTimer, showTimerFace, startLoop } from './overlay.js';
 import { renderStats } from './stats-table.js';
 import { recordHolders, recordMark, recordsSaid } from './stats-detail.js';
 import { renderChart } from './time-chart.js';
@@ -23,7 +23,12 @@ const sizeName = (N) => `${N}×${N}`;
 // page's one scramble source.
 export const freshScramble = (N) => [...nextScramble(N).moves];
 
+// The scramble a full solve turned in and no time has used yet: the timer
+// opened from the drawer times that one, not another.
+let pendingScramble = null;
+
 export function openTimer(N, scramble) {
+  if (!scramble && pendingScramble && pendingScramble.N === N) scramble = pendingScramble.moves;
   solveView.stop();
   const session = store.currentSession(N);
   const root = el('div', { id: 'timerView', className: 'tv' });
@@ -41,28 +46,178 @@ export function openTimer(N, scramble) {
     lastShown: '',
     finish: finishSolve,
     keys: timerKeys,
+    escape: closeDetail,
+    // While a solve's detail is open, Tab stays in it.
+    tabRoot: () => (o.detailId ? $('tvDetail') : null),
+    detailId: null,
   };
   buildTimerView(o);
   openOverlay(o);
   renderTimerView();
   startLoop();
   root.querySelector('.tv-pad').focus();
-  if (store.problems.length)
-    say(`${store.problems.length} stored practice ${store.problems.length === 1 ? 'entry' : 'entries'} could not be read; left as they are, the rest is here.`);
+  if (store.open && storeProblems()) say(storeProblems());
 }
 
 // Plain Z as well as Ctrl+Z: in the desktop app Ctrl+Z belongs to the Edit
-// menu and never reaches the page. Enter in the name field keeps the name.
+// menu and never reaches the page. Enter in the name field keeps the name,
+// in the typed time adds it, in the comment keeps it. For the last solve
+// (or the one whose detail is open): 2 gives or takes back a +2, D a DNF,
+// Delete deletes it; T goes to the typed time; Enter on a listed time
+// opens its detail. None of them is Space, Escape, R or N, which time and
+// drill.
 function timerKeys(ev) {
-  if (ev.target === $('tvName')) {
-    if (ev.key === 'Enter') $('tvName').blur();
+  const t = ev.target;
+  if (t === $('tvName') || t === $('tvComment')) {
+    if (ev.key === 'Enter') t.blur();
     return;
   }
-  if (ev.key.toLowerCase() === 'z' && !ev.altKey && !ev.shiftKey && !inField(ev.target)) {
+  if (t === $('tvTyped')) {
+    if (ev.key === 'Enter') {
+      ev.preventDefault();
+      addTyped();
+    }
+    return;
+  }
+  // Not while a start is armed or the inspection runs: those keys are the clock's business.
+  if (inTyping(t) || ev.ctrlKey || ev.metaKey || ev.altKey || overlay.timer.busy) return;
+  const k = ev.key.toLowerCase();
+  if (t.dataset && t.dataset.solve && moveInList(ev)) return;
+  if (ev.key === 'Enter' && t.dataset && t.dataset.solve) {
+    ev.preventDefault();
+    openDetail(t.dataset.solve);
+  } else if (k === 'z' && !ev.shiftKey) {
     ev.preventDefault();
     undo();
+  } else if (ev.key === '2' || k === 'd') {
+    ev.preventDefault();
+    penaltyFor(keyTarget(), ev.key === '2' ? '+2' : 'DNF');
+  } else if (ev.key === 'Delete') {
+    ev.preventDefault();
+    deleteOne(keyTarget());
+  } else if (k === 't') {
+    ev.preventDefault();
+    $('tvTyped').focus();
   }
 }
+
+// The solve the keys act on: the one whose detail is open, else the newest.
+function keyTarget() {
+  const s = store.get(overlay.sessionId);
+  if (!s || !s.solves.length) return null;
+  const x = overlay.detailId ? s.byId.get(overlay.detailId) : s.solves[s.solves.length - 1];
+  return x ? targetOf(s, x) : null;
+}
+
+function targetOf(s, x) {
+  return { s, x, n: s.solves.lastIndexOf(x) + 1 }; // from the end: most often a recent solve
+}
+
+function penaltyFor(t, p) {
+  if (!t) return say('No time in this session yet.');
+  const next = t.x.penalty === p ? '' : p;
+  const refused = attempt(() => store.setPenalty(t.s.id, t.x.id, next));
+  renderTimerView();
+  if (refused) return say(refused);
+  const now = store.get(t.s.id)?.byId.get(t.x.id);
+  say(`Solve ${t.n}: ${next ? `${next} given` : `${p} taken back`}, now ${now ? formatSolve(now) : ''}. Z undoes it.`);
+}
+
+function deleteOne(t) {
+  if (!t) return say('No time in this session yet.');
+  const refused = attempt(() => store.deleteSolve(t.s.id, t.x.id));
+  if (overlay.detailId === t.x.id) closeDetail();
+  renderTimerView();
+  say(refused ?? `Deleted solve ${t.n} (${formatSolve(t.x)}). Z or Undo brings it back.`);
+}
+
+// A time typed in instead of timed (a hardware timer's): it takes the
+// scramble shown, as a timed solve does, and counts in every statistic.
+function addTyped() {
+  const box = $('tvTyped');
+  const r = readSolve(box.value);
+  if (!r) {
+    say(`"${box.value.trim()}" is not a time: type it as 12.34, 1:02.50, DNF or 12.34+ (a +2 solve shown with its two seconds).`);
+    return;
+  }
+  box.value = '';
+  finishSolve(r);
+  box.focus();
+}
+
+// --- A solve in full ---------------------------------------------------------------
+
+function openDetail(id) {
+  overlay.detailId = id;
+  renderDetail();
+  $('tvDetail').focus();
+}
+
+// Escape closes the detail first; true when it did.
+function closeDetail() {
+  const o = overlay;
+  if (!o || o.kind !== 'timer' || !o.detailId) return false;
+  const id = o.detailId;
+  if (document.activeElement === $('tvComment')) $('tvComment').blur(); // keeps what was typed
+  o.detailId = null;
+  $('tvDetail').hidden = true;
+  const row = o.root.querySelector(`[data-solve="${CSS.escape(id)}"]`);
+  (row ?? o.root.querySelector('.tv-pad')).focus();
+  return true;
+}
+
+function renderDetail() {
+  const o = overlay;
+  const box = $('tvDetail');
+  const s = store.get(o.sessionId);
+  const x = s && o.detailId ? s.byId.get(o.detailId) : null;
+  if (!x) {
+    o.detailId = null;
+    box.hidden = true;
+    return;
+  }
+  const t = targetOf(s, x);
+  const n = t.n;
+  const row = (name, value, cls = '') => [el('dt', { textContent: name }), el('dd', { className: cls, textContent: value })];
+  const comment = el('input', { id: 'tvComment', className: 'tv-name', maxLength: 2000, autocomplete: 'off', value: x.comment ?? '' });
+  comment.addEventListener('change', () => {
+    const refused = attempt(() => store.setComment(s.id, x.id, comment.value));
+    say(refused ?? `Comment kept for solve ${n}.`);
+    renderTimerView();
+  });
+  const canvas = el('canvas', { className: 'tv-cube', id: 'tvDetailCube' });
+  const moves = x.scramble ? x.scramble.split(/\s+/).filter(Boolean) : [];
+  let state = null;
+  try {
+    // The stored scramble is read as the timer showed it: in competition hold.
+    state = moves.length ? scrambledFrom(s.puzzle, moves) : null;
+  } catch {
+    // A scramble from another timer in a notation this page does not turn.
+  }
+  canvas.setAttribute('aria-label', state ? `The cube scrambled for solve ${n}, unfolded` : 'No picture');
+  const pen = (p, label) => {
+    const b = button(label, () => penaltyFor(t, p), { className: `btn tiny${x.penalty === p ? ' on' : ''}`, id: p === '+2' ? 'tvDetailPlus2' : 'tvDetailDnf' });
+    b.setAttribute('aria-pressed', String(x.penalty === p));
+    return b;
+  };
+  box.replaceChildren(
+    el('div', { className: 'tv-times-head' },
+      el('h3', { className: 'label', id: 'tvDetailTitle', textContent: `Solve ${n} of ${s.solves.length}` }),
+      button('← List', closeDetail, { id: 'tvDetailBack', title: 'Back to the list (Escape)', className: 'btn tiny' })),
+    el('dl', { className: 'tv-detail-facts' },
+      ...row('Time', formatSolve(x), 'mono tv-detail-time'),
+      ...row('Penalty', x.penalty || 'none'),
+      ...row('Date', new Date(x.at).toLocaleString()),
+      ...row('Scramble', x.scramble || 'no scramble kept', 'mono')),
+    el('label', { className: 'tv-field' }, 'Comment ', comment),
+    el('div', { className: 'row' }, pen('+2', '+2 (2)'), pen('DNF', 'DNF (D)'), button('Delete (Del)', () => deleteOne(t), { className: 'btn tiny', id: 'tvDetailDelete' })),
+    state ? canvas : el('p', { className: 'small muted', textContent: moves.length ? 'This scramble is not in a notation the page turns, so there is no picture.' : 'No scramble was kept with this time.' }),
+  );
+  box.setAttribute('aria-labelledby', 'tvDetailTitle');
+  box.hidden = false;
+  if (state) requestAnimationFrame(() => canvas.isConnected && drawCube(canvas, s.puzzle, state));
+}
+
 
 function buildTimerView(o) {
   const sessionSel = el('select', { id: 'tvSession', className: 'tv-select' });
@@ -80,8 +235,9 @@ function buildTimerView(o) {
   });
   const name = el('input', { id: 'tvName', className: 'tv-name', maxLength: 60, autocomplete: 'off', spellcheck: false });
   name.addEventListener('change', () => {
-    store.renameSession(o.sessionId, name.value);
+    const refused = attempt(() => store.renameSession(o.sessionId, name.value));
     renderTimerView();
+    if (refused) say(refused);
   });
   const inspection = el('input', { type: 'checkbox', id: 'tvInspection', checked: settings.inspection });
   inspection.addEventListener('change', () => {
@@ -96,8 +252,10 @@ function buildTimerView(o) {
     settings.save();
   });
   const file = el('input', { type: 'file', id: 'tvImportFile', accept: '.json,.csv,application/json,text/csv', hidden: true });
+  clickedBackToPad(inspection, o.root);
+  clickedBackToPad(sound, o.root);
   file.addEventListener('change', async () => {
-    const said = await importSessions(file);
+    const said = await importSessions(file, say);
     if (said == null) return;
     renderTimerView();
     say(said);
@@ -155,6 +313,8 @@ function buildTimerView(o) {
       el('canvas', { className: 'tv-cube', id: 'tvCube' }),
     ),
     pad,
+    el('label', { className: 'tv-field tv-typed tv-aside' }, 'Or type a time (T) ',
+      el('input', { id: 'tvTyped', className: 'tv-name mono', maxLength: 20, autocomplete: 'off', spellcheck: false, placeholder: '12.34, 1:02.50, DNF, 12.34+' })),
   );
   left.querySelector('#tvCube').setAttribute('aria-label', 'The scrambled cube, unfolded, as held: white on top, green in front');
 
@@ -163,27 +323,48 @@ function buildTimerView(o) {
     { className: 'tv-right tv-aside' },
     el('table', { id: 'tvStats', className: 'tv-stats' }),
     el('div', { id: 'tvChart', className: 'tv-chart' }),
-    el(
-      'div',
-      { className: 'tv-times-head' },
-      el('div', { className: 'label', id: 'tvCount' }),
-      button('Undo', undo, { id: 'tvUndo', title: 'Undo the last change (Z)' }),
-    ),
-    el('ol', { id: 'tvTimes', className: 'tv-times', reversed: true }),
-    el('p', { id: 'tvMsg', className: 'small muted', role: 'status' }),
+    // Above the list, which may be thousands of times long: on a small
+    // window these stay in reach without scrolling past it.
     el(
       'div',
       { className: 'tv-io' },
       button('Export JSON', async () => say(await exportSessions('json')), { id: 'tvExportJson', title: 'Every session, as JSON' }),
       button('Export CSV', async () => say(await exportSessions('csv')), { id: 'tvExportCsv', title: 'Every session, as CSV' }),
-      button('Import…', () => file.click(), { id: 'tvImport', title: 'Add sessions from a JSON or CSV export' }),
+      button('Import…', () => file.click(), { id: 'tvImport', title: 'Add sessions from our export or another timer\'s' }),
       file,
     ),
+    el('p', { id: 'tvMsg', className: 'small muted', role: 'status' }),
+    el(
+      'div',
+      { className: 'tv-times-head' },
+      el('div', { className: 'label', id: 'tvCount' }),
+      button('Undo', undo, { id: 'tvUndo', title: 'Undo the last change in this session (Z)' }),
+    ),
+    el('ol', { id: 'tvTimes', className: 'tv-times', reversed: true }),
+    el('div', { id: 'tvDetail', className: 'tv-detail', hidden: true, tabIndex: -1, role: 'dialog' }),
   );
+  const times = right.querySelector('#tvTimes');
+  o.listTop = 0;
+  o.listHeight = 0;
+  let drawing = 0;
+  times.addEventListener('scroll', () => {
+    o.listTop = times.scrollTop;
+    if (!drawing) drawing = requestAnimationFrame(() => ((drawing = 0), overlay === o && drawRows()));
+  });
+  new ResizeObserver(([e]) => {
+    if (Math.abs(e.contentRect.height - o.listHeight) < 1) return;
+    o.listHeight = e.contentRect.height;
+    if (overlay === o) drawRows();
+  }).observe(times);
+  // A click on a listed time (not on its buttons) opens its detail.
+  times.addEventListener('click', (ev) => {
+    const row = ev.target.closest('[data-solve]');
+    if (row && !ev.target.closest('button')) openDetail(row.dataset.solve);
+  });
   o.root.append(head, el('div', { className: 'tv-body' }, left, right));
 }
 
-function renderTimerView() {
+export function renderTimerView() {
   const o = overlay;
   if (!o || o.kind !== 'timer') return;
   // The list is drawn anew; a keyboard user stays on the same control.
@@ -208,7 +389,8 @@ function renderTimerView() {
   o.stats = st;
   renderChart($('tvChart'), s.solves, st);
   renderTimes(s, st);
-  const undoLabel = store.undoLabel;
+  if (o.detailId) renderDetail();
+  const undoLabel = store.undoLabel(s.id);
   $('tvUndo').disabled = !undoLabel;
   $('tvUndo').textContent = undoLabel ? `Undo ${undoLabel}` : 'Undo';
   if (focusKey) {
@@ -219,70 +401,127 @@ function renderTimerView() {
   showTimerFace();
 }
 
+// The list of times draws only the rows in view (every row is one height),
+// so a solve added to a history of 100,000 redraws a screenful, and every
+// time can still be reached by scrolling or by the arrow keys on a row.
+const ROW = 46;
+const SPARE = 4;
+
 function renderTimes(s, st) {
+  const o = overlay;
   const list = $('tvTimes');
-  const records = recordHolders(st);
-  $('tvCount').textContent = `${s.solves.length} ${s.solves.length === 1 ? 'time' : 'times'}`;
-  const items = [];
-  // Every time is kept and can be listed; a long session lists its newest
-  // ones until asked, so that each solve does not redraw thousands of rows.
-  const SHOWN = 100;
-  const from = overlay.showAll ? 0 : Math.max(0, s.solves.length - SHOWN);
-  for (let i = s.solves.length - 1; i >= from; i--) {
-    const x = s.solves[i];
-    const when = new Date(x.at).toLocaleString();
-    const mark = (p, label) => {
-      const b = button(label, () => {
-        store.setPenalty(s.id, x.id, x.penalty === p ? '' : p);
-        renderTimerView();
-      }, { className: `btn tiny${x.penalty === p ? ' on' : ''}` });
-      b.setAttribute('aria-pressed', String(x.penalty === p));
-      b.dataset.focus = `${x.id}:${p}`;
-      b.setAttribute('aria-label', `${label} for solve ${i + 1}`);
-      return b;
-    };
-    const del = button('✕', () => {
-      store.deleteSolve(s.id, x.id);
-      renderTimerView();
-      say(`Deleted solve ${i + 1}. Undo brings it back.`);
-    }, { className: 'btn tiny' });
-    del.setAttribute('aria-label', `Delete solve ${i + 1}`);
-    del.dataset.focus = `${x.id}:del`;
-    items.push(
-      el(
-        'li',
-        { className: 'tv-time' },
-        el('span', { className: 'tv-n muted', textContent: `${i + 1}.` }),
-        el('span', { className: 'tv-t mono', textContent: formatSolve(x) }),
-        recordMark(records, i),
-        mark('+2', '+2'),
-        mark('DNF', 'DNF'),
-        del,
-        el('div', { className: 'tv-meta small muted mono', textContent: `${x.scramble || 'no scramble kept'} · ${when}` }),
-      ),
-    );
+  const n = s.solves.length;
+  $('tvCount').textContent = `${n} ${n === 1 ? 'time' : 'times'}`;
+  o.listed = s;
+  // The solves holding a record now, marked ★ in their rows.
+  o.records = recordHolders(st);
+  if (!n) {
+    list.replaceChildren(el('li', { className: 'muted tv-empty', textContent: 'No times in this session yet.' }));
+    return;
   }
-  if (!items.length) items.push(el('li', { className: 'muted tv-empty', textContent: 'No times in this session yet.' }));
-  if (from > 0)
-    items.push(
-      el('li', { className: 'tv-more' }, button(`Show all ${s.solves.length} times`, () => {
-        overlay.showAll = true;
-        renderTimerView();
-      }, { className: 'btn tiny', id: 'tvShowAll' })),
-    );
-  list.replaceChildren(...items);
+  drawRows();
 }
 
+// The rows in view of the list, from the scroll position and height kept by
+// its listeners: reading them here would make the page lay out mid-change.
+function drawRows() {
+  const o = overlay;
+  const s = o && o.listed;
+  if (!s || !s.solves.length) return;
+  const list = $('tvTimes');
+  const n = s.solves.length;
+  const first = Math.max(0, Math.floor((o.listTop ?? 0) / ROW) - SPARE);
+  const last = Math.min(n - 1, Math.ceil(((o.listTop ?? 0) + (o.listHeight || 600)) / ROW) + SPARE);
+  const rows = [];
+  for (let k = first; k <= last; k++) rows.push(timeRow(s, n - 1 - k, k));
+  // Sets the scrolling height: the rows themselves are placed by their index.
+  const end = el('li', { className: 'tv-end' });
+  end.setAttribute('aria-hidden', 'true');
+  end.style.top = `${n * ROW}px`;
+  // A row (or its button) with the focus is drawn anew with it.
+  const had = list.contains(document.activeElement) ? document.activeElement.dataset.focus : null;
+  list.replaceChildren(...rows, end);
+  if (had) list.querySelector(`[data-focus="${CSS.escape(had)}"]`)?.focus({ preventScroll: true });
+}
+
+// Row k of the list (0 the newest) for solve i.
+function timeRow(s, i, k) {
+  const x = s.solves[i];
+  const n = s.solves.length;
+  const when = new Date(x.at).toLocaleString();
+  const mark = (p, label) => {
+    const b = button(label, () => {
+      const refused = attempt(() => store.setPenalty(s.id, x.id, x.penalty === p ? '' : p));
+      renderTimerView();
+      if (refused) say(refused);
+    }, { className: `btn tiny${x.penalty === p ? ' on' : ''}` });
+    b.setAttribute('aria-pressed', String(x.penalty === p));
+    b.dataset.focus = `${x.id}:${p}`;
+    b.setAttribute('aria-label', `${label} for solve ${i + 1}`);
+    return b;
+  };
+  const del = button('✕', () => deleteOne(targetOf(s, x)), { className: 'btn tiny' });
+  del.setAttribute('aria-label', `Delete solve ${i + 1}`);
+  del.dataset.focus = `${x.id}:del`;
+  const li = el(
+    'li',
+    { className: 'tv-time', tabIndex: 0 },
+    el('span', { className: 'tv-n muted', textContent: `${i + 1}.` }),
+    el('span', { className: 'tv-t mono', textContent: formatSolve(x) }),
+    // A cell of its own either way, so the row's buttons keep their columns.
+    recordMark(overlay.records, i) ?? el('span', { className: 'tv-record' }),
+    mark('+2', '+2'),
+    mark('DNF', 'DNF'),
+    del,
+    el('div', { className: 'tv-meta small muted mono', textContent: `${x.comment ? `“${x.comment}” · ` : ''}${x.scramble || 'no scramble kept'} · ${when}` }),
+  );
+  li.style.top = `${k * ROW}px`;
+  li.dataset.solve = x.id;
+  li.dataset.focus = `${x.id}:row`;
+  li.title = 'Click or Enter: the solve in full';
+  li.setAttribute('aria-setsize', String(n));
+  li.setAttribute('aria-posinset', String(n - k));
+  return li;
+}
+
+// Up and Down (Page Up/Down, Home, End) move between listed times; the
+// list scrolls to the one reached.
+function moveInList(ev) {
+  const o = overlay;
+  const s = o.listed;
+  const n = s ? s.solves.length : 0;
+  const i = s ? s.solves.lastIndexOf(s.byId.get(ev.target.dataset.solve)) : -1;
+  if (i < 0) return false;
+  const page = Math.max(1, Math.floor((o.listHeight || 600) / ROW) - 1);
+  const k = n - 1 - i;
+  const to = { ArrowDown: k + 1, ArrowUp: k - 1, PageDown: k + page, PageUp: k - page, Home: 0, End: n - 1 }[ev.key];
+  if (to === undefined) return false;
+  ev.preventDefault();
+  const next = Math.max(0, Math.min(n - 1, to));
+  const list = $('tvTimes');
+  if (next * ROW < o.listTop) list.scrollTop = next * ROW;
+  else if ((next + 1) * ROW > o.listTop + o.listHeight) list.scrollTop = (next + 1) * ROW - o.listHeight;
+  o.listTop = list.scrollTop;
+  drawRows();
+  list.querySelector(`[data-solve="${CSS.escape(s.solves[n - 1 - next].id)}"]`)?.focus();
+  return true;
+}
+
+// Undo acts in the session shown, never in one out of sight.
 function undo() {
-  const label = store.undo();
+  const s = store.get(overlay.sessionId);
+  const label = s && store.open ? store.undo(s.id) : null;
   renderTimerView();
-  say(label ? `Undid: ${label}.` : 'Nothing to undo.');
+  say(label ? `Undid ${label} in "${s.name}".` : `Nothing to undo in "${s ? s.name : 'this session'}".`);
 }
 
 // A new session starts with a numbered name, selected in the name field
 // so that typing gives it another.
 function newSession() {
-  overlay.sessionId = store.createSession(overlay.N).id;
+  let s = null;
+  const refused = attempt(() => (s = store.createSession(overlay.N)));
+  if (refused) return say(refused);
+  overlay.sessionId = s.id;
   renderTimerView();
   $('tvName').focus();
   $('tvName').select();
@@ -291,8 +530,10 @@ function newSession() {
 
 function deleteSession() {
   const s = store.get(overlay.sessionId);
-  store.deleteSession(s.id);
+  const refused = attempt(() => store.deleteSession(s.id));
+  if (refused) return say(refused);
   overlay.sessionId = store.currentSession(overlay.N).id;
+  store.undoAlsoFrom(overlay.sessionId);
   renderTimerView();
   say(`Deleted the session "${s.name}" with ${s.solves.length} times. Undo brings it back.`);
 }
@@ -301,13 +542,19 @@ function finishSolve(result) {
   const o = overlay;
   const s = store.get(o.sessionId) ?? store.currentSession(o.N);
   const solve = store.addSolve(s.id, { ms: result.ms, penalty: result.penalty, scramble: o.scramble.join(' ') });
+  if (pendingScramble && pendingScramble.moves === o.scramble) pendingScramble = null;
   o.scramble = freshScramble(o.N);
+  // The newest time is at the top (setting the scroll lays the page out: only when needed).
+  if (o.listTop) {
+    $('tvTimes').scrollTop = 0;
+    o.listTop = 0;
+  }
   renderTimerView();
-  $('tvTimes').scrollTop = 0; // the newest time is at the top
-  say(store.saveError ? `${store.saveError}. The time is shown but will not be kept.` : `Solve ${s.solves.length}: ${formatSolve(solve)}.${recordsSaid(o.stats)}`);
+  // A failed save is told by the store's listener when the write fails.
+  say(store.open ? `Solve ${s.solves.length}: ${formatSolve(solve)}.${recordsSaid(o.stats)}` : `${formatSolve(solve)}: kept; your earlier times are still opening.`);
 }
 
-function say(text) {
+export function say(text) {
   const m = $('tvMsg');
   if (m) m.textContent = text;
 }
@@ -334,7 +581,10 @@ function playScramble(N, moves) {
       title: `Practice · Full solve ${sizeName(N)}`,
       // Walked as competitors hold the cube, so it ends as the timer shows it.
       from: heldSolved(N),
-      onEnd: () => openTimer(N, moves),
+      onEnd: () => {
+        pendingScramble = { N, moves };
+        openTimer(N, moves);
+      },
       // The card left under the timer: going back to the page shows where
       // the scramble ended and how to reach the timer again.
       end: {

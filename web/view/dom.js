@@ -17,3 +17,9 @@ export const button = (text, onClick, props = {}) => {
 // Keys typed into a field are the field's own.
 export const inField = (t) =>
   t instanceof HTMLInputElement || t instanceof HTMLTextAreaElement || t instanceof HTMLSelectElement || Boolean(t && t.isContentEditable);
+
+// Where letters are typed: a field that is not a switch or a button. A
+// focused checkbox keeps Space (to toggle it from the keyboard), but letters
+// are still the view's.
+const NOT_TYPED = ['checkbox', 'radio', 'button', 'submit', 'reset', 'range', 'color', 'file', 'image'];
+export const inTyping = (t) => inField(t) && !(t instanceof HTMLInputElement && NOT_TYPED.includes(t.type));

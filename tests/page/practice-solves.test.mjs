@@ -1,0 +1,146 @@
+// Each solve in full, by keyboard: times typed in from a hardware timer,
+// the keys for the last solve (+2, DNF, delete, undo), a solve's detail
+// with its comment, and the comment through export and import.
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { openPage } from './harness.mjs';
+
+// Practice → Timer and sessions, from the keyboard.
+async function openTimer(page) {
+  await page.focus('#practiceBtn');
+  await page.keyboard.press('Enter');
+  await page.locator('.ex', { hasText: 'Timer and sessions' }).focus();
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#timerView');
+  await page.waitForFunction(() => !/Opening your times/.test(document.getElementById('tvSession').textContent));
+}
+
+const read = (page) =>
+  page.evaluate(() => ({
+    times: [...document.querySelectorAll('#tvTimes .tv-time .tv-t')].map((e) => e.textContent),
+    digits: document.getElementById('timerDigits').textContent,
+    msg: document.getElementById('tvMsg').textContent,
+    single: document.querySelector('#tvStats tr:nth-of-type(2) td')?.textContent,
+    mo3: [...document.querySelectorAll('#tvStats tr')].find((r) => r.cells[0].textContent === 'mo3')?.cells[1].textContent,
+    detail: document.getElementById('tvDetail').hidden ? null : document.getElementById('tvDetail').textContent,
+    focus: document.activeElement.id || document.activeElement.dataset.solve || document.activeElement.className,
+  }));
+
+// Tab until the focus is on `selector` (at most 60 presses).
+async function tabTo(page, selector) {
+  for (let i = 0; i < 60; i++) {
+    if (await page.evaluate((s) => document.activeElement.matches(s), selector)) return;
+    await page.keyboard.press('Tab');
+  }
+  assert.fail(`Tab never reached ${selector}`);
+}
+
+test('typed times, the last solve\'s keys, a solve in full and its comment through export and import', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'qprism-solves-'));
+  const { page, errors, close } = await openPage();
+  try {
+    await openTimer(page);
+    await page.keyboard.press('t');
+    assert.equal((await read(page)).focus, 'tvTyped', 'T goes to the typed time');
+    for (const t of ['12.34', '1:02.50', 'DNF', '12.34+']) {
+      await page.keyboard.type(t);
+      await page.keyboard.press('Enter');
+    }
+    let r = await read(page);
+    assert.deepEqual(r.times, ['12.34+', 'DNF', '1:02.50', '12.34'], 'newest first, each as typed');
+    assert.equal(r.single, '12.34+');
+    assert.equal(r.mo3, 'DNF', 'a DNF in three is a DNF mean');
+    await page.keyboard.type('12:3');
+    await page.keyboard.press('Enter');
+    r = await read(page);
+    assert.match(r.msg, /"12:3" is not a time/);
+    assert.equal(r.times.length, 4, 'nothing added for text that is not a time');
+
+    // Out of the field, the keys act on the newest solve.
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('d');
+    r = await read(page);
+    assert.deepEqual([r.times[0], r.digits], ['DNF(10.34)', 'DNF(10.34)']);
+    assert.match(r.msg, /Solve 4: DNF given/);
+    await page.keyboard.press('2');
+    assert.equal((await read(page)).times[0], '12.34+', '2 gives the +2 instead');
+    await page.keyboard.press('2');
+    assert.equal((await read(page)).times[0], '10.34', '2 again takes it back');
+    await page.keyboard.press('Delete');
+    r = await read(page);
+    assert.deepEqual(r.times, ['DNF', '1:02.50', '12.34']);
+    assert.match(r.msg, /Deleted solve 4/);
+    await page.keyboard.press('z');
+    assert.equal((await read(page)).times[0], '10.34', 'Z brings it back');
+    // Space still times: the keys above did not take it.
+    await page.keyboard.down('Space');
+    await page.waitForTimeout(380);
+    await page.keyboard.up('Space');
+    await page.waitForTimeout(150);
+    await page.keyboard.press('Space');
+    assert.equal((await read(page)).times.length, 5);
+
+    // A solve in full: Enter on its row.
+    await tabTo(page, '[data-solve]');
+    const id = await page.evaluate(() => document.activeElement.dataset.solve);
+    await page.keyboard.press('Enter');
+    r = await read(page);
+    assert.ok(r.detail, 'the detail opens');
+    assert.match(r.detail, /Solve 5 of 5/);
+    assert.match(r.detail, /Penalty\s*none/);
+    const scramble = await page.evaluate(() => [...document.querySelectorAll('#tvDetail dd')][3].textContent);
+    assert.match(scramble, /^([RLUDFB]['2]? ?)+$/, 'the scramble it was timed with');
+    assert.ok(await page.$('#tvDetailCube'), 'the scrambled cube is drawn');
+    assert.match(r.detail, new RegExp(new Date().getFullYear()), 'the date');
+    await tabTo(page, '#tvComment');
+    await page.keyboard.type('lucky PLL skip');
+    await page.keyboard.press('Enter');
+    assert.match((await read(page)).msg, /Comment kept for solve 5/);
+    // In the detail, D acts on the solve shown.
+    await tabTo(page, '#tvDetailBack');
+    await page.keyboard.press('d');
+    r = await read(page);
+    assert.match(r.detail, /Penalty\s*DNF/);
+    await page.keyboard.press('Escape');
+    r = await read(page);
+    assert.equal(r.detail, null, 'Escape closes the detail, not the timer');
+    assert.equal(r.focus, id, 'and goes back to the row');
+    assert.match(await page.evaluate(() => document.activeElement.textContent), /lucky PLL skip/);
+    await page.keyboard.press('z');
+    await page.keyboard.press('Enter');
+    assert.match((await read(page)).detail, /Penalty\s*none/, 'Z undid the DNF given in the detail');
+    await page.keyboard.press('Escape');
+
+    // The comment goes into both exports and back through an import.
+    const session = await page.inputValue('#tvSession');
+    const files = {};
+    for (const kind of ['Json', 'Csv']) {
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click(`#tvExport${kind}`)]);
+      files[kind] = join(dir, download.suggestedFilename());
+      await download.saveAs(files[kind]);
+      assert.match(readFileSync(files[kind], 'utf8'), /lucky PLL skip/, kind);
+    }
+    for (const kind of ['Json', 'Csv']) {
+      const dst = await openPage();
+      try {
+        await openTimer(dst.page);
+        await dst.page.setInputFiles('#tvImportFile', files[kind]);
+        await dst.page.waitForFunction(() => /Imported/.test(document.getElementById('tvMsg').textContent));
+        await dst.page.selectOption('#tvSession', session);
+        await dst.page.focus(`[data-solve="${id}"]`);
+        await dst.page.keyboard.press('Enter');
+        assert.equal(await dst.page.inputValue('#tvComment'), 'lucky PLL skip', kind);
+        assert.deepEqual(dst.errors, []);
+      } finally {
+        await dst.close();
+      }
+    }
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
