@@ -4,7 +4,8 @@ import * as L from '../../web/engine/case-library.js';
 import { faceTurns, setupFor } from '../../web/engine/case-setup.js';
 import * as I from './independent-cube.mjs';
 import { applyMoves, seededRandom, solvedState, sameState } from '../../web/model/sticker-cube.js';
-import { caseStats, caseWeights, importRecognition, nextCase, openRecognitionTimes, recognitionStats, RECOGNITION_KEY, slowest, withRecognition } from '../../web/practice/case-stats.js';
+import { caseStats, caseWeights, nextCase, recognitionStats, slowest } from '../../web/practice/case-stats.js';
+import { CASES_KEY, RECOGNITION_KEY } from '../../web/practice/local-entries.js';
 import { memoryBackend, openStore } from '../../web/practice/store.js';
 
 // Set-ups are judged on the independent model: each drawn set-up is played
@@ -162,64 +163,105 @@ function memoryStorage(init = {}) {
   return { map: m, getItem: (k) => (m.has(k) ? m.get(k) : null), setItem: (k, v) => m.set(k, String(v)), removeItem: (k) => m.delete(k), keys: () => [...m.keys()] };
 }
 
-test('recognition times: kept per case across a reopening, right answers make the times, a damaged entry is left alone', () => {
-  let t = 1000;
-  const storage = memoryStorage();
-  const times = openRecognitionTimes(storage, { now: () => t++ });
-  for (const [ms, right] of [[1500, true], [900, false], [1200, true]]) assert.ok(times.add('pll:T', ms, right));
-  assert.ok(times.add('oll:27', 700, true));
-  assert.equal(times.add('not a case id', 700, true), false);
-  assert.equal(times.add('pll:T', -1, true), false);
-  const again = openRecognitionTimes(storage);
-  assert.deepEqual(recognitionStats(again.times()['pll:T']), { count: 2, mean: 1350, best: 1200, last: [1200, 1500], answered: 3 });
-  assert.deepEqual(again.rightTimes()['pll:T'].map((a) => a.ms), [1500, 1200]);
-  assert.deepEqual(recognitionStats(undefined), { count: 0, mean: null, best: null, last: [], answered: 0 });
+async function openedStore(backend, opts = {}) {
+  const st = openStore(backend, opts);
+  await st.ready;
+  return st;
+}
 
-  for (const [raw, why] of [['{not json', /not readable/], [JSON.stringify({ v: 9, times: {} }), /later version \(format 9\)/], [JSON.stringify({ v: 1 }), /not readable/]]) {
-    const s = memoryStorage({ [RECOGNITION_KEY]: raw });
-    const r = openRecognitionTimes(s);
-    assert.match(r.problem, why);
-    assert.equal(r.add('pll:T', 1000, true), false);
-    assert.match(r.saveError, /left as they are/);
-    assert.equal(s.map.get(RECOGNITION_KEY), raw, 'the entry is not written over');
-  }
-  // Damaged answers inside a readable entry are dropped, the rest kept.
-  const mixed = openRecognitionTimes(memoryStorage({ [RECOGNITION_KEY]: JSON.stringify({ v: 1, times: { 'pll:T': [{ ms: 5, at: 1, right: true }, { ms: 'x', at: 2, right: true }, null], '../x': [{ ms: 5, at: 1, right: true }] } }) }));
-  assert.deepEqual(Object.keys(mixed.times()), ['pll:T']);
-  assert.equal(mixed.times()['pll:T'].length, 1);
+test('recognition times: kept per case in the store across a reopening, right answers make the times', async () => {
+  let t = 1000;
+  const b = memoryBackend();
+  const st = await openedStore(b, { now: () => t++ });
+  for (const [ms, right] of [[1500, true], [900, false], [1200, true]]) assert.ok(st.addRecognition('pll:T', ms, right));
+  assert.ok(st.addRecognition('oll:27', 700, true));
+  assert.equal(st.addRecognition('not a case id', 700, true), false);
+  assert.equal(st.addRecognition('pll:T', -1, true), false);
+  st.addCaseTime('pll:T', 2500);
+  await st.flush();
+  const again = await openedStore(b);
+  assert.deepEqual(recognitionStats(again.recognitionTimes()['pll:T']), { count: 2, mean: 1350, best: 1200, last: [1200, 1500], answered: 3 });
+  assert.deepEqual(again.caseTimes()['pll:T'].map((x) => x.ms), [2500], 'the drill times share the record');
+  assert.deepEqual(recognitionStats(undefined), { count: 0, mean: null, best: null, last: [], answered: 0 });
+  // A case record this version cannot read takes no answer and is not written over.
+  const later = memoryBackend();
+  later.setCases({ v: 9, times: {}, own: {} });
+  const blocked = await openedStore(later);
+  assert.equal(blocked.addRecognition('pll:T', 1000, true), false);
+  assert.deepEqual(await later.readCases(), { v: 9, times: {}, own: {} });
 });
 
-test("recognition times go through the practice export and import; today's files still import", async () => {
+test('recognition times move from their localStorage entry into the case record, which is removed only once it reads back', async () => {
+  const entry = (times) => JSON.stringify({ v: 1, times });
+  const answers = { 'pll:T': [{ ms: 1500, at: 1000, right: true }, { ms: 900, at: 1001, right: false }, { ms: 'x', at: 2, right: true }, null], 'oll:27': [{ ms: 700, at: 1002, right: true }], '../x': [{ ms: 5, at: 1, right: true }] };
+  const cases = [
+    // name, local entries, what the store holds after, entry left behind, problem reported
+    ['a readable entry moves; damaged answers in it are dropped', { [RECOGNITION_KEY]: entry(answers) }, { 'pll:T': [1500, 900], 'oll:27': [700] }, false, null],
+    ['moves beside the drill times', { [RECOGNITION_KEY]: entry({ 'pll:T': [{ ms: 1500, at: 1000, right: true }] }), [CASES_KEY]: JSON.stringify({ v: 1, times: { 'pll:T': [{ ms: 2500, at: 999 }] }, own: {} }) }, { 'pll:T': [1500] }, false, null],
+    ['not JSON: left where it is', { [RECOGNITION_KEY]: '{not json' }, {}, true, /recognition times not readable/],
+    ['a later version: left where it is', { [RECOGNITION_KEY]: entry({}).replace('"v":1', '"v":9') }, {}, true, /later version \(format 9\)/],
+    ['no times in it: left where it is', { [RECOGNITION_KEY]: JSON.stringify({ v: 1 }) }, {}, true, /not readable/],
+  ];
+  for (const [name, init, want, stays, problem] of cases) {
+    const local = memoryStorage(init);
+    const b = memoryBackend();
+    const st = await openedStore(b, { local });
+    const got = Object.fromEntries(Object.entries(st.recognitionTimes()).map(([id, l]) => [id, l.map((a) => a.ms)]));
+    assert.deepEqual(got, want, name);
+    assert.equal(local.map.has(RECOGNITION_KEY), stays, `${name}: the entry ${stays ? 'stays' : 'goes'}`);
+    if (problem) assert.match(st.problems.map((p) => p.reason).join('; '), problem, name);
+    if (init[CASES_KEY]) assert.deepEqual(st.caseTimes()['pll:T'].map((x) => x.ms), [2500], name);
+    // What moved reads back from the store itself.
+    assert.deepEqual(Object.keys((await b.readCases())?.recognition ?? {}).sort(), Object.keys(want).sort(), `${name}: in the record`);
+  }
+  // A store that does not read the record back as written: the entry stays.
+  const local = memoryStorage({ [RECOGNITION_KEY]: entry({ 'pll:T': [{ ms: 1500, at: 1000, right: true }] }) });
+  const lying = memoryBackend();
+  lying.readCases = async () => null;
+  const st = await openedStore(lying, { local });
+  assert.ok(local.map.has(RECOGNITION_KEY), 'kept until the record reads back');
+  assert.match(st.problems.map((p) => p.reason).join('; '), /could not be moved/);
+});
+
+test("recognition times go through the practice export and import in the store's transaction; today's files still import", async () => {
   let t = Date.UTC(2026, 0, 1);
-  const store = openStore(memoryBackend(), { now: () => t++ });
-  await store.ready;
+  const store = await openedStore(memoryBackend(), { now: () => t++ });
   store.addCaseTime('pll:T', 2500);
   const today = store.exportJSON();
-  let u = Date.UTC(2026, 0, 5);
-  const times = openRecognitionTimes(memoryStorage(), { now: () => u++ });
-  times.add('pll:T', 1500, true);
-  times.add('oll:27', 800, false);
-  const file = withRecognition(today, times.exportPart());
-  const data = JSON.parse(file);
+  assert.equal(JSON.parse(today).cases.recognition, undefined, 'no answers: no field');
+  store.addRecognition('pll:T', 1500, true);
+  store.addRecognition('oll:27', 800, false);
+  await store.flush();
+  const data = JSON.parse(store.exportJSON());
   assert.deepEqual(data.cases.times, JSON.parse(today).cases.times, 'the drill times are as they were');
   assert.deepEqual(Object.keys(data.cases.recognition).sort(), ['oll:27', 'pll:T']);
-  assert.deepEqual(data.cases.recognition['oll:27'][0], { ms: 800, date: '2026-01-05T00:00:00.001Z', right: false });
-  assert.equal(withRecognition(today, null), today, 'nothing to add: the file as it was');
+  assert.deepEqual(data.cases.recognition['oll:27'][0], { ms: 800, date: '2026-01-01T00:00:00.003Z', right: false });
 
-  // Into another profile: the store takes its part, the recognition times theirs, once.
-  const other = openStore(memoryBackend());
-  await other.ready;
-  assert.equal((await other.importText(file)).caseTimes, 1);
-  const mine = openRecognitionTimes(memoryStorage());
-  assert.deepEqual(importRecognition(file, mine), { added: 2, skipped: [] });
-  assert.deepEqual(importRecognition(file, mine), { added: 0, skipped: [] });
-  assert.deepEqual(mine.times()['pll:T'].map((a) => [a.ms, a.right]), [[1500, true]]);
+  // Into another profile: drill and recognition times come in together, once.
+  const file = store.exportJSON();
+  const b = memoryBackend();
+  const other = await openedStore(b);
+  const first = await other.importText(file);
+  assert.deepEqual([first.caseTimes, first.recognition], [1, 2]);
+  const second = await other.importText(file);
+  assert.deepEqual([second.caseTimes, second.recognition, second.solves], [0, 0, 0]);
+  assert.deepEqual(other.recognitionTimes()['pll:T'].map((a) => [a.ms, a.right]), [[1500, true]]);
+  assert.deepEqual(Object.keys((await b.readCases()).recognition).sort(), ['oll:27', 'pll:T'], 'stored, not only shown');
   // Files without them: today's export, a CSV, an export of the first release.
-  for (const text of [today, store.exportCSV(), '[{"size":3,"ms":1000,"at":1}]']) assert.equal(importRecognition(text, mine), null);
-  // What cannot be read is named and skipped; the rest comes in.
+  for (const text of [today, store.exportCSV(), '[{"size":3,"ms":1000,"at":1}]']) assert.equal((await other.importText(text)).recognition ?? 0, 0);
+  // What cannot be read is counted as skipped; the rest comes in.
   const bad = JSON.stringify({ format: 'q-prism-practice', version: 2, sessions: [], cases: { recognition: { 'pll:Y': [{ ms: 700, date: '2026-01-02T00:00:00.000Z', right: true }, { ms: 700, date: 'never', right: true }], 'bad id!': [] } } });
-  const r = importRecognition(bad, mine);
-  assert.equal(r.added, 1);
-  assert.deepEqual(r.skipped, ['a recognition time of case "pll:Y"', 'the recognition times of case "bad id!"']);
-  assert.deepEqual(importRecognition(JSON.stringify({ cases: { recognition: [1] } }), mine), { added: 0, skipped: ['the recognition times'] });
+  const r = await other.importText(bad);
+  assert.equal(r.recognition, 1);
+  assert.deepEqual(r.skipped, [{ why: 'recognition times that could not be read', count: 1 }]);
+  const worse = await other.importText(JSON.stringify({ format: 'q-prism-practice', version: 2, sessions: [], cases: { recognition: [1] } }));
+  assert.deepEqual([worse.recognition, worse.skipped], [0, [{ why: 'recognition times that could not be read', count: 1 }]]);
+  // A store that refuses the write keeps nothing of the file, answers included.
+  const full = memoryBackend();
+  const refusing = await openedStore(full);
+  full.commit = async () => {
+    throw Object.assign(new Error('full'), { name: 'QuotaExceededError' });
+  };
+  await assert.rejects(refusing.importText(file), /Nothing imported: there is not enough room/);
+  assert.deepEqual(refusing.recognitionTimes(), {});
 });

@@ -2,14 +2,14 @@
 // set with each case's picture, algorithms and times; a drill of the cases
 // chosen (each set up on the user's own cube, timed, the solution hidden
 // until Reveal); and a recognition drill (a picture, its name typed or
-// chosen, timed). Every action works from the keyboard. Drill times and the
-// user's own algorithms go to the practice store, recognition times to
-// their own (case-stats.js); the practice export carries both.
+// chosen, timed). Every action works from the keyboard. Drill times,
+// recognition times and the user's own algorithms go to the practice store's
+// case record; the practice export carries them.
 import * as L from '../engine/case-library.js';
 import { setupFor, warmSetups } from '../engine/case-setup.js';
 import { prepareCanvas, drawView3d } from '../view/cube-canvas.js';
 import { pictureSVG } from '../view/case-picture.js';
-import { caseStats, nextCase, recognitionStats, recognitionTimes, slowest } from './case-stats.js';
+import { caseStats, nextCase, recognitionStats, slowest } from './case-stats.js';
 import { formatTime } from './stats.js';
 
 const $ = (id) => document.getElementById(id);
@@ -103,7 +103,7 @@ function renderList() {
   );
   const list = el('ul', { id: 'cdList', className: 'cd-list' });
   const times = timesOf();
-  const recog = recognitionTimes().times();
+  const recog = ctx.store.recognitionTimes();
   for (const c of set.cases) {
     const st = caseStats(times[c.id]);
     const rt = recogText(recognitionStats(recog[c.id]));
@@ -428,7 +428,8 @@ function startRecognition() {
 
 function nextPicture() {
   // Cases not yet recognised, or slow to be, come up more often.
-  const id = nextCase(view.ids, recognitionTimes().rightTimes(), { last: view.last });
+  const right = Object.fromEntries(Object.entries(ctx.store.recognitionTimes()).map(([id, l]) => [id, l.filter((a) => a.right)]));
+  const id = nextCase(view.ids, right, { last: view.last });
   view.last = id;
   view.current = L.getCase(id);
   view.answer = null;
@@ -451,10 +452,14 @@ function answer() {
   // "OLL 27", "Sune" or the whole name: any of its parts will do.
   const right = [c.name, ...c.name.split(' / ')].some((n) => norm(n) === norm(given));
   view.answer = { right, ms };
-  const times = recognitionTimes();
-  const saved = times.add(c.id, ms, right);
-  const st = recogText(recognitionStats(times.times()[c.id]));
-  $('cdVerdict').textContent = `${right ? 'Right' : `No: it is ${c.name}`} · ${formatTime(ms)}` + (saved ? ` · ${st}` : ` · not saved: ${times.saveError}`);
+  const saved = ctx.store.addRecognition(c.id, ms, right);
+  const verdict = `${right ? 'Right' : `No: it is ${c.name}`} · ${formatTime(ms)}`;
+  const notSaved = (why) => `${verdict} · not saved: ${why}`;
+  if (!saved) $('cdVerdict').textContent = notSaved(ctx.store.failed ?? 'the stored case record cannot be read, or your times are still opening');
+  else {
+    $('cdVerdict').textContent = `${verdict} · ${recogText(recognitionStats(ctx.store.recognitionTimes()[c.id]))}`;
+    saved.catch((e) => ($('cdVerdict').textContent = notSaved(e && e.message ? e.message : e)));
+  }
 }
 
 // --- Keys ------------------------------------------------------------------------

@@ -20,24 +20,30 @@ const CSV_COLUMNS = ['session_id', 'session_name', 'puzzle', 'session_created', 
 const validDate = (t) => Number.isFinite(t) && t >= 0 && t <= MAX_DATE;
 
 // The case drills' data: times per case of the algorithm sets ({ ms, at },
-// oldest first, the newest 200 kept) and the user's own algorithms, by case
-// id such as "pll:T" or "cll:Sune 2".
-const CASES_VERSION = 1;
+// oldest first, the newest 200 kept), the recognition drill's answers per
+// case ({ ms, at, right }, the same way; a wrong answer counts against the
+// case, only right ones make its times) and the user's own algorithms, by
+// case id such as "pll:T" or "cll:Sune 2". Version 2 added the answers; a
+// version 1 record reads as one without them.
+const CASES_VERSION = 2;
 const MAX_CASE_TIMES = 200;
 const caseIdOk = (id) => typeof id === 'string' && /^[a-z0-9]+:[A-Za-z0-9 ./-]{1,30}$/.test(id);
 const cleanCaseTime = (x) => (x && Number.isInteger(x.ms) && x.ms >= 0 && x.ms <= MAX_MS && validDate(x.at) ? { ms: x.ms, at: x.at } : null);
+const cleanAnswer = (x) =>
+  x && Number.isInteger(x.ms) && x.ms >= 0 && x.ms <= MAX_MS && validDate(x.at) && typeof x.right === 'boolean' ? { ms: x.ms, at: x.at, right: x.right } : null;
 const cleanOwn = (t) => (typeof t === 'string' && t.trim() && t.length <= 400 ? t.trim() : null);
 
 // A stored case record { v, times, own } as the store keeps it, or null when
 // it is not one (a later version among them: the caller says which).
 function readCases(x) {
-  if (!x || typeof x !== 'object' || x.v !== CASES_VERSION) return null;
-  const out = { times: {}, own: {} };
-  for (const [id, list] of Object.entries(x.times ?? {}))
-    if (caseIdOk(id) && Array.isArray(list)) {
-      const kept = list.map(cleanCaseTime).filter(Boolean).slice(-MAX_CASE_TIMES);
-      if (kept.length) out.times[id] = kept;
-    }
+  if (!x || typeof x !== 'object' || !(x.v >= 1 && x.v <= CASES_VERSION)) return null;
+  const out = { times: {}, own: {}, recognition: {} };
+  for (const [field, clean] of [['times', cleanCaseTime], ['recognition', cleanAnswer]])
+    for (const [id, list] of Object.entries(x[field] ?? {}))
+      if (caseIdOk(id) && Array.isArray(list)) {
+        const kept = list.map(clean).filter(Boolean).slice(-MAX_CASE_TIMES);
+        if (kept.length) out[field][id] = kept;
+      }
   for (const [id, text] of Object.entries(x.own ?? {})) if (caseIdOk(id) && cleanOwn(text)) out.own[id] = cleanOwn(text);
   return out;
 }
@@ -46,9 +52,19 @@ function readCases(x) {
 // there (same time, same moment) is not added again, an own algorithm there
 // is kept. Returns how many times were added.
 function mergeCases(into, from) {
+  const added = mergeTimes(into.times, from.times);
+  for (const [id, text] of Object.entries(from.own)) into.own[id] ??= text;
+  return added;
+}
+
+// The recognition answers of `from` added to `into` the same way; returns
+// how many were added.
+const mergeRecognition = (into, from) => mergeTimes((into.recognition ??= {}), from.recognition ?? {});
+
+function mergeTimes(into, from) {
   let added = 0;
-  for (const [id, list] of Object.entries(from.times)) {
-    const have = (into.times[id] ??= []);
+  for (const [id, list] of Object.entries(from)) {
+    const have = (into[id] ??= []);
     const seen = new Set(have.map((t) => `${t.at}:${t.ms}`));
     for (const t of list)
       if (!seen.has(`${t.at}:${t.ms}`)) {
@@ -58,9 +74,8 @@ function mergeCases(into, from) {
       }
     have.sort((a, b) => a.at - b.at);
     if (have.length > MAX_CASE_TIMES) have.splice(0, have.length - MAX_CASE_TIMES);
-    if (!have.length) delete into.times[id];
+    if (!have.length) delete into[id];
   }
-  for (const [id, text] of Object.entries(from.own)) into.own[id] ??= text;
   return added;
 }
 
@@ -151,11 +166,15 @@ function exportJSON(sessions, now, cases = null) {
     solves: s.solves.map((x) => ({ id: x.id, ms: x.ms, penalty: x.penalty, scramble: x.scramble, date: iso(x.at), comment: x.comment ?? '' })),
   }));
   const data = { format: EXPORT_FORMAT, version: EXPORT_VERSION, exported: iso(now), sessions: out };
-  if (cases && (Object.keys(cases.times).length || Object.keys(cases.own).length))
+  const recognition = cases?.recognition ?? {};
+  if (cases && (Object.keys(cases.times).length || Object.keys(cases.own).length || Object.keys(recognition).length)) {
     data.cases = {
       times: Object.fromEntries(Object.entries(cases.times).map(([id, list]) => [id, list.map((t) => ({ ms: t.ms, date: iso(t.at) }))])),
       own: { ...cases.own },
     };
+    if (Object.keys(recognition).length)
+      data.cases.recognition = Object.fromEntries(Object.entries(recognition).map(([id, list]) => [id, list.map((a) => ({ ms: a.ms, date: iso(a.at), right: a.right }))]));
+  }
   return JSON.stringify(data, null, 2) + '\n';
 }
 
@@ -238,6 +257,20 @@ function ownJSON(data, now) {
       if (kept.length) cases.times[id] = kept;
     }
     for (const [id, text] of Object.entries(data.cases.own ?? {})) if (caseIdOk(id) && cleanOwn(text)) cases.own[id] = cleanOwn(text);
+    // The recognition drill's answers (files from before they were kept have none).
+    cases.recognition = {};
+    const rec = data.cases.recognition;
+    if (rec != null && (typeof rec !== 'object' || Array.isArray(rec))) skipped.add('recognition times that could not be read', 1);
+    else
+      for (const [id, list] of Object.entries(rec ?? {})) {
+        if (!caseIdOk(id) || !Array.isArray(list)) {
+          skipped.add('recognition times that could not be read', Array.isArray(list) ? list.length : 1);
+          continue;
+        }
+        const kept = list.map((t) => t && cleanAnswer({ ms: t.ms, at: fromDate(t.date), right: t.right })).filter(Boolean);
+        if (kept.length < list.length) skipped.add('recognition times that could not be read', list.length - kept.length);
+        if (kept.length) cases.recognition[id] = kept;
+      }
   }
   return { sessions: [...table.byId.values()], skipped: skipped.list, cases };
 }
@@ -455,5 +488,5 @@ function parseImport(text, { now = Date.now() } = {}) {
   return { kind: 'Q-Prism export (CSV)', ...ownCSV(rows, now) };
 }
 
-export { readCases, mergeCases, caseIdOk, cleanCaseTime, cleanOwn, CASES_VERSION, MAX_CASE_TIMES };
+export { readCases, mergeCases, mergeRecognition, caseIdOk, cleanCaseTime, cleanAnswer, cleanOwn, CASES_VERSION, MAX_CASE_TIMES };
 export { parseImport, exportJSON, exportCSV, cleanSolve, cleanName, validDate, puzzleOf, printedTime, csvRows, neutralise, restore, PUZZLES, PENALTIES, MAX_DATE, EXPORT_FORMAT, CSV_COLUMNS };

@@ -12,6 +12,8 @@ const SESSION_PREFIX = 'qprism.practice.session.';
 const LEGACY_KEY = 'qprism.times';
 // The case drills: { v, times: { caseId: [{ ms, at }] }, own: { caseId: text } }.
 const CASES_KEY = 'qprism.practice.cases';
+// The recognition drill: { v: 1, times: { caseId: [{ ms, at, right }] } }.
+const RECOGNITION_KEY = 'qprism.cases.recognition';
 
 // A stored session entry: { session } or { problem }.
 function readSession(raw, key) {
@@ -41,7 +43,7 @@ function readSession(raw, key) {
 }
 
 // Everything readable in `ls` (getItem, keys()): { sessions, current,
-// cases, problems, keys } where `keys` are the entries fully read, which may go
+// cases, recognition, problems, keys } where `keys` are the entries fully read, which may go
 // once their contents are kept elsewhere.
 function readLocal(ls, now = () => Date.now()) {
   const sessions = [];
@@ -112,7 +114,22 @@ function readLocal(ls, now = () => Date.now()) {
     if (cases) keys.push(CASES_KEY);
     else problems.push({ key: CASES_KEY, reason: x && x.v > 1 ? `written by a later version (format ${x.v})` : 'not readable' });
   }
-  return { sessions, current, cases, problems, keys };
+  let recognition = null;
+  const recRaw = ls.getItem(RECOGNITION_KEY);
+  if (recRaw != null) {
+    let x = null;
+    try {
+      x = JSON.parse(recRaw);
+    } catch {
+      // reported below
+    }
+    const ok = x && typeof x === 'object' && x.v === 1 && x.times && typeof x.times === 'object' && !Array.isArray(x.times);
+    if (ok) {
+      recognition = readCases({ v: 1, recognition: x.times }).recognition;
+      keys.push(RECOGNITION_KEY);
+    } else problems.push({ key: RECOGNITION_KEY, reason: x && Number.isInteger(x.v) && x.v > 1 ? `recognition times written by a later version (format ${x.v})` : 'recognition times not readable' });
+  }
+  return { sessions, current, cases, recognition, problems, keys };
 }
 
 // The page's localStorage seen through the small interface above.
@@ -124,4 +141,4 @@ function localEntries(ls) {
   };
 }
 
-export { readLocal, readSession, localEntries, META_KEY, SESSION_PREFIX, LEGACY_KEY, CASES_KEY };
+export { readLocal, readSession, localEntries, META_KEY, SESSION_PREFIX, LEGACY_KEY, CASES_KEY, RECOGNITION_KEY };

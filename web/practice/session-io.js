@@ -2,14 +2,13 @@
 // files of other timers). Each returns the sentence to tell the user.
 import { store } from './practice-store.js';
 import { saveText } from '../save-text.js';
-import { importRecognition, withRecognition } from './case-stats.js';
 
 // The desktop window asks where to save and writes the file; a browser
 // downloads it.
 export async function exportSessions(kind) {
   let text;
   try {
-    text = kind === 'json' ? withRecognition(store.exportJSON()) : store.exportCSV();
+    text = kind === 'json' ? store.exportJSON() : store.exportCSV();
   } catch (e) {
     return `Nothing exported: ${e.message}`;
   }
@@ -29,15 +28,7 @@ export async function importSessions(input, reading = () => {}) {
   if (!f) return null;
   try {
     reading(`Reading ${f.name}…`);
-    const text = await f.text();
-    const r = await store.importText(text);
-    // The recognition drill's times, kept apart from the store (case-stats.js).
-    const rec = importRecognition(text);
-    if (rec) {
-      r.recognition = rec.added;
-      for (const why of rec.skipped) r.skipped.push({ count: 1, why });
-    }
-    return importMessage(r);
+    return importMessage(await store.importText(await f.text()));
   } catch (e) {
     return /^Nothing imported/.test(e.message) ? e.message : `Nothing imported: ${e.message}`;
   }

@@ -17,8 +17,8 @@
 // done, so no solve is lost to a slow start.
 
 import { parseImport, exportJSON as toJSON, exportCSV as toCSV, cleanSolve, cleanName, validDate, PUZZLES, PENALTIES } from './import-formats.js';
-import { readCases, mergeCases, caseIdOk, cleanCaseTime, cleanOwn, CASES_VERSION, MAX_CASE_TIMES } from './import-formats.js';
-import { CASES_KEY, LEGACY_KEY, META_KEY, SESSION_PREFIX, readLocal } from './local-entries.js';
+import { readCases, mergeCases, mergeRecognition, caseIdOk, cleanCaseTime, cleanAnswer, cleanOwn, CASES_VERSION, MAX_CASE_TIMES } from './import-formats.js';
+import { CASES_KEY, LEGACY_KEY, META_KEY, RECOGNITION_KEY, SESSION_PREFIX, readLocal } from './local-entries.js';
 
 const randomId = (prefix) => `${prefix}${Date.now().toString(36)}${Math.random().toString(36).slice(2, 10)}`;
 const OPENING = '~opening-';
@@ -35,12 +35,14 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   let queue = Promise.resolve();
   // Sessions shown while opening, one per puzzle, holding what was timed then.
   const waiting = new Map();
-  // The case drills' times and own algorithms. A stored record that cannot
-  // be read blocks them: it is reported and never overwritten.
-  let cases = { times: {}, own: {} };
+  // The case drills' times, the recognition drill's answers and own
+  // algorithms, in one record. A stored record that cannot be read blocks
+  // them: it is reported and never overwritten.
+  let cases = { times: {}, own: {}, recognition: {} };
   let casesBlocked = false;
-  const casesRecord = (c = cases) => ({ v: CASES_VERSION, times: c.times, own: c.own });
-  const copyCases = (c) => ({ times: Object.fromEntries(Object.entries(c.times).map(([id, l]) => [id, [...l]])), own: { ...c.own } });
+  const casesRecord = (c = cases) => ({ v: CASES_VERSION, times: c.times, own: c.own, recognition: c.recognition });
+  const copyList = (m) => Object.fromEntries(Object.entries(m).map(([id, l]) => [id, [...l]]));
+  const copyCases = (c) => ({ times: copyList(c.times), own: { ...c.own }, recognition: copyList(c.recognition) });
 
   const notify = (what) => listeners.forEach((f) => f(what));
 
@@ -199,12 +201,18 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     const { batch, inverse } = apply(ops);
     batch.current = { ...current };
     const casesBefore = cases;
-    if (old.cases && casesBlocked) {
-      problems.push({ key: CASES_KEY, reason: 'case drill times not moved: the stored ones cannot be read; they stay where they were' });
-      old.keys.splice(old.keys.indexOf(CASES_KEY), 1);
-    } else if (old.cases) {
-      cases = copyCases(cases);
-      mergeCases(cases, old.cases);
+    // The case drill times and the recognition answers join the store's
+    // case record in the same transaction as the sessions.
+    const oldCases = [[old.cases, CASES_KEY, 'case drill times', (c) => mergeCases(c, old.cases)], [old.recognition, RECOGNITION_KEY, 'recognition times', (c) => mergeRecognition(c, old)]];
+    for (const [have, key, what, merge] of oldCases) {
+      if (!have) continue;
+      if (casesBlocked) {
+        problems.push({ key, reason: `${what} not moved: the stored case record cannot be read; they stay where they were` });
+        old.keys.splice(old.keys.indexOf(key), 1);
+        continue;
+      }
+      if (cases === casesBefore) cases = copyCases(cases);
+      merge(cases);
       batch.cases = casesRecord();
     }
     try {
@@ -213,7 +221,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
         const n = await backend.countSolves(s.id);
         if (n < s.solves.length) throw new Error(`session "${s.name}" reads back ${n} of ${s.solves.length} times`);
       }
-      if (batch.cases && JSON.stringify(await backend.readCases()) !== JSON.stringify(batch.cases)) throw new Error('the case drill times do not read back');
+      if (batch.cases && JSON.stringify(await backend.readCases()) !== JSON.stringify(batch.cases)) throw new Error('the case drill and recognition times do not read back');
     } catch (e) {
       apply(inverse);
       cases = casesBefore;
@@ -377,6 +385,16 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
       if (list.length > MAX_CASE_TIMES) list.splice(0, list.length - MAX_CASE_TIMES);
     });
 
+  // An answer of the recognition drill (right or not), kept per case.
+  const addRecognition = (id, ms, right) =>
+    changeCases('recognition time', () => {
+      const a = cleanAnswer({ ms: Math.round(ms), at: now(), right: !!right });
+      if (!caseIdOk(id) || !a) return false;
+      const list = (cases.recognition[id] ??= []);
+      list.push(a);
+      if (list.length > MAX_CASE_TIMES) list.splice(0, list.length - MAX_CASE_TIMES);
+    });
+
   // The caller checks that the algorithm solves its case; null removes it.
   const setOwnAlgorithm = (id, text) =>
     changeCases('own algorithm', () => {
@@ -419,15 +437,21 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     }
     const newSessions = ops.filter((o) => o.t === 'session').length;
     // Case drill times merge the same way, in the same transaction.
+    // The recognition answers too.
     let caseTimes = 0;
+    let recognition = 0;
     let nextCases = null;
-    if (parsed.cases && casesBlocked) skipped.push({ why: 'case drill times, as the stored ones cannot be read', count: Object.values(parsed.cases.times).reduce((a, l) => a + l.length, 0) });
-    else if (parsed.cases) {
+    const count = (m) => Object.values(m).reduce((a, l) => a + l.length, 0);
+    if (parsed.cases && casesBlocked) {
+      skipped.push({ why: 'case drill times, as the stored ones cannot be read', count: count(parsed.cases.times) });
+      if (count(parsed.cases.recognition)) skipped.push({ why: 'recognition times, as the stored case record cannot be read', count: count(parsed.cases.recognition) });
+    } else if (parsed.cases) {
       nextCases = copyCases(cases);
       caseTimes = mergeCases(nextCases, parsed.cases);
-      if (!caseTimes && JSON.stringify(nextCases.own) === JSON.stringify(cases.own)) nextCases = null;
+      recognition = mergeRecognition(nextCases, parsed.cases);
+      if (!caseTimes && !recognition && JSON.stringify(nextCases.own) === JSON.stringify(cases.own)) nextCases = null;
     }
-    const withCases = parsed.cases ? { caseTimes } : {};
+    const withCases = parsed.cases ? { caseTimes, recognition } : {};
     if (!ops.length && !nextCases) return { kind: parsed.kind, sessions: 0, solves: 0, into: 0, skipped, ...withCases };
     const { batch, inverse } = apply(ops);
     if (nextCases) batch.cases = casesRecord(nextCases);
@@ -438,7 +462,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
         const n = await backend.countSolves(id);
         if (n !== want) throw new Error(`the stored session reads back ${n} of ${want} times`);
       }
-      if (batch.cases && JSON.stringify(await backend.readCases()) !== JSON.stringify(batch.cases)) throw new Error('the case drill times do not read back');
+      if (batch.cases && JSON.stringify(await backend.readCases()) !== JSON.stringify(batch.cases)) throw new Error('the case drill and recognition times do not read back');
     } catch (e) {
       apply(inverse);
       const why = e && (e.name === 'QuotaExceededError' || /quota|full|space/i.test(e.message)) ? 'there is not enough room to keep them' : e && e.message ? e.message : String(e);
@@ -491,6 +515,8 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     ownAlgorithms: () => ({ ...cases.own }),
     addCaseTime,
     setOwnAlgorithm,
+    recognitionTimes: () => cases.recognition,
+    addRecognition,
   };
 }
 
