@@ -91,8 +91,10 @@ def cores_used(pid, seconds):
 
 
 def loaded(info):
-    # The view shows about:blank before the page; that one is complete at once.
-    return info and info['state'] == 'complete' and info['href'].startswith('file:')
+    # The view shows about:blank before the page; that one is complete at once. The page itself
+    # comes from whichever address its program serves it at (q-prism's own scheme, the reference
+    # programs' scheme).
+    return info and info['state'] == 'complete' and not info['href'].startswith('about:')
 
 
 def wait_ready(port, proc, timeout=60):
