@@ -400,4 +400,4 @@ function colourFilter(kind, s, P) {
 }
 const pairColours = () => [3, 2, 1];
 
-export { warmUp, setPreferredAlgorithms, preferredAlgorithm, topShape, readAlgorithm, allSets, getSet, getCase, checkAlgorithm, classify, caseOfState, casePicture, heldHome, KINDS, PARTS, TOP_PERMS, apply as applyPerm };
+export { warmUp, setPreferredAlgorithms, preferredAlgorithm, topShape, readAlgorithm, allSets, getSet, getCase, checkAlgorithm, classify, caseOfState, casePicture, heldHome, KINDS, PARTS, TOP_PERMS, apply as applyPerm, compose as composePerm };

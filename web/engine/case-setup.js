@@ -50,7 +50,7 @@ function mirror(moves) {
 const FACE_LETTERS = cube.FACES;
 const ROTATIONS = ['', 'x2', 'x', "x'", 'z', "z'"].flatMap((a) => ['', 'y', 'y2', "y'"].map((b) => `${a} ${b}`.trim().split(' ').filter(Boolean)));
 const sameInts = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
-const composeAll = (moves) => composePerm(3, moves);
+const composeAll = (moves) => L.composePerm(3, moves);
 // Where each face's centre goes: face index → face index.
 const centreMap = (perm) => [0, 1, 2, 3, 4, 5].map((f) => Math.floor(perm[f * 9 + 4] / 9));
 const FACE_TURNS = (() => {
@@ -207,7 +207,7 @@ function* buildIndex(kind) {
         for (let b = 0; b < 4; b++) {
           const n = lengths[i][a * 4 + b];
           if (n > cap) continue;
-          perm ??= composePerm(N, q);
+          perm ??= L.composePerm(N, q);
           let s = L.applyPerm(tops[a], perm);
           if (topPerms[b]) s = L.applyPerm(s, topPerms[b]);
           const word = stateWord(s);
@@ -224,16 +224,6 @@ function* buildIndex(kind) {
   }
   indexes.set(kind, byKey);
   jobs.delete(kind);
-}
-
-function composePerm(N, moves) {
-  const g = geometry(N);
-  const total = Int16Array.from({ length: g.size }, (_, i) => i);
-  for (const m of moves) {
-    const to = movePerm(N, m);
-    for (let i = 0; i < total.length; i++) total[i] = to[total[i]];
-  }
-  return total;
 }
 
 // A set-up for `theCase`: { moves, turns, state }. `random` picks the side
