@@ -19,7 +19,7 @@
 import * as cube from '../model/sticker-cube.js';
 import * as L from './case-library.js';
 import { PLL_SETUPS } from './cases/pll-setups.js';
-const { applyMoves, geometry, invertMoves, movePerm, simplify, solvedState } = cube;
+const { applyMoves, invertMoves, movePerm, simplify, solvedState } = cube;
 
 const memo = (fn) => {
   let v;
