@@ -155,7 +155,7 @@ def start_once(argv, display, workdir, frames_bin, save_dir=None, env_dir=None):
             t, x, y, w, h, same, bg, light = line.split()
             frames.append({'t': float(t) - start, 'same': float(same), 'bg': float(bg), 'light': float(light)})
     result = {'frames': frames, 'first_window': frames[0]['t'] if frames else None, 'page_frame': None,
-              'bad_frames': [], 'ready': None, 'interactive': None}
+              'bad_frames': [], 'ready': None, 'interactive': None, 'navigation': None, 'page_to_ready': None}
     for fr in frames:
         if fr['same'] >= PAGE_SHARE:
             result['page_frame'] = fr['t']
@@ -166,8 +166,12 @@ def start_once(argv, display, workdir, frames_bin, save_dir=None, env_dir=None):
             result['bad_frames'].append('white' if fr['light'] > 0.5 else 'blank')
     if info:
         spawn_ms = start_real * 1000
+        # Where the time to ready goes: up to the page's navigation (the program, the toolkit and
+        # the engine's processes starting) and from there on (the page's own files and scripts).
+        result['navigation'] = (info['origin'] - spawn_ms) / 1000
         if info.get('ready') is not None:
             result['ready'] = (info['origin'] + info['ready'] - spawn_ms) / 1000
+            result['page_to_ready'] = info['ready'] / 1000
         if info.get('interactive'):
             result['interactive'] = (info['origin'] + info['interactive'] - spawn_ms) / 1000
         if info.get('interactive') and info.get('responseEnd') is not None:
@@ -202,7 +206,8 @@ def report_start(results, target):
     med = lambda runs, key: statistics.median(r[key] for r in runs if r[key] is not None) \
         if any(r[key] is not None for r in runs) else None
     print(f'\n== start: {len(results["q-prism"])} rounds, medians (from spawn) ==')
-    print(f'  {"":8}{"window s":>10}{"page s":>9}{"ready s":>9}{"page scripts s":>16}  frames not page-coloured')
+    print(f'  {"":8}{"window s":>10}{"page s":>9}{"ready s":>9}{"= navigation":>14}{"+ to ready":>12}'
+          f'{"page scripts s":>16}  frames not page-coloured')
     summary = {}
     for name, runs in results.items():
         ready = med(runs, 'ready') or med(runs, 'interactive')
@@ -211,9 +216,11 @@ def report_start(results, target):
         kinds = sorted({k for r in runs for k in r['bad_frames']})
         fmt = lambda v, w: f'{v:{w}.3f}' if v is not None else ' ' * (w - 1) + '-'
         print(f'  {name:8}{fmt(med(runs, "first_window"), 10)}{fmt(med(runs, "page_frame"), 9)}{fmt(ready, 9)}'
+              f'{fmt(med(runs, "navigation"), 14)}{fmt(med(runs, "page_to_ready"), 12)}'
               f'{fmt(statistics.median(scripts) if scripts else None, 16)}  in {bad} of {len(runs)} runs'
               f'{" (" + ", ".join(kinds) + ")" if kinds else ""}')
-        summary[name] = {'page': med(runs, 'page_frame'), 'ready': ready, 'runs_with_bad_frames': bad}
+        summary[name] = {'page': med(runs, 'page_frame'), 'ready': ready, 'runs_with_bad_frames': bad,
+                         'navigation': med(runs, 'navigation'), 'page_to_ready': med(runs, 'page_to_ready')}
     ours, plain = summary['q-prism'], summary['plain']
     ratio = ours['page'] / plain['page'] if ours['page'] and plain['page'] else float('inf')
     summary['ratio'] = ratio

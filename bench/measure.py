@@ -385,8 +385,11 @@ def main():
                   f'in {bad} of {len(raw["start"]["q-prism"])} runs (plain: {s["plain"]["runs_with_bad_frames"]})',
                   met=bad == 0)
         rr = s.get('ready_ratio')
-        goals.append(('start: ready for input / plain (information)', f'{rr:.3f}' if rr else '-', '', '',
-                      f'{s["q-prism"]["ready"] or 0:.3f} vs {s["plain"]["ready"] or 0:.3f} s'))
+        q, pl = s['q-prism'], s['plain']
+        goal_line(goals, 'start: ready for input / plain', rr, 0.7,
+                  f'{q["ready"] or 0:.3f} vs {pl["ready"] or 0:.3f} s'
+                  f' (navigation {q["navigation"] or 0:.3f} vs {pl["navigation"] or 0:.3f},'
+                  f' then {q["page_to_ready"] or 0:.3f} vs {pl["page_to_ready"] or 0:.3f})')
     if 'selftest' in summary:
         s = summary['selftest']
         if 'vs_plain' in s:
