@@ -93,6 +93,32 @@ function candidate(...segments) {
 const AUF = ['', 'U', 'U2', "U'"];
 const turnTop = (k) => ({ name: 'Turn the top', moves: AUF[((k % 4) + 4) % 4] });
 
+// A last-layer case played in one look: of `algs` ({text, moves, turns}),
+// the one that with a turn of the top before and after reaches `goal` from
+// `home` in the fewest turns, as steps named `label (algorithm)`; null where
+// none does.
+const topTurns = new Map();
+function oneLookSteps(N, home, algs, label, goal) {
+  if (!topTurns.has(N)) topTurns.set(N, AUF.map((m) => (m ? composePerms(N, [m]) : null)));
+  const turned = (s, k) => (k ? applyPerm(s, topTurns.get(N)[k]) : s);
+  let best = null;
+  for (const alg of algs)
+    for (let a = 0; a < 4; a++) {
+      const x = cube.applyMoves(N, turned(home, a), alg.moves);
+      for (let b = 0; b < 4; b++) {
+        if (!goal(turned(x, b))) continue;
+        const n = alg.turns + (a ? 1 : 0) + (b ? 1 : 0);
+        if (!best || n < best.n) best = { n, a, b, alg };
+      }
+    }
+  if (!best) return null;
+  return [
+    { name: 'Turn the top', moves: AUF[best.a] ? [AUF[best.a]] : [] },
+    { name: `${label} (${best.alg.text})`, moves: best.alg.moves },
+    { name: 'Align the top', moves: AUF[best.b] ? [AUF[best.b]] : [] },
+  ].filter((st) => st.moves.length);
+}
+
 // The four ways to hold the cube without rotating it: an algorithm written
 // for the front-right slot is played on another slot by renaming faces.
 const VIEWS = [
@@ -408,4 +434,4 @@ function triggerCandidates(triggers) {
   return out;
 }
 
-export { shortestSolve, memo, guarded, distanceTable, tableBuilding, canFollow, triggerCandidates, composePerms, applyPerm, candidate, AUF, turnTop, withSetups, inView, repeat, byCandidates, pieceTable, cachedTable };
+export { shortestSolve, memo, guarded, distanceTable, tableBuilding, canFollow, triggerCandidates, composePerms, applyPerm, candidate, AUF, turnTop, oneLookSteps, withSetups, inView, repeat, byCandidates, pieceTable, cachedTable };

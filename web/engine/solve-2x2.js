@@ -96,9 +96,6 @@ const beginner2 = [
 
 // --- The last layer in one look, from the library's CLL set -----------------------
 
-const AUF = ['', 'U', 'U2', "U'"];
-const topTurn = memo(() => AUF.map((m) => (m ? search.composePerms(N, [m]) : null)));
-const turned = (s, k) => (k ? search.applyPerm(s, topTurn()[k]) : s);
 const HOME = [0, 1, 2, 3, 4, 5];
 
 // The ways the solver may play a case: the user's own algorithm where one
@@ -109,7 +106,7 @@ function playable(theCase) {
   const out = [];
   for (const text of own ? [own] : theCase.algorithms) {
     const r = library.readAlgorithm(N, text);
-    if (r.ok && r.moves.every((m) => /^[URF]['2]?$/.test(m))) out.push({ text, moves: r.moves });
+    if (r.ok && r.moves.every((m) => /^[URF]['2]?$/.test(m))) out.push({ text, moves: r.moves, turns: r.moves.length });
   }
   return out;
 }
@@ -125,22 +122,7 @@ function oneLook(s, t) {
   const home = Uint8Array.from(s, (c) => to[c]);
   const found = library.caseOfState('cll', home);
   if (!found) return null;
-  let best = null;
-  for (const alg of playable(found))
-    for (let a = 0; a < 4; a++) {
-      const x = applyMoves(N, turned(home, a), alg.moves);
-      for (let b = 0; b < 4; b++) {
-        if (wrong(turned(x, b), HOME) !== 0) continue;
-        const n = alg.moves.length + (a ? 1 : 0) + (b ? 1 : 0);
-        if (!best || n < best.n) best = { n, a, b, alg };
-      }
-    }
-  if (!best) return null;
-  return [
-    { name: 'Turn the top', moves: AUF[best.a] ? [AUF[best.a]] : [] },
-    { name: `CLL ${found.name} (${best.alg.text})`, moves: best.alg.moves },
-    { name: 'Align the top', moves: AUF[best.b] ? [AUF[best.b]] : [] },
-  ].filter((st) => st.moves.length);
+  return search.oneLookSteps(N, home, playable(found), `CLL ${found.name}`, (x) => wrong(x, HOME) === 0);
 }
 
 const speed2 = [

@@ -413,8 +413,6 @@ const homeColours = (s, t) => {
   t.forEach((c, f) => (to[c] = f));
   return Uint8Array.from(s, (c) => to[c]);
 };
-const topTurn = memo(() => AUF.map((m) => (m ? composePerms(N, [m]) : null)));
-const turned = (s, k) => (k ? search.applyPerm(s, topTurn()[k]) : s);
 
 // The ways the solver may play a case: the user's own algorithm where one is
 // set for it, else every stored one; none that leaves the cube held another
@@ -446,23 +444,7 @@ function oneLook(setId, s, t, goal) {
   const home = homeColours(s, t);
   const found = library.caseOfState(setId, home);
   if (!found) return null;
-  let best = null;
-  for (const alg of playable(found))
-    for (let a = 0; a < 4; a++) {
-      const x = applyMoves(N, turned(home, a), alg.moves);
-      for (let b = 0; b < 4; b++) {
-        if (!goal(turned(x, b))) continue;
-        const n = alg.turns + (a ? 1 : 0) + (b ? 1 : 0);
-        if (!best || n < best.n) best = { n, a, b, alg };
-      }
-    }
-  if (!best) return null;
-  const label = setId === 'pll' ? `PLL ${found.name}` : found.name;
-  return [
-    { name: 'Turn the top', moves: AUF[best.a] ? [AUF[best.a]] : [] },
-    { name: `${label} (${best.alg.text})`, moves: best.alg.moves },
-    { name: 'Align the top', moves: AUF[best.b] ? [AUF[best.b]] : [] },
-  ].filter((st) => st.moves.length);
+  return search.oneLookSteps(N, home, playable(found), setId === 'pll' ? `PLL ${found.name}` : found.name, goal);
 }
 
 const speed3 = [
