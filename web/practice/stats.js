@@ -132,44 +132,59 @@ function rollingMean(times, n, firstEnd = n - 1) {
 // added, a penalty near the end) leave most windows as they were.
 const made = new WeakMap();
 
+// A block of numbers of at least `n`, `buf` itself while it is big enough,
+// else one with room for an eighth more, holding `buf`'s first `keep`. A session of 100,000
+// solves would otherwise take six fresh blocks of 800 KB for every solve
+// added, and the first writes to fresh memory cost more than the sums.
+function room(buf, n, keep) {
+  if (buf && buf.length >= n) return buf;
+  const bigger = new Float64Array(Math.ceil(n * 1.125) + 64);
+  if (buf && keep) bigger.set(buf.subarray(0, keep));
+  return bigger;
+}
+
 // The whole table a session shows. `solves` are oldest first. Each row's
 // `series[j]` is the average of the window that ends at solve j + n - 1;
 // `bestEnd` is the solve that ends the first window with the best value.
 // `times` are the solves' effective times. Series and times are
-// Float64Arrays: copied and compared as blocks of numbers, which a session
-// of 100,000 solves needs for every solve added.
+// Float64Arrays, views of blocks kept for the next table of the same list:
+// a table holds until the next one of its list is made, which the view
+// does for every change.
 function sessionStats(solves, key = solves) {
-  const times = new Float64Array(solves.length);
-  for (let i = 0; i < solves.length; i++) times[i] = effective(solves[i]);
+  const n = solves.length;
   // Windows that end before the first time that changed since the last
   // table of this list are taken from it (the list may have been changed
   // in place: a penalty, a solve added or taken away).
   const before = made.get(key);
+  const keepTimes = before ? Math.min(before.times.length, n) : 0;
+  const timesBuf = room(before && before.blocks.times, n, keepTimes);
   let same = 0;
-  if (before) {
-    const old = before.times;
-    const m = Math.min(old.length, times.length);
-    while (same < m && old[same] === times[same]) same++;
+  for (let i = 0; i < n; i++) {
+    const t = effective(solves[i]);
+    if (i === same && i < keepTimes && timesBuf[i] === t) same++;
+    else timesBuf[i] = t;
   }
+  const times = timesBuf.subarray(0, n);
+  const blocks = { times: timesBuf, rows: {} };
   const rows = [];
-  const add = (name, n, roll) => {
-    const keep = before ? Math.min(Math.max(0, same - n + 1), before.rows.find((r) => r.name === name).series.length) : 0;
-    const fresh = roll(times, n, n - 1 + keep);
-    let series = fresh;
-    if (keep) {
-      series = new Float64Array(keep + fresh.length);
-      series.set(before.rows.find((r) => r.name === name).series.subarray(0, keep));
-      series.set(fresh, keep);
-    }
+  const add = (name, size, roll) => {
+    const old = before ? before.rows.find((r) => r.name === name) : null;
+    const keep = old ? Math.min(Math.max(0, same - size + 1), old.series.length) : 0;
+    const fresh = roll(times, size, size - 1 + keep);
+    const buf = room(before && before.blocks.rows[name], keep + fresh.length, keep);
+    buf.set(fresh, keep);
+    blocks.rows[name] = buf;
+    const series = buf.subarray(0, keep + fresh.length);
     const top = lowest(series);
-    rows.push({ name, n, current: series.length ? series[series.length - 1] : null, best: top.value, bestEnd: top.at < 0 ? -1 : top.at + n - 1, series });
+    rows.push({ name, n: size, current: series.length ? series[series.length - 1] : null, best: top.value, bestEnd: top.at < 0 ? -1 : top.at + size - 1, series });
   };
   add('mo3', 3, rollingMean);
-  for (const n of SIZES) add(`ao${n}`, n, rollingTrimmed);
+  for (const size of SIZES) add(`ao${size}`, size, rollingTrimmed);
   let finished = 0;
   let total = 0;
   let worst = null;
-  for (const t of times) {
+  for (let i = 0; i < n; i++) {
+    const t = times[i];
     if (worst === null || t > worst) worst = t;
     if (t !== DNF) {
       finished++;
@@ -178,7 +193,7 @@ function sessionStats(solves, key = solves) {
   }
   const single = lowest(times);
   const st = {
-    count: times.length,
+    count: n,
     finished,
     best: single.value,
     bestAt: single.at,
@@ -187,6 +202,8 @@ function sessionStats(solves, key = solves) {
     rows,
     times,
   };
+  // Not enumerable: a table compares equal to one made afresh.
+  Object.defineProperty(st, 'blocks', { value: blocks });
   made.set(key, st);
   return st;
 }

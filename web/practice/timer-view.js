@@ -444,11 +444,21 @@ function drawRows() {
   if (had) list.querySelector(`[data-focus="${CSS.escape(had)}"]`)?.focus({ preventScroll: true });
 }
 
+// A date as toLocaleString writes it, from one formatter: toLocaleString
+// makes a formatter for every call, most of the cost of drawing a row.
+let dateFormat = null;
+function dateText(at) {
+  const d = new Date(at);
+  if (!Number.isFinite(at)) return d.toLocaleString();
+  dateFormat ??= new Intl.DateTimeFormat(undefined, { year: 'numeric', month: 'numeric', day: 'numeric', hour: 'numeric', minute: 'numeric', second: 'numeric' });
+  return dateFormat.format(d);
+}
+
 // Row k of the list (0 the newest) for solve i.
 function timeRow(s, i, k) {
   const x = s.solves[i];
   const n = s.solves.length;
-  const when = new Date(x.at).toLocaleString();
+  const when = dateText(x.at);
   const mark = (p, label) => {
     const b = button(label, () => {
       const refused = attempt(() => store.setPenalty(s.id, x.id, x.penalty === p ? '' : p));
