@@ -201,24 +201,24 @@ async function emptyFloor(context, n) {
   return out;
 }
 
-// Waits until the page has no background work left: ten idle callbacks in
-// a row, each within 100 ms of asking (while the scrambler's slices follow
-// each other the page is never idle). Resolves to the time that took, at
-// most `most` ms.
+// Waits until the page has no background work left: the last ten idle
+// periods average 25 ms or more (while the scrambler's slices run they are
+// a few ms; the timer's face, redrawn every 30 ms, caps them near 50 and 10
+// in turn). Resolves to the time that took, at most `most` ms.
 const settle = (page, most = 60_000) =>
   page.evaluate(
     (limit) =>
       new Promise((done) => {
         const t0 = performance.now();
-        let calm = 0;
-        const look = () => {
-          const asked = performance.now();
-          requestIdleCallback(() => {
-            calm = performance.now() - asked <= 100 ? calm + 1 : 0;
-            if (calm >= 10 || performance.now() - t0 > limit) done(performance.now() - t0);
+        const last = [];
+        const look = () =>
+          requestIdleCallback((d) => {
+            last.push(d.timeRemaining());
+            if (last.length > 10) last.shift();
+            const calm = last.length === 10 && last.reduce((a, b) => a + b, 0) / 10 >= 25;
+            if (calm || performance.now() - t0 > limit) done(performance.now() - t0);
             else look();
           });
-        };
         look();
       }),
     most,

@@ -54,6 +54,16 @@ function lowest(values) {
   return at < 0 ? { value: null, at: -1 } : { value: values[at], at };
 }
 
+// lowest(values), where the first `keep` values are as they were when
+// their lowest was `was`: while that one is among them, only the values
+// after them are looked at (an earlier equal value wins, as in lowest).
+function lowestAfter(values, keep, was) {
+  if (!was || was.at < 0 || was.at >= keep) return lowest(values);
+  let at = was.at;
+  for (let i = keep; i < values.length; i++) if (values[i] < values[at]) at = i;
+  return { value: values[at], at };
+}
+
 // The first index in sorted `a` whose value is not below `t`.
 function lowerBound(a, t) {
   let lo = 0;
@@ -156,16 +166,48 @@ function sessionStats(solves, key = solves) {
   // table of this list are taken from it (the list may have been changed
   // in place: a penalty, a solve added or taken away).
   const before = made.get(key);
-  const keepTimes = before ? Math.min(before.times.length, n) : 0;
+  const oldCount = before ? before.times.length : 0;
+  const keepTimes = Math.min(oldCount, n);
   const timesBuf = room(before && before.blocks.times, n, keepTimes);
+  // The count, sum and worst of the finished times follow the times that
+  // change (the sums are of whole milliseconds, so exact in any order); the
+  // worst is looked for again only when a time as slow leaves.
+  let finished = before ? before.finished : 0;
+  let total = before ? before.blocks.total : 0;
+  let worst = before ? before.worst : null;
+  let worstLeft = false;
+  const take = (t) => {
+    if (worst === null || t > worst) worst = t;
+    if (t !== DNF) {
+      finished++;
+      total += t;
+    }
+  };
+  const drop = (t) => {
+    if (t === worst) worstLeft = true;
+    if (t !== DNF) {
+      finished--;
+      total -= t;
+    }
+  };
   let same = 0;
   for (let i = 0; i < n; i++) {
     const t = effective(solves[i]);
-    if (i === same && i < keepTimes && timesBuf[i] === t) same++;
-    else timesBuf[i] = t;
+    if (i === same && i < keepTimes && timesBuf[i] === t) {
+      same++;
+      continue;
+    }
+    if (i < keepTimes) drop(timesBuf[i]);
+    timesBuf[i] = t;
+    take(t);
   }
+  for (let i = n; i < oldCount; i++) drop(timesBuf[i]); // the list got shorter
   const times = timesBuf.subarray(0, n);
-  const blocks = { times: timesBuf, rows: {} };
+  if (worstLeft) {
+    worst = null;
+    for (let i = 0; i < n; i++) if (worst === null || times[i] > worst) worst = times[i];
+  }
+  const blocks = { times: timesBuf, rows: {}, total };
   const rows = [];
   const add = (name, size, roll) => {
     const old = before ? before.rows.find((r) => r.name === name) : null;
@@ -175,23 +217,12 @@ function sessionStats(solves, key = solves) {
     buf.set(fresh, keep);
     blocks.rows[name] = buf;
     const series = buf.subarray(0, keep + fresh.length);
-    const top = lowest(series);
+    const top = lowestAfter(series, keep, old ? { value: old.best, at: old.bestEnd < 0 ? -1 : old.bestEnd - size + 1 } : null);
     rows.push({ name, n: size, current: series.length ? series[series.length - 1] : null, best: top.value, bestEnd: top.at < 0 ? -1 : top.at + size - 1, series });
   };
   add('mo3', 3, rollingMean);
   for (const size of SIZES) add(`ao${size}`, size, rollingTrimmed);
-  let finished = 0;
-  let total = 0;
-  let worst = null;
-  for (let i = 0; i < n; i++) {
-    const t = times[i];
-    if (worst === null || t > worst) worst = t;
-    if (t !== DNF) {
-      finished++;
-      total += t;
-    }
-  }
-  const single = lowest(times);
+  const single = lowestAfter(times, same, before ? { value: before.best, at: before.bestAt } : null);
   const st = {
     count: n,
     finished,

@@ -54,6 +54,9 @@ export function openTimer(N, scramble) {
   buildTimerView(o);
   openOverlay(o);
   renderTimerView();
+  // The date formatter takes a while to make the first time: made while the
+  // page is idle, not by the first time listed.
+  if (!dateFormat) (globalThis.requestIdleCallback ?? setTimeout)(() => dateText(0));
   startLoop();
   root.querySelector('.tv-pad').focus();
   if (store.open && storeProblems()) say(storeProblems());

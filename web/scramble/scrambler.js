@@ -62,7 +62,7 @@ const SLICE_MS = 10;
 // Without idle callbacks, the pause after a scramble is taken (its redraw first).
 const TAKEN_MS = 50;
 const ready = { 2: [], 3: [], 4: [] };
-const bg = { on: false, timer: 0, idle: false, job: null, jobSize: 0, first: null, want3: false };
+const bg = { on: false, timer: 0, kind: 'timeout', job: null, jobSize: 0, first: null, want3: false };
 const now = () => performance.now();
 
 function pending() {
@@ -110,24 +110,34 @@ function slice(idle) {
 // the work is done, the page's own tasks (a key, a frame) between them.
 function wake() {
   if (!bg.on || bg.timer || !pending()) return;
+  bg.kind = 'timeout';
   bg.timer = setTimeout(slice, 0);
-  bg.idle = false;
 }
 
 // After a scramble is taken (a key stopped the clock, a click asked for
-// one) the slices wait for the page to be idle, the frame that shows it
-// drawn: a slice queued before that frame would delay it. Without idle
-// callbacks, a pause that long does.
+// one) the slices wait for the next frame, the one that shows it, and then
+// for the page to be idle: a slice run before that frame would delay it,
+// and an idle period may come first. Without idle callbacks (or frames,
+// in a hidden page) a pause that long does instead.
 const hasIdle = typeof requestIdleCallback === 'function';
 function afterFrame() {
   cancel();
   if (!bg.on || !pending()) return;
-  bg.timer = hasIdle ? requestIdleCallback(slice, { timeout: 1000 }) : setTimeout(slice, TAKEN_MS);
-  bg.idle = hasIdle;
+  if (hasIdle && typeof document === 'object' && !document.hidden) {
+    bg.kind = 'frame';
+    bg.timer = requestAnimationFrame(() => {
+      bg.kind = 'idle';
+      bg.timer = requestIdleCallback(slice, { timeout: 1000 });
+    });
+  } else {
+    bg.kind = 'timeout';
+    bg.timer = setTimeout(slice, TAKEN_MS);
+  }
 }
 
 function cancel() {
-  if (bg.idle) cancelIdleCallback(bg.timer);
+  if (bg.kind === 'frame') cancelAnimationFrame(bg.timer);
+  else if (bg.kind === 'idle') cancelIdleCallback(bg.timer);
   else clearTimeout(bg.timer);
   bg.timer = 0;
 }
