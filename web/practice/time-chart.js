@@ -311,7 +311,10 @@ export function renderChart(box, solves, st) {
     el('span', { className: 'k-mean', textContent: 'mean' }),
   );
   const notDrawn = [m.dnf ? `${m.dnf} DNF` : '', m.above ? `${m.above} over ${formatTime(m.hi)}` : ''].filter(Boolean);
-  if (notDrawn.length) legend.append(el('span', { className: 'muted', textContent: `not drawn: ${notDrawn.join(', ')}` }));
+  if (notDrawn.length) {
+    const text = `not drawn: ${notDrawn.join(', ')}`;
+    legend.append(el('span', { className: 'muted tv-not-drawn', textContent: text, title: text }));
+  }
 }
 
 export { niceStep, tickLabel, timeTicks, solveTicks, timeRange, histogram, summarize, chartModel };

@@ -181,12 +181,20 @@ function renderDetail() {
   }
   const t = targetOf(s, x);
   const n = t.n;
+  const had = box.contains(document.activeElement) ? document.activeElement.id || null : null;
   const row = (name, value, cls = '') => [el('dt', { textContent: name }), el('dd', { className: cls, textContent: value })];
   const comment = el('input', { id: 'tvComment', className: 'tv-name', maxLength: 2000, autocomplete: 'off', value: x.comment ?? '' });
   comment.addEventListener('change', () => {
     const refused = attempt(() => store.setComment(s.id, x.id, comment.value));
     say(refused ?? `Comment kept for solve ${n}.`);
-    renderTimerView();
+    // The detail stays as it is: the comment is kept when Tab leaves the
+    // field, and drawing the detail anew then would drop the focus out of it.
+    o.keepDetail = true;
+    try {
+      renderTimerView();
+    } finally {
+      o.keepDetail = false;
+    }
   });
   const canvas = el('canvas', { className: 'tv-cube', id: 'tvDetailCube' });
   const moves = x.scramble ? x.scramble.split(/\s+/).filter(Boolean) : [];
@@ -218,6 +226,8 @@ function renderDetail() {
   );
   box.setAttribute('aria-labelledby', 'tvDetailTitle');
   box.hidden = false;
+  // A control of the detail that had the focus has it again, drawn anew.
+  if (had && !box.contains(document.activeElement)) (document.getElementById(had) ?? box).focus({ preventScroll: true });
   if (state) requestAnimationFrame(() => canvas.isConnected && drawCube(canvas, s.puzzle, state));
 }
 
@@ -392,7 +402,7 @@ export function renderTimerView() {
   o.stats = st;
   renderChart($('tvChart'), s.solves, st);
   renderTimes(s, st);
-  if (o.detailId) renderDetail();
+  if (o.detailId && !o.keepDetail) renderDetail();
   const undoLabel = store.undoLabel(s.id);
   $('tvUndo').disabled = !undoLabel;
   $('tvUndo').textContent = undoLabel ? `Undo ${undoLabel}` : 'Undo';
@@ -415,6 +425,9 @@ function renderTimes(s, st) {
   const list = $('tvTimes');
   const n = s.solves.length;
   $('tvCount').textContent = `${n} ${n === 1 ? 'time' : 'times'}`;
+  // The solve numbers' column is as wide as the longest number's digits.
+  const digits = String(n).length;
+  if (list.style.getPropertyValue('--tv-n-digits') !== String(digits)) list.style.setProperty('--tv-n-digits', String(digits));
   o.listed = s;
   // The solves holding a record now, marked ★ in their rows.
   o.records = recordHolders(st);
