@@ -255,9 +255,9 @@ async function pageCost() {
     // The same solve in a short session, in the same run: what the machine
     // and the rest of the view cost, whatever the history.
     const small = [];
-    for (let i = 0; i < Math.max(5, ROUNDS / 2); i++) small.push(await oneSolve(page));
+    for (let i = 0; i < Math.max(5, ROUNDS); i++) small.push(await oneSolve(page));
     const floor = median(small.map((x) => x.frame));
-    console.log(`solve added in a short session (floor): handled median ${f(median(small.map((x) => x.handled)))}; to next frame median ${f(floor)}, max ${f(max(small.map((x) => x.frame)))}`);
+    console.log(`solve added in a short session (floor): handled median ${f(median(small.map((x) => x.handled)))}; to next frame median ${f(floor)}, max ${f(max(small.map((x) => x.frame)))}; the first solves ${small.slice(0, 3).map((x) => f(x.frame)).join(', ')}`);
 
     const t0 = performance.now();
     await page.setInputFiles('#tvImportFile', file);
