@@ -29,7 +29,9 @@
 //     batches and read back by a reopened page, to show the store holds them.
 //   - with --profile: where the time of the solves at that size goes (the
 //     engine's sampling profiler, self time by function, the top 15),
-//     sampled only from the stopping key to the next frame.
+//     sampled only around the stopping key and the next frame (from just
+//     before the key to the profiler's stop, so the background work that
+//     resumes after the frame shows a little too).
 //
 // --stats-only or --page-only runs one part.
 //
@@ -298,6 +300,7 @@ async function pageCost() {
       for (const [k, v] of top) console.log(`  ${(v / ROUNDS).toFixed(2).padStart(8)}  ${k}`);
     }
     const frames = solves.map((x) => x.frame);
+    console.log(`solve added at ${SOLVES}, each to next frame: ${frames.map((x) => x.toFixed(0)).join(' ')} ms`);
     console.log(`solve added at ${SOLVES}: handled median ${f(median(solves.map((x) => x.handled)))}, max ${f(max(solves.map((x) => x.handled)))}; to next frame median ${f(median(frames))}, max ${f(max(frames))}`);
     goal(`solve added at ${SOLVES} (to next frame, median)`, median(frames), SOLVE_GOAL, empty);
     goal(`solve added at ${SOLVES} (to next frame, worst of ${ROUNDS})`, max(frames), SOLVE_GOAL, empty);
@@ -310,6 +313,7 @@ async function pageCost() {
     goal(`+2 on the newest solve (worst of ${ROUNDS})`, max(plus), SOLVE_GOAL, empty);
     const undo = [];
     for (let i = 0; i < ROUNDS; i++) undo.push((await timed(page, "document.getElementById('tvUndo').click()")).frame);
+    console.log(`+2 each: ${plus.map((x) => x.toFixed(0)).join(' ')} ms; undo each: ${undo.map((x) => x.toFixed(0)).join(' ')} ms`);
     goal(`undo (median of ${ROUNDS})`, median(undo), SOLVE_GOAL, empty);
     goal(`undo (worst of ${ROUNDS})`, max(undo), SOLVE_GOAL, empty);
     report.push(`  (beyond: less the empty page's key to next frame, ${f(empty)}, measured in this run)`);

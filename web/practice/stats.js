@@ -153,6 +153,32 @@ function room(buf, n, keep) {
   return bigger;
 }
 
+// How many of `solves` from the first still have the effective time in
+// `times` (up to `upto`). A loop of its own, the one a session of 100,000
+// runs through at every change: kept apart from the rarer work on what
+// changed, so that a first change of a new kind leaves it compiled.
+function unchanged(solves, times, upto) {
+  let i = 0;
+  while (i < upto && times[i] === effective(solves[i])) i++;
+  return i;
+}
+
+function takeTime(sums, t) {
+  if (sums.worst === null || t > sums.worst) sums.worst = t;
+  if (t !== DNF) {
+    sums.finished++;
+    sums.total += t;
+  }
+}
+
+function dropTime(sums, t) {
+  if (t === sums.worst) sums.worstLeft = true;
+  if (t !== DNF) {
+    sums.finished--;
+    sums.total -= t;
+  }
+}
+
 // The whole table a session shows. `solves` are oldest first. Each row's
 // `series[j]` is the average of the window that ends at solve j + n - 1;
 // `bestEnd` is the solve that ends the first window with the best value.
@@ -172,38 +198,17 @@ function sessionStats(solves, key = solves) {
   // The count, sum and worst of the finished times follow the times that
   // change (the sums are of whole milliseconds, so exact in any order); the
   // worst is looked for again only when a time as slow leaves.
-  let finished = before ? before.finished : 0;
-  let total = before ? before.blocks.total : 0;
-  let worst = before ? before.worst : null;
-  let worstLeft = false;
-  const take = (t) => {
-    if (worst === null || t > worst) worst = t;
-    if (t !== DNF) {
-      finished++;
-      total += t;
-    }
-  };
-  const drop = (t) => {
-    if (t === worst) worstLeft = true;
-    if (t !== DNF) {
-      finished--;
-      total -= t;
-    }
-  };
-  let same = 0;
-  for (let i = 0; i < n; i++) {
-    const t = effective(solves[i]);
-    if (i === same && i < keepTimes && timesBuf[i] === t) {
-      same++;
-      continue;
-    }
-    if (i < keepTimes) drop(timesBuf[i]);
-    timesBuf[i] = t;
-    take(t);
+  const sums = { finished: before ? before.finished : 0, total: before ? before.blocks.total : 0, worst: before ? before.worst : null, worstLeft: false };
+  const same = unchanged(solves, timesBuf, keepTimes);
+  for (let i = same; i < n; i++) {
+    if (i < keepTimes) dropTime(sums, timesBuf[i]);
+    timesBuf[i] = effective(solves[i]);
+    takeTime(sums, timesBuf[i]);
   }
-  for (let i = n; i < oldCount; i++) drop(timesBuf[i]); // the list got shorter
+  for (let i = n; i < oldCount; i++) dropTime(sums, timesBuf[i]); // the list got shorter
+  let { finished, total, worst } = sums;
   const times = timesBuf.subarray(0, n);
-  if (worstLeft) {
+  if (sums.worstLeft) {
     worst = null;
     for (let i = 0; i < n; i++) if (worst === null || times[i] > worst) worst = times[i];
   }

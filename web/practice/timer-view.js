@@ -4,7 +4,7 @@
 // walks its scramble in the solve view before the timer times it.
 import { drawCube } from '../view/cube-canvas.js';
 import { app } from '../view/page-state.js';
-import { nextScramble } from '../scramble/scrambler.js';
+import { nextScramble, yieldToFrame } from '../scramble/scrambler.js';
 import { heldSolved, holdWords, scrambledFrom } from '../scramble/hold.js';
 import * as solveView from '../view/solve-view.js';
 import { $, button, el, inTyping } from '../view/dom.js';
@@ -380,6 +380,8 @@ function buildTimerView(o) {
 export function renderTimerView() {
   const o = overlay;
   if (!o || o.kind !== 'timer') return;
+  // Scrambles made ahead wait until this redraw is on the screen.
+  yieldToFrame();
   // The list is drawn anew; a keyboard user stays on the same control.
   const focusKey = document.activeElement && document.activeElement.dataset ? document.activeElement.dataset.focus : null;
   const s = store.get(o.sessionId) ?? store.currentSession(o.N);

@@ -220,4 +220,8 @@ function describeScramble(sc) {
   return `${n} random turns, none undoing another.`;
 }
 
-export { randomMoves, makeScramble, nextScramble, startScrambler, stopScrambler, describeScramble };
+// For a view about to redraw what the user just did (a +2, an undo): the
+// slices wait until that frame is drawn, as after a scramble taken.
+const yieldToFrame = () => bg.timer && afterFrame();
+
+export { randomMoves, makeScramble, nextScramble, startScrambler, stopScrambler, describeScramble, yieldToFrame };
