@@ -387,19 +387,18 @@ export function renderTimerView() {
   const s = store.get(o.sessionId) ?? store.currentSession(o.N);
   o.sessionId = s.id;
   $('tvTitle').textContent = `Timer · ${sizeName(o.N)}`;
-  const sel = $('tvSession');
-  sel.replaceChildren(
-    ...[2, 3, 4].map((N) => {
-      const g = el('optgroup', { label: sizeName(N) });
-      for (const x of store.list(N)) g.append(el('option', { value: x.id, textContent: `${x.name} (${x.solves.length})` }));
-      return g;
-    }),
-  );
-  sel.value = s.id;
+  showSessions($('tvSession'), s);
   if (document.activeElement !== $('tvName')) $('tvName').value = s.name;
   $('tvScramble').textContent = o.scramble.join(' ');
   const canvas = $('tvCube');
-  requestAnimationFrame(() => canvas.isConnected && drawCube(canvas, o.N, scrambledFrom(o.N, o.scramble)));
+  // Drawn again only for another scramble or size: a +2 or an undo leaves the picture as it is.
+  requestAnimationFrame(() => {
+    if (!canvas.isConnected) return;
+    const drawn = `${o.N}|${o.scramble.join(' ')}|${canvas.clientWidth}x${canvas.clientHeight}|${window.devicePixelRatio}`;
+    if (canvas.dataset.drawn === drawn) return;
+    canvas.dataset.drawn = drawn;
+    drawCube(canvas, o.N, scrambledFrom(o.N, o.scramble));
+  });
   const st = renderStats($('tvStats'), s);
   o.stats = st;
   renderChart($('tvChart'), s.solves, st);
@@ -414,6 +413,30 @@ export function renderTimerView() {
     else if (!o.root.contains(document.activeElement)) o.root.querySelector('.tv-pad').focus();
   }
   showTimerFace();
+}
+
+// The sessions of every puzzle in the select, each with its count: the
+// options change in place while the same sessions are listed (a solve
+// added changes one count), and are made anew only when the list changes.
+function showSessions(sel, shown) {
+  const want = [2, 3, 4].map((N) => store.list(N).map((x) => ({ id: x.id, text: `${x.name} (${x.solves.length})` })));
+  const groups = sel.children;
+  const same = groups.length === 3 && want.every((list, g) => groups[g].children.length === list.length && list.every((x, i) => groups[g].children[i].value === x.id));
+  if (same) {
+    want.forEach((list, g) => list.forEach((x, i) => {
+      const option = groups[g].children[i];
+      if (option.textContent !== x.text) option.textContent = x.text;
+    }));
+  } else {
+    sel.replaceChildren(
+      ...want.map((list, g) => {
+        const group = el('optgroup', { label: sizeName(g + 2) });
+        for (const x of list) group.append(el('option', { value: x.id, textContent: x.text }));
+        return group;
+      }),
+    );
+  }
+  if (sel.value !== shown.id) sel.value = shown.id;
 }
 
 // The list of times draws only the rows in view (every row is one height),
