@@ -15,15 +15,23 @@
 //    served as the page tests serve it):
 //   - import of a file of --solves solves (default 100,000) into a fresh
 //     profile: goal ≤ 2 s from choosing the file to the message;
-//   - a few solves in a short session first, as the floor of this machine;
+//   - two floors of this machine, measured first: a key on an empty page
+//     in the same browser up to its next frame (what a frame costs at all),
+//     and a few solves in a short session of the timer (what the view costs
+//     whatever the history), once the page's start-up work is done;
 //   - the timer view at that size: each solve added (the key that stops the
 //     clock, the view redrawn with its statistics, chart and list, up to
-//     the next frame): goal ≤ 50 ms; also +2 on the last solve and undo;
+//     the next frame): goal ≤ 50 ms, median and worst; also +2 on the last
+//     solve and undo, --rounds times each (median and worst); each figure
+//     also as beyond the empty page's floor;
 //   - reopening the page with that history (the store loading it);
 //   - with --store N (e.g. 1000000): N solves written to the page's store in
 //     batches and read back by a reopened page, to show the store holds them.
 //   - with --profile: where the time of the solves at that size goes (the
-//     engine's sampling profiler, self time by function, the top 15).
+//     engine's sampling profiler, self time by function, the top 15),
+//     sampled only around the stopping key and the next frame (from just
+//     before the key to the profiler's stop, so the background work that
+//     resumes after the frame shows a little too).
 //
 // --stats-only or --page-only runs one part.
 //
@@ -144,8 +152,9 @@ const openTimer = (page) =>
   });
 
 // One solve by synthetic keys on the pad; returns the time the stopping key
-// took to handle, and to the next frame (the redraw painted).
-const oneSolve = (page) =>
+// took to handle, and to the next frame (the redraw painted). `around`
+// (optional) runs before and after the stopping key's part.
+const startClock = (page) =>
   page.evaluate(async () => {
     const pad = document.querySelector('.tv-pad');
     const key = (type) => pad.dispatchEvent(new KeyboardEvent(type, { key: ' ', code: 'Space', bubbles: true, cancelable: true }));
@@ -154,6 +163,11 @@ const oneSolve = (page) =>
     await wait(400);
     key('keyup');
     await wait(30);
+  });
+const stopClock = (page, selector = '.tv-pad') =>
+  page.evaluate(async (sel) => {
+    const pad = document.querySelector(sel);
+    const key = (type) => pad.dispatchEvent(new KeyboardEvent(type, { key: ' ', code: 'Space', bubbles: true, cancelable: true }));
     const t0 = performance.now();
     key('keydown');
     void document.body.offsetHeight;
@@ -162,7 +176,55 @@ const oneSolve = (page) =>
     const frame = performance.now() - t0;
     key('keyup');
     return { handled, frame };
+  }, selector);
+async function oneSolve(page, around = null) {
+  await startClock(page);
+  if (around) await around.before();
+  const r = await stopClock(page);
+  if (around) await around.after();
+  return r;
+}
+
+// The floor of a frame: the same key on an empty page of the same browser,
+// whose listener only changes the digits it shows, up to the next frame.
+async function emptyFloor(context, n) {
+  const page = await context.newPage();
+  await page.setContent('<!doctype html><title>floor</title><div class="tv-pad" tabindex="0">0.00</div>');
+  await page.evaluate(() => {
+    const pad = document.querySelector('.tv-pad');
+    pad.addEventListener('keydown', () => (pad.textContent = (performance.now() / 1000).toFixed(2)));
   });
+  const out = [];
+  for (let i = 0; i < n; i++) {
+    await page.waitForTimeout(100);
+    out.push(await stopClock(page));
+  }
+  await page.close();
+  return out;
+}
+
+// Waits until the page has no background work left: the last ten idle
+// periods average 25 ms or more (while the scrambler's slices run they are
+// a few ms; the timer's face, redrawn every 30 ms, caps them near 50 and 10
+// in turn). Resolves to the time that took, at most `most` ms.
+const settle = (page, most = 60_000) =>
+  page.evaluate(
+    (limit) =>
+      new Promise((done) => {
+        const t0 = performance.now();
+        const last = [];
+        const look = () =>
+          requestIdleCallback((d) => {
+            last.push(d.timeRemaining());
+            if (last.length > 10) last.shift();
+            const calm = last.length === 10 && last.reduce((a, b) => a + b, 0) / 10 >= 25;
+            if (calm || performance.now() - t0 > limit) done(performance.now() - t0);
+            else look();
+          });
+        look();
+      }),
+    most,
+  );
 
 const timed = (page, fn) =>
   page.evaluate(async (src) => {
@@ -179,20 +241,25 @@ async function pageCost() {
   const dir = mkdtempSync(join(tmpdir(), 'qprism-bench-practice-'));
   const profile = join(dir, 'profile');
   const report = [];
-  const goal = (name, value, limit) => report.push(`${name.padEnd(44)} ${f(value).padStart(12)}   goal ≤ ${limit} ms   ${value <= limit ? 'met' : 'MISSED'}`);
+  const goal = (name, value, limit, floor = null) =>
+    report.push(`${name.padEnd(48)} ${f(value).padStart(10)}${floor == null ? ''.padStart(20) : `  beyond ${f(value - floor).padStart(9)}`}   goal ≤ ${limit} ms   ${value <= limit ? 'met' : 'MISSED'}`);
   try {
     const file = join(dir, 'history.json');
     writeFileSync(file, exportFile(SOLVES));
     let { page, close } = await openPage({ profile });
+    const floorEmpty = await emptyFloor(page.context(), Math.max(10, ROUNDS));
+    const empty = median(floorEmpty.map((x) => x.frame));
+    console.log(`a key on an empty page (floor): to next frame median ${f(empty)}, max ${f(max(floorEmpty.map((x) => x.frame)))}`);
     await openTimer(page);
     await page.waitForFunction(() => !/Opening/.test(document.getElementById('tvSession').textContent));
+    console.log(`start-up work done (scrambles made ahead, solver rehearsed) after ${f(await settle(page))} more`);
 
     // The same solve in a short session, in the same run: what the machine
-    // and the rest of the view cost, whatever the history (the scrambler among them).
+    // and the rest of the view cost, whatever the history.
     const small = [];
-    for (let i = 0; i < Math.max(5, ROUNDS / 2); i++) small.push(await oneSolve(page));
+    for (let i = 0; i < Math.max(5, ROUNDS); i++) small.push(await oneSolve(page));
     const floor = median(small.map((x) => x.frame));
-    console.log(`solve added in a short session (floor): to next frame median ${f(floor)}, max ${f(max(small.map((x) => x.frame)))}`);
+    console.log(`solve added in a short session (floor): handled median ${f(median(small.map((x) => x.handled)))}; to next frame median ${f(floor)}, max ${f(max(small.map((x) => x.frame)))}; the first solves ${small.slice(0, 3).map((x) => f(x.frame)).join(', ')}`);
 
     const t0 = performance.now();
     await page.setInputFiles('#tvImportFile', file);
@@ -203,38 +270,53 @@ async function pageCost() {
 
     await page.selectOption('#tvSession', { label: `Bench (${SOLVES})` });
     await page.waitForTimeout(500);
+    // The profiler runs only from the stopping key to the next frame.
     const cdp = PROFILE ? await page.context().newCDPSession(page) : null;
+    const self = new Map();
+    let around = null;
     if (cdp) {
       await cdp.send('Profiler.enable');
-      await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
-      await cdp.send('Profiler.start');
+      await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
+      around = {
+        before: () => cdp.send('Profiler.start'),
+        async after() {
+          const { profile: prof } = await cdp.send('Profiler.stop');
+          const byId = new Map(prof.nodes.map((n) => [n.id, n]));
+          prof.samples.forEach((id, i) => {
+            const c = byId.get(id).callFrame;
+            const name = `${c.functionName || '(anonymous)'} ${c.url.split('/').slice(-2).join('/')}:${c.lineNumber + 1}`;
+            self.set(name, (self.get(name) ?? 0) + (prof.timeDeltas[i] ?? 0) / 1000);
+          });
+        },
+      };
     }
     const solves = [];
-    for (let i = 0; i < ROUNDS; i++) solves.push(await oneSolve(page));
+    for (let i = 0; i < ROUNDS; i++) solves.push(await oneSolve(page, around));
     if (cdp) {
-      // Self time per function over the rounds, idle and the waits left out.
-      const { profile: prof } = await cdp.send('Profiler.stop');
-      const byId = new Map(prof.nodes.map((n) => [n.id, n]));
-      const self = new Map();
-      const dt = prof.timeDeltas;
-      prof.samples.forEach((id, i) => {
-        const n = byId.get(id);
-        const c = n.callFrame;
-        const name = `${c.functionName || '(anonymous)'} ${c.url.split('/').slice(-2).join('/')}:${c.lineNumber + 1}`;
-        self.set(name, (self.get(name) ?? 0) + (dt[i] ?? 0) / 1000);
-      });
+      // Self time per function, idle and the profiler's own start left out
+      // ("(program)": the engine outside any script, the profiler among it).
       const top = [...self].filter(([k]) => !/^\(idle\)|^\(program\)/.test(k)).sort((a, b) => b[1] - a[1]).slice(0, 15);
-      console.log(`profile of ${ROUNDS} solves at ${SOLVES} (self time, ms per solve):`);
+      console.log(`profile of ${ROUNDS} solves at ${SOLVES}, stopping key to next frame (self time, ms per solve; the layout the bench forces shows as "(anonymous) :1"):`);
       for (const [k, v] of top) console.log(`  ${(v / ROUNDS).toFixed(2).padStart(8)}  ${k}`);
     }
-    console.log(`solve added at ${SOLVES}: handled median ${f(median(solves.map((x) => x.handled)))}, max ${f(max(solves.map((x) => x.handled)))}; to next frame median ${f(median(solves.map((x) => x.frame)))}, max ${f(max(solves.map((x) => x.frame)))}`);
-    goal(`solve added at ${SOLVES} (to next frame, median)`, median(solves.map((x) => x.frame)), SOLVE_GOAL);
-    goal(`solve added at ${SOLVES} (to next frame, worst of ${ROUNDS})`, max(solves.map((x) => x.frame)), SOLVE_GOAL);
-    report.push(`  (the same in a short session: ${f(floor)}; the history adds ${f(median(solves.map((x) => x.frame)) - floor)})`);
-    const plus = await timed(page, "document.querySelector('[aria-label^=\"+2 for solve\"]').click()");
-    goal('+2 on the newest solve (to next frame)', plus.frame, SOLVE_GOAL);
-    const undo = await timed(page, "document.getElementById('tvUndo').click()");
-    goal('undo (to next frame)', undo.frame, SOLVE_GOAL);
+    const frames = solves.map((x) => x.frame);
+    console.log(`solve added at ${SOLVES}, each to next frame: ${frames.map((x) => x.toFixed(0)).join(' ')} ms`);
+    console.log(`solve added at ${SOLVES}: handled median ${f(median(solves.map((x) => x.handled)))}, max ${f(max(solves.map((x) => x.handled)))}; to next frame median ${f(median(frames))}, max ${f(max(frames))}`);
+    goal(`solve added at ${SOLVES} (to next frame, median)`, median(frames), SOLVE_GOAL, empty);
+    goal(`solve added at ${SOLVES} (to next frame, worst of ${ROUNDS})`, max(frames), SOLVE_GOAL, empty);
+    goal('solve added in a short session (median)', floor, SOLVE_GOAL, empty);
+    report.push(`  (the history adds ${f(median(frames) - floor)} to the short session's median)`);
+    // +2 given and taken back on the newest solve, then each undone.
+    const plus = [];
+    for (let i = 0; i < ROUNDS; i++) plus.push((await timed(page, "document.querySelector('[aria-label^=\"+2 for solve\"]').click()")).frame);
+    goal(`+2 on the newest solve (median of ${ROUNDS})`, median(plus), SOLVE_GOAL, empty);
+    goal(`+2 on the newest solve (worst of ${ROUNDS})`, max(plus), SOLVE_GOAL, empty);
+    const undo = [];
+    for (let i = 0; i < ROUNDS; i++) undo.push((await timed(page, "document.getElementById('tvUndo').click()")).frame);
+    console.log(`+2 each: ${plus.map((x) => x.toFixed(0)).join(' ')} ms; undo each: ${undo.map((x) => x.toFixed(0)).join(' ')} ms`);
+    goal(`undo (median of ${ROUNDS})`, median(undo), SOLVE_GOAL, empty);
+    goal(`undo (worst of ${ROUNDS})`, max(undo), SOLVE_GOAL, empty);
+    report.push(`  (beyond: less the empty page's key to next frame, ${f(empty)}, measured in this run)`);
     await page.waitForTimeout(500);
     await close();
 

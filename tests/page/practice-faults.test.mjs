@@ -32,7 +32,93 @@ const read = (page) =>
     newest: document.querySelector('#tvTimes .tv-time .tv-t')?.textContent ?? null,
   }));
 
+// A file of `n` 3×3 solves in one session "Many", every 53rd a DNF and
+// now and then a ten-minute one; `extra` joins the file's top level.
+async function importMany(page, n, extra = {}) {
+  const solves = Array.from({ length: n }, (_, i) => ({ id: `t${i}`, ms: i % 997 === 5 ? 600000 : 9000 + ((i * 37) % 5000), penalty: i % 53 === 0 ? 'DNF' : '', scramble: "R U R' U'", date: new Date(1.7e12 + i * 60000).toISOString() }));
+  const file = JSON.stringify({ format: 'q-prism-practice', version: 2, sessions: [{ id: 'many', puzzle: 3, name: 'Many', created: new Date(1.7e12).toISOString(), solves }], ...extra });
+  await page.setInputFiles('#tvImportFile', { name: 'many.json', mimeType: 'application/json', buffer: Buffer.from(file) });
+  await page.waitForFunction(() => /Imported/.test(document.getElementById('tvMsg').textContent));
+  await page.selectOption('#tvSession', { label: `Many (${n})` });
+}
+
 const cases = [
+  ['undoing an import takes back the case drill times it brought, in memory and stored', async (page) => {
+    await openTimer(page);
+    await page.waitForFunction(() => !/Opening/.test(document.getElementById('tvSession').textContent));
+    const date = new Date(1.7e12).toISOString();
+    await importMany(page, 3, { cases: { times: { 'pll:T': [{ ms: 1500, date }], 'oll:27': [{ ms: 2100, date }] }, own: { 'pll:T': "R U R' U'" }, recognition: { 'pll:Y': [{ ms: 800, date, right: true }] } } });
+    const held = () =>
+      page.evaluate(async () => {
+        const { store } = await import('./practice/practice-store.js');
+        await store.flush();
+        const { idbBackend } = await import('./practice/idb-backend.js');
+        const stored = (await (await idbBackend()).load()).cases;
+        const ids = (c) => [...Object.keys(c.times ?? {}), ...Object.keys(c.recognition ?? {}), ...Object.keys(c.own ?? {})].sort();
+        return { shown: ids({ times: store.caseTimes(), recognition: store.recognitionTimes(), own: store.ownAlgorithms() }), stored: ids(stored ?? {}) };
+      });
+    assert.deepEqual(await held(), { shown: ['oll:27', 'pll:T', 'pll:T', 'pll:Y'], stored: ['oll:27', 'pll:T', 'pll:T', 'pll:Y'] });
+    assert.match((await read(page)).undo, /Undo import/);
+    await page.click('#tvUndo');
+    assert.deepEqual(await held(), { shown: [], stored: [] }, 'nothing the import brought is left');
+    assert.doesNotMatch((await read(page)).sessions.join(), /Many/);
+  }],
+  ['Tab from a solve\'s comment moves within its detail, and the comment is kept', async (page) => {
+    await openTimer(page);
+    await page.waitForFunction(() => !/Opening/.test(document.getElementById('tvSession').textContent));
+    for (const t of ['12.34', '13.45']) {
+      await page.focus('#tvTyped');
+      await page.keyboard.type(t);
+      await page.keyboard.press('Enter');
+    }
+    await page.click('#tvTimes .tv-time .tv-t');
+    const at = () => page.evaluate(() => (document.activeElement.closest('#tvDetail') ? document.activeElement.id || document.activeElement.tagName : `outside: ${document.activeElement.tagName}`));
+    for (const [keys, words] of [[['Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Tab'], 'fast'], [['Shift+Tab', 'Shift+Tab', 'Shift+Tab'], 'fast, then slow']]) {
+      await page.focus('#tvComment');
+      await page.fill('#tvComment', words);
+      const went = [];
+      for (const k of keys) {
+        await page.keyboard.press(k);
+        went.push(await at());
+      }
+      assert.ok(went.every((w) => !w.startsWith('outside')), `${keys[0]}: ${went.join(' → ')}`);
+      assert.equal(await page.evaluate(() => document.querySelector('#tvTimes .tv-meta').textContent.split(' · ')[0]), `“${words}”`);
+    }
+  }],
+  ['solve numbers of five digits stay clear of their times', async (page) => {
+    await openTimer(page);
+    await page.waitForFunction(() => !/Opening/.test(document.getElementById('tvSession').textContent));
+    await importMany(page, 10_012);
+    const rows = await page.evaluate(() =>
+      [...document.querySelectorAll('#tvTimes .tv-time')].slice(0, 6).map((li) => {
+        // The text itself, wherever its box ends.
+        const box = (e) => {
+          const r = document.createRange();
+          r.selectNodeContents(e);
+          return r.getBoundingClientRect();
+        };
+        const [n, t] = [box(li.querySelector('.tv-n')), box(li.querySelector('.tv-t'))];
+        return { n: li.querySelector('.tv-n').textContent, clear: n.right <= t.left, tLeft: Math.round(t.left) };
+      }));
+    assert.deepEqual(rows.map((r) => r.n), ['10012.', '10011.', '10010.', '10009.', '10008.', '10007.']);
+    assert.deepEqual(rows.filter((r) => !r.clear), []);
+    assert.equal(new Set(rows.map((r) => r.tLeft)).size, 1, 'the times line up');
+  }],
+  ['at 880×600 the chart\'s legend, with what it does not draw, is one line', async (page) => {
+    await page.setViewportSize({ width: 880, height: 600 });
+    await openTimer(page);
+    await page.waitForFunction(() => !/Opening/.test(document.getElementById('tvSession').textContent));
+    await importMany(page, 12_000);
+    const legend = await page.evaluate(() => {
+      const spans = [...document.querySelectorAll('.tv-legend span')];
+      const note = spans.find((x) => /not drawn/.test(x.textContent));
+      return { tops: new Set(spans.map((x) => Math.round(x.getBoundingClientRect().top))).size, note: note?.textContent, title: note?.title, lines: Math.round(note.getBoundingClientRect().height / parseFloat(getComputedStyle(note).lineHeight)) };
+    });
+    assert.equal(legend.tops, 1, 'keys and note on one line');
+    assert.equal(legend.lines, 1, 'the note itself on one line');
+    assert.match(legend.note, /^not drawn: 227 DNF, 13 over /);
+    assert.equal(legend.title, legend.note, 'the whole note in its title');
+  }],
   ['a full solve stepped past its end keeps its card, its way back to the timer and its scramble', async (page) => {
     const scramble = await page.evaluate(() => {
       document.querySelector('[data-size="3"]').click();

@@ -312,3 +312,46 @@ test('case drill times and own algorithms are kept, moved, exported, imported on
   await d.flush();
   assert.deepEqual(await odd.readCases(), { v: 9, times: 'later' });
 });
+
+test('undoing an import takes back the case data it brought and keeps what came since', async () => {
+  const at = 1_600_000_000_000;
+  const times = (n, from = 0) => Array.from({ length: n }, (_, i) => ({ ms: 1000 + from + i, at: at + (from + i) * 1000 }));
+  const session = { id: 'imp', puzzle: 3, name: 'Imported', created: new Date(at).toISOString(), solves: [{ id: 'x1', ms: 9000, penalty: '', scramble: 'R', date: new Date(at).toISOString() }] };
+  // The export writes a moment as a date.
+  const dated = (m) => Object.fromEntries(Object.entries(m ?? {}).map(([id, l]) => [id, l.map(({ at: t, ...x }) => ({ ...x, date: new Date(t).toISOString() }))]));
+  const file = (cases, sessions = [session]) => JSON.stringify({ format: 'q-prism-practice', version: 2, sessions, cases: { own: {}, ...cases, times: dated(cases.times), recognition: dated(cases.recognition) } });
+  const cases = [
+    // name, what is stored first, the file, what to check after the undo
+    ['drill times, answers and an own algorithm that came with sessions', async (st) => st.addCaseTime('pll:T', 500),
+      file({ times: { 'pll:T': times(2, 10), 'oll:27': times(1) }, recognition: { 'pll:Y': [{ ms: 700, at, right: true }] }, own: { 'pll:Y': "R U R'" } }),
+      { times: ['pll:T'], recognition: [], own: {} }],
+    ['case data alone, undone from whichever session is shown', null,
+      file({ times: { 'oll:27': times(3) } }, []),
+      { times: [], recognition: [], own: {} }],
+    ['a case list at its cap gets back the times the import pushed out', async (st) => {
+      for (const t of times(200, 300)) st.addCaseTime('pll:A', t.ms);
+    }, file({ times: { 'pll:A': times(5, 9e6) } }), { times: ['pll:A'], recognition: [], own: {} }],
+  ];
+  for (const [name, first, text, want] of cases) {
+    const b = memoryBackend();
+    const st = await opened(b);
+    const shown = st.currentSession(3);
+    if (first) await first(st);
+    const before = structuredClone(st.caseTimes());
+    const r = await st.importText(text);
+    assert.ok(r.caseTimes + r.recognition > 0, `${name}: the import added case data`);
+    // A drill time after the import stays through its undo.
+    st.addCaseTime('pll:U', 321);
+    assert.equal(st.undoLabel(JSON.parse(text).sessions.length ? 'imp' : shown.id), 'import', name);
+    assert.equal(st.undo(JSON.parse(text).sessions.length ? 'imp' : shown.id), 'import', name);
+    await st.flush();
+    const left = { ...before, 'pll:U': st.caseTimes()['pll:U'] };
+    assert.deepEqual(st.caseTimes(), left, `${name}: the times as they were, with the later one`);
+    assert.deepEqual(Object.keys(st.caseTimes()).filter((id) => id !== 'pll:U').sort(), want.times, name);
+    assert.deepEqual(Object.keys(st.recognitionTimes()), want.recognition, name);
+    assert.deepEqual(st.ownAlgorithms(), want.own, name);
+    assert.equal(st.get('imp'), null, `${name}: the session it added is gone`);
+    const reopened = await opened(b);
+    assert.deepEqual([reopened.caseTimes(), reopened.recognitionTimes(), reopened.ownAlgorithms()], [st.caseTimes(), st.recognitionTimes(), st.ownAlgorithms()], `${name}: stored so`);
+  }
+});

@@ -71,3 +71,42 @@ test('the chart model: DNFs counted, one mark per solve while they fit, a summar
   }
   assert.equal(chartModel([DNF, 12000], sessionStats([{ ms: 1, penalty: 'DNF' }, { ms: 12000, penalty: '' }]), W, H).empty, true, 'one finished time draws no chart');
 });
+
+test('the range of a session with DNFs among its times is that of its finished times, quartiles as a sort gives them', () => {
+  // The outlier bound taken the plain way: an even sample of the finished
+  // times, sorted, read at a quarter and three quarters.
+  const reference = (times) => {
+    const finite = times.filter((t) => t !== DNF);
+    const lo = finite.reduce((a, t) => Math.min(a, t), Infinity);
+    let hi = finite.reduce((a, t) => Math.max(a, t), -Infinity);
+    if (finite.length >= 20) {
+      const every = Math.max(1, Math.floor(finite.length / 20000));
+      const sample = finite.filter((_, i) => i % every === 0).sort((a, b) => a - b);
+      const q1 = sample[Math.floor(sample.length * 0.25)];
+      const q3 = sample[Math.floor(sample.length * 0.75)];
+      hi = Math.min(hi, q3 + 3 * Math.max(q3 - q1, 100));
+    }
+    const above = finite.filter((t) => t > hi).length;
+    return { lo, hi: hi - lo < 100 ? lo + 100 : hi, above, count: finite.length };
+  };
+  let seed = 3;
+  const rnd = () => ((seed = (seed * 1103515245 + 12345) % 2 ** 31) / 2 ** 31);
+  // `step` 0: times all different (fractions of a millisecond do here).
+  const session = (n, dnfRate, spread, step = 0) =>
+    Float64Array.from({ length: n }, () => {
+      if (rnd() < dnfRate) return DNF;
+      const t = rnd() * spread;
+      return 9000 + (step ? Math.floor(t / step) * step : t) + (rnd() < 0.01 ? 400000 : 0);
+    });
+  const cases = [
+    ['19 times: too few to call any an outlier', session(19, 0.1, 3000)],
+    ['20 finished among DNFs', Float64Array.from([...session(20, 0, 3000), DNF, DNF])],
+    ['a few distinct times, many ties', session(5000, 0.05, 30, 10)],
+    ['past the sample size, every second time read', session(45_001, 0.03, 6000)],
+    ['a hundred thousand, DNFs spread through', session(100_000, 0.02, 9000)],
+    ['a hundred thousand in whole hundredths, many ties', session(100_000, 0.02, 9000, 10)],
+    ['all DNF but two', Float64Array.from([DNF, 12000, DNF, 12500, DNF])],
+  ];
+  for (const [name, times] of cases) assert.deepEqual(timeRange(times), reference([...times]), name);
+  assert.equal(timeRange(Float64Array.from([DNF, DNF])), null, 'no finished time, no range');
+});

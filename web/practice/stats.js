@@ -54,6 +54,16 @@ function lowest(values) {
   return at < 0 ? { value: null, at: -1 } : { value: values[at], at };
 }
 
+// lowest(values), where the first `keep` values are as they were when
+// their lowest was `was`: while that one is among them, only the values
+// after them are looked at (an earlier equal value wins, as in lowest).
+function lowestAfter(values, keep, was) {
+  if (!was || was.at < 0 || was.at >= keep) return lowest(values);
+  let at = was.at;
+  for (let i = keep; i < values.length; i++) if (values[i] < values[at]) at = i;
+  return { value: values[at], at };
+}
+
 // The first index in sorted `a` whose value is not below `t`.
 function lowerBound(a, t) {
   let lo = 0;
@@ -132,53 +142,94 @@ function rollingMean(times, n, firstEnd = n - 1) {
 // added, a penalty near the end) leave most windows as they were.
 const made = new WeakMap();
 
+// A block of numbers of at least `n`, `buf` itself while it is big enough,
+// else one with room for an eighth more, holding `buf`'s first `keep`. A session of 100,000
+// solves would otherwise take six fresh blocks of 800 KB for every solve
+// added, and the first writes to fresh memory cost more than the sums.
+function room(buf, n, keep) {
+  if (buf && buf.length >= n) return buf;
+  const bigger = new Float64Array(Math.ceil(n * 1.125) + 64);
+  if (buf && keep) bigger.set(buf.subarray(0, keep));
+  return bigger;
+}
+
+// How many of `solves` from the first still have the effective time in
+// `times` (up to `upto`). A loop of its own, the one a session of 100,000
+// runs through at every change: kept apart from the rarer work on what
+// changed, so that a first change of a new kind leaves it compiled.
+function unchanged(solves, times, upto) {
+  let i = 0;
+  while (i < upto && times[i] === effective(solves[i])) i++;
+  return i;
+}
+
+function takeTime(sums, t) {
+  if (sums.worst === null || t > sums.worst) sums.worst = t;
+  if (t !== DNF) {
+    sums.finished++;
+    sums.total += t;
+  }
+}
+
+function dropTime(sums, t) {
+  if (t === sums.worst) sums.worstLeft = true;
+  if (t !== DNF) {
+    sums.finished--;
+    sums.total -= t;
+  }
+}
+
 // The whole table a session shows. `solves` are oldest first. Each row's
 // `series[j]` is the average of the window that ends at solve j + n - 1;
 // `bestEnd` is the solve that ends the first window with the best value.
 // `times` are the solves' effective times. Series and times are
-// Float64Arrays: copied and compared as blocks of numbers, which a session
-// of 100,000 solves needs for every solve added.
+// Float64Arrays, views of blocks kept for the next table of the same list:
+// a table holds until the next one of its list is made, which the view
+// does for every change.
 function sessionStats(solves, key = solves) {
-  const times = new Float64Array(solves.length);
-  for (let i = 0; i < solves.length; i++) times[i] = effective(solves[i]);
+  const n = solves.length;
   // Windows that end before the first time that changed since the last
   // table of this list are taken from it (the list may have been changed
   // in place: a penalty, a solve added or taken away).
   const before = made.get(key);
-  let same = 0;
-  if (before) {
-    const old = before.times;
-    const m = Math.min(old.length, times.length);
-    while (same < m && old[same] === times[same]) same++;
+  const oldCount = before ? before.times.length : 0;
+  const keepTimes = Math.min(oldCount, n);
+  const timesBuf = room(before && before.blocks.times, n, keepTimes);
+  // The count, sum and worst of the finished times follow the times that
+  // change (the sums are of whole milliseconds, so exact in any order); the
+  // worst is looked for again only when a time as slow leaves.
+  const sums = { finished: before ? before.finished : 0, total: before ? before.blocks.total : 0, worst: before ? before.worst : null, worstLeft: false };
+  const same = unchanged(solves, timesBuf, keepTimes);
+  for (let i = same; i < n; i++) {
+    if (i < keepTimes) dropTime(sums, timesBuf[i]);
+    timesBuf[i] = effective(solves[i]);
+    takeTime(sums, timesBuf[i]);
   }
+  for (let i = n; i < oldCount; i++) dropTime(sums, timesBuf[i]); // the list got shorter
+  let { finished, total, worst } = sums;
+  const times = timesBuf.subarray(0, n);
+  if (sums.worstLeft) {
+    worst = null;
+    for (let i = 0; i < n; i++) if (worst === null || times[i] > worst) worst = times[i];
+  }
+  const blocks = { times: timesBuf, rows: {}, total };
   const rows = [];
-  const add = (name, n, roll) => {
-    const keep = before ? Math.min(Math.max(0, same - n + 1), before.rows.find((r) => r.name === name).series.length) : 0;
-    const fresh = roll(times, n, n - 1 + keep);
-    let series = fresh;
-    if (keep) {
-      series = new Float64Array(keep + fresh.length);
-      series.set(before.rows.find((r) => r.name === name).series.subarray(0, keep));
-      series.set(fresh, keep);
-    }
-    const top = lowest(series);
-    rows.push({ name, n, current: series.length ? series[series.length - 1] : null, best: top.value, bestEnd: top.at < 0 ? -1 : top.at + n - 1, series });
+  const add = (name, size, roll) => {
+    const old = before ? before.rows.find((r) => r.name === name) : null;
+    const keep = old ? Math.min(Math.max(0, same - size + 1), old.series.length) : 0;
+    const fresh = roll(times, size, size - 1 + keep);
+    const buf = room(before && before.blocks.rows[name], keep + fresh.length, keep);
+    buf.set(fresh, keep);
+    blocks.rows[name] = buf;
+    const series = buf.subarray(0, keep + fresh.length);
+    const top = lowestAfter(series, keep, old ? { value: old.best, at: old.bestEnd < 0 ? -1 : old.bestEnd - size + 1 } : null);
+    rows.push({ name, n: size, current: series.length ? series[series.length - 1] : null, best: top.value, bestEnd: top.at < 0 ? -1 : top.at + size - 1, series });
   };
   add('mo3', 3, rollingMean);
-  for (const n of SIZES) add(`ao${n}`, n, rollingTrimmed);
-  let finished = 0;
-  let total = 0;
-  let worst = null;
-  for (const t of times) {
-    if (worst === null || t > worst) worst = t;
-    if (t !== DNF) {
-      finished++;
-      total += t;
-    }
-  }
-  const single = lowest(times);
+  for (const size of SIZES) add(`ao${size}`, size, rollingTrimmed);
+  const single = lowestAfter(times, same, before ? { value: before.best, at: before.bestAt } : null);
   const st = {
-    count: times.length,
+    count: n,
     finished,
     best: single.value,
     bestAt: single.at,
@@ -187,6 +238,8 @@ function sessionStats(solves, key = solves) {
     rows,
     times,
   };
+  // Not enumerable: a table compares equal to one made afresh.
+  Object.defineProperty(st, 'blocks', { value: blocks });
   made.set(key, st);
   return st;
 }

@@ -20,6 +20,48 @@ import { parseImport, exportJSON as toJSON, exportCSV as toCSV, cleanSolve, clea
 import { readCases, mergeCases, mergeRecognition, caseIdOk, cleanCaseTime, cleanAnswer, cleanOwn, CASES_VERSION, MAX_CASE_TIMES } from './import-formats.js';
 import { CASES_KEY, LEGACY_KEY, META_KEY, RECOGNITION_KEY, SESSION_PREFIX, readLocal } from './local-entries.js';
 
+// An undo step that any session shown may undo.
+const ANY = 'any';
+
+// What an import changed in the case record, from `before` to `after`: per
+// list (times, recognition) and case, the entries it added and the ones the
+// cap on a case's list pushed out; the own algorithms it added.
+const entryKey = (t) => `${t.at}:${t.ms}`;
+function casesAdded(before, after) {
+  const out = { times: {}, recognition: {}, own: {} };
+  for (const field of ['times', 'recognition'])
+    for (const [id, list] of Object.entries(after[field])) {
+      const had = before[field][id] ?? [];
+      const old = new Set(had.map(entryKey));
+      const now = new Set(list.map(entryKey));
+      const added = list.filter((t) => !old.has(entryKey(t)));
+      const pushedOut = had.filter((t) => !now.has(entryKey(t)));
+      if (added.length || pushedOut.length) out[field][id] = { added, pushedOut };
+    }
+  for (const [id, text] of Object.entries(after.own)) if (!(id in before.own)) out.own[id] = text;
+  return Object.values(out).some((m) => Object.keys(m).length) ? out : null;
+}
+
+// `cases` without what an import added (casesAdded), keeping what came
+// since: times added later stay, those the import pushed out come back
+// (within the cap), an own algorithm goes only if it is still the imported one.
+function casesWithout(cases, added) {
+  const next = { times: { ...cases.times }, own: { ...cases.own }, recognition: { ...cases.recognition } };
+  for (const field of ['times', 'recognition'])
+    for (const [id, { added: gone, pushedOut }] of Object.entries(added[field])) {
+      const drop = new Set(gone.map(entryKey));
+      const list = (next[field][id] ?? []).filter((t) => !drop.has(entryKey(t)));
+      const have = new Set(list.map(entryKey));
+      for (const t of pushedOut) if (!have.has(entryKey(t))) list.push(t);
+      list.sort((a, b) => a.at - b.at);
+      if (list.length > MAX_CASE_TIMES) list.splice(0, list.length - MAX_CASE_TIMES);
+      if (list.length) next[field][id] = list;
+      else delete next[field][id];
+    }
+  for (const [id, text] of Object.entries(added.own)) if (next.own[id] === text) delete next.own[id];
+  return next;
+}
+
 const randomId = (prefix) => `${prefix}${Date.now().toString(36)}${Math.random().toString(36).slice(2, 10)}`;
 const OPENING = '~opening-';
 
@@ -340,13 +382,17 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
 
   // Undoes the last change made in the given session (or any, without
   // one); changes in other sessions stay. Returns what it undid.
-  const concerns = (step, sessionId) => sessionId == null || step.sessions.includes(sessionId);
+  const concerns = (step, sessionId) => sessionId == null || step.sessions === ANY || step.sessions.includes(sessionId);
   function undo(sessionId) {
     let i = undoStack.length - 1;
     while (i >= 0 && !concerns(undoStack[i], sessionId)) i--;
     if (i < 0) return null;
     const [step] = undoStack.splice(i, 1);
     const { batch } = apply(step.inverse);
+    if (step.cases && !casesBlocked) {
+      cases = casesWithout(cases, step.cases);
+      batch.cases = casesRecord();
+    }
     commit(batch, `undo ${step.label}`).catch(() => {});
     return step.label;
   }
@@ -360,7 +406,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   // session's from the one shown in its place.
   function undoAlsoFrom(sessionId) {
     const step = undoStack[undoStack.length - 1];
-    if (step && !step.sessions.includes(sessionId)) step.sessions.push(sessionId);
+    if (step && step.sessions !== ANY && !step.sessions.includes(sessionId)) step.sessions.push(sessionId);
   }
 
   // --- Case drills ----------------------------------------------------------------
@@ -468,10 +514,12 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
       const why = e && (e.name === 'QuotaExceededError' || /quota|full|space/i.test(e.message)) ? 'there is not enough room to keep them' : e && e.message ? e.message : String(e);
       throw new Error(`Nothing imported: ${why}. What was stored before is unchanged.`);
     }
+    const added = nextCases ? casesAdded(cases, nextCases) : null;
     if (nextCases) cases = nextCases;
-    // Undone as a whole from any session it added to (case drill times stay:
-    // a second import would add none of them again anyway).
-    if (ops.length) undoStack.push({ label: 'import', inverse, sessions: [...touched.keys()] });
+    // Undone as a whole from any session it added to, or from any session
+    // when it added case data alone: its sessions and solves, and the case
+    // drill times, recognition answers and own algorithms it brought.
+    if (ops.length || added) undoStack.push({ label: 'import', inverse, sessions: touched.size ? [...touched.keys()] : ANY, cases: added });
     return { kind: parsed.kind, sessions: newSessions, solves, into: touched.size, skipped, ...withCases };
   }
 

@@ -52,42 +52,83 @@ function solveTicks(count, most = 5) {
   return out;
 }
 
-// The time range drawn: every finished time, except that with enough of
-// them the slow outliers (past the upper quartile by three times the
-// spread between the quartiles) stay off the chart and are counted.
-// The quartiles of a long session come from an even sample of it: the
-// bound needs no more, and sorting 100,000 times for every solve would.
-function timeRange(finite) {
-  if (!finite.length) return null;
+// The time range drawn: every finished time (DNFs in `times` are passed
+// over), except that with enough of them the slow outliers (past the upper
+// quartile by three times the spread between the quartiles) stay off the
+// chart and are counted. The quartiles of a long session come from an even
+// sample of its finished times: the bound needs no more, and sorting
+// 100,000 times for every solve would.
+let scratch = new Float64Array(0); // the sample, kept for the next chart
+function timeRange(times) {
   let lo = Infinity;
   let hi = -Infinity;
-  for (const t of finite) {
+  let count = 0;
+  // Index loops: a for…of over a typed array takes about four times as long.
+  for (let i = 0; i < times.length; i++) {
+    const t = times[i];
+    if (t === DNF) continue;
+    count++;
     if (t < lo) lo = t;
     if (t > hi) hi = t;
   }
-  if (finite.length >= 20) {
-    const every = Math.max(1, Math.floor(finite.length / 20000));
-    const sample = new Float64Array(Math.ceil(finite.length / every));
-    for (let i = 0, j = 0; i < finite.length; i += every, j++) sample[j] = finite[i];
-    sample.sort();
-    const q1 = sample[Math.floor(sample.length * 0.25)];
-    const q3 = sample[Math.floor(sample.length * 0.75)];
+  if (!count) return null;
+  if (count >= 20) {
+    const every = Math.max(1, Math.floor(count / 20000));
+    const size = Math.ceil(count / every);
+    if (scratch.length < size) scratch = new Float64Array(size);
+    for (let i = 0, k = 0, j = 0; i < times.length; i++) {
+      if (times[i] === DNF) continue;
+      if (k++ % every === 0) scratch[j++] = times[i];
+    }
+    // The two places the sorted sample would hold, without sorting it.
+    const q3 = select(scratch, Math.floor(size * 0.75), 0, size - 1);
+    const q1 = select(scratch, Math.floor(size * 0.25), 0, Math.floor(size * 0.75) - 1);
     hi = Math.min(hi, q3 + 3 * Math.max(q3 - q1, 100));
   }
   let above = 0;
-  for (const t of finite) if (t > hi) above++;
+  for (let i = 0; i < times.length; i++) if (times[i] > hi && times[i] !== DNF) above++;
   if (hi - lo < 100) hi = lo + 100;
-  return { lo, hi, above };
+  return { lo, hi, above, count };
 }
 
-// Counts of the times in lo..hi, in bins of a round width, about `target`
-// of them.
-function histogram(finite, lo, hi, target = 12) {
+// The value at place k of `a` (from..to) sorted: `a` is reordered so that
+// everything before k is no larger and everything after no smaller, which
+// leaves a later call for a smaller place to look only before k.
+function select(a, k, from, to) {
+  let lo = from;
+  let hi = to;
+  while (hi > lo) {
+    // The middle of three as the pivot: a sorted sample costs no more.
+    const mid = (lo + hi) >> 1;
+    const [x, y, z] = [a[lo], a[mid], a[hi]];
+    const pivot = x < y ? (y < z ? y : x < z ? z : x) : x < z ? x : y < z ? z : y;
+    let i = lo;
+    let j = hi;
+    while (i <= j) {
+      while (a[i] < pivot) i++;
+      while (a[j] > pivot) j--;
+      if (i <= j) {
+        const t = a[i];
+        a[i++] = a[j];
+        a[j--] = t;
+      }
+    }
+    if (k <= j) hi = j;
+    else if (k >= i) lo = i;
+    else return a[k];
+  }
+  return a[k];
+}
+
+// Counts of the times in lo..hi (a DNF is in none), in bins of a round
+// width, about `target` of them.
+function histogram(times, lo, hi, target = 12) {
   const width = niceStep((hi - lo) / target);
   const start = Math.floor(lo / width) * width;
   const n = Math.max(1, Math.ceil((hi - start) / width + 1e-9));
   const counts = new Array(n).fill(0);
-  for (const t of finite) {
+  for (let i = 0; i < times.length; i++) {
+    const t = times[i];
     if (t < lo || t > hi) continue;
     counts[Math.min(n - 1, Math.floor((t - start) / width))]++;
   }
@@ -95,10 +136,10 @@ function histogram(finite, lo, hi, target = 12) {
 }
 
 // Per pixel column: the solves it covers (first..last), with the lowest and
-// highest value and the mean of those `drawn` accepts (by default every one
-// but a DNF); one column per solve when there are fewer solves than columns.
-// Indices are into `values`.
-function summarize(values, columns, drawn = (v) => v != null && v !== DNF) {
+// highest value and the mean of the values drawn: every one but a DNF, and
+// none above `hi`; one column per solve when there are fewer solves than
+// columns. Indices are into `values` (numbers; a typed array at its fastest).
+function summarize(values, columns, hi = Infinity) {
   const out = [];
   const n = values.length;
   const per = Math.max(1, n / columns);
@@ -111,7 +152,7 @@ function summarize(values, columns, drawn = (v) => v != null && v !== DNF) {
     let k = 0;
     for (let i = first; i <= last; i++) {
       const v = values[i];
-      if (!drawn(v)) continue;
+      if (v > hi || v === DNF) continue;
       if (v < min) min = v;
       if (v > max) max = v;
       sum += v;
@@ -125,10 +166,12 @@ function summarize(values, columns, drawn = (v) => v != null && v !== DNF) {
 // Everything the chart draws, in pixels of a W×H box, from the effective
 // times and the statistics (sessionStats).
 function chartModel(times, st, W, H) {
-  const finite = times.filter((t) => t !== DNF);
-  const dnf = times.length - finite.length;
-  const range = timeRange(finite);
-  if (!range || finite.length < 2) return { empty: true, dnf, count: times.length };
+  // No list of the finished times: a fresh block of 800 KB per solve at
+  // 100,000 costs more than the passes over them (DNFs fall outside every
+  // range the passes below count).
+  const range = timeRange(times);
+  const dnf = times.length - (range ? range.count : 0);
+  if (!range || range.count < 2) return { empty: true, dnf, count: times.length };
   const { lo, hi, above } = range;
   const left = 36;
   const top = 8;
@@ -143,18 +186,17 @@ function chartModel(times, st, W, H) {
   const columns = Math.max(1, Math.min(400, Math.floor(plotW)));
   const round = (v) => Math.round(v * 10) / 10;
   // The times: one point each while they fit, else each column's span.
-  const drawn = (t) => t !== DNF && t <= hi;
-  const summed = summarize(times, columns, drawn);
+  const summed = summarize(times, columns, hi);
   const dense = times.length > columns;
   const timesMarks = summed.map((s) => (dense ? { x: round(x((s.first + s.last) / 2)), y1: round(y(s.max)), y2: round(y(s.min)) } : { x: round(x(s.first)), y: round(y(s.min)) }));
   const line = (row) => {
     if (!row || row.series.length < 2) return null;
-    const pts = summarize(row.series, columns, drawn);
+    const pts = summarize(row.series, columns, hi);
     return pts.length < 2 ? null : pts.map((s) => [round(x((s.first + s.last) / 2 + row.n - 1)), round(y(s.mean))]);
   };
   const row = (name) => st.rows.find((r) => r.name === name);
   // Bins of at least about 5 px, at most about 16 of them.
-  const hist = histogram(finite, lo, hi, Math.max(4, Math.min(16, Math.floor((bottom - top) / 5))));
+  const hist = histogram(times, lo, hi, Math.max(4, Math.min(16, Math.floor((bottom - top) / 5))));
   const most = Math.max(...hist.counts);
   const barH = (bottom - top) * (hist.width / (hi - lo));
   const bars = hist.counts.map((c, i) => {
@@ -192,14 +234,38 @@ function svgEl(tag, attrs, text) {
   return e;
 }
 
+// The size the style gives a chart's drawing, per chart box: read once, and
+// again only when the box changes size (then the chart is drawn anew).
+// Reading it at every redraw would lay the page out in the middle of the
+// change, once more than the frame does.
+const sizes = new WeakMap();
+const sizeOf = (svg) => {
+  const r = svg.getBoundingClientRect();
+  return { W: Math.round(r.width) || 356, H: Math.round(r.height) || 150 };
+};
+function chartSize(box, svg, args) {
+  let b = sizes.get(box);
+  if (!b) {
+    b = { size: null, args };
+    sizes.set(box, b);
+    new ResizeObserver(() => {
+      const now = box.firstChild ? sizeOf(box.firstChild) : null;
+      if (!now || !b.size || (now.W === b.size.W && now.H === b.size.H)) return;
+      b.size = now;
+      renderChart(box, ...b.args);
+    }).observe(box);
+  }
+  b.args = args;
+  b.size ??= sizeOf(svg);
+  return b.size;
+}
+
 export function renderChart(box, solves, st) {
   const svg = svgEl('svg', { role: 'img' });
   const legend = el('div', { className: 'tv-legend small' });
   box.replaceChildren(svg, legend);
   // Drawn at the size the style gives it, so that text is never stretched.
-  const size = svg.getBoundingClientRect();
-  const W = Math.round(size.width) || 356;
-  const H = Math.round(size.height) || 150;
+  const { W, H } = chartSize(box, svg, [solves, st]);
   svg.setAttribute('viewBox', `0 0 ${W} ${H}`);
   const times = st.times ?? solves.map(effective);
   const m = chartModel(times, st, W, H);
@@ -245,7 +311,10 @@ export function renderChart(box, solves, st) {
     el('span', { className: 'k-mean', textContent: 'mean' }),
   );
   const notDrawn = [m.dnf ? `${m.dnf} DNF` : '', m.above ? `${m.above} over ${formatTime(m.hi)}` : ''].filter(Boolean);
-  if (notDrawn.length) legend.append(el('span', { className: 'muted', textContent: `not drawn: ${notDrawn.join(', ')}` }));
+  if (notDrawn.length) {
+    const text = `not drawn: ${notDrawn.join(', ')}`;
+    legend.append(el('span', { className: 'muted tv-not-drawn', textContent: text, title: text }));
+  }
 }
 
 export { niceStep, tickLabel, timeTicks, solveTicks, timeRange, histogram, summarize, chartModel };

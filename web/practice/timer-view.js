@@ -4,7 +4,7 @@
 // walks its scramble in the solve view before the timer times it.
 import { drawCube } from '../view/cube-canvas.js';
 import { app } from '../view/page-state.js';
-import { nextScramble } from '../scramble/scrambler.js';
+import { nextScramble, yieldToFrame } from '../scramble/scrambler.js';
 import { heldSolved, holdWords, scrambledFrom } from '../scramble/hold.js';
 import * as solveView from '../view/solve-view.js';
 import { $, button, el, inTyping } from '../view/dom.js';
@@ -54,6 +54,9 @@ export function openTimer(N, scramble) {
   buildTimerView(o);
   openOverlay(o);
   renderTimerView();
+  // The date formatter takes a while to make the first time: made while the
+  // page is idle, not by the first time listed.
+  if (!dateFormat) (globalThis.requestIdleCallback ?? setTimeout)(() => dateText(0));
   startLoop();
   root.querySelector('.tv-pad').focus();
   if (store.open && storeProblems()) say(storeProblems());
@@ -178,12 +181,20 @@ function renderDetail() {
   }
   const t = targetOf(s, x);
   const n = t.n;
+  const had = box.contains(document.activeElement) ? document.activeElement.id || null : null;
   const row = (name, value, cls = '') => [el('dt', { textContent: name }), el('dd', { className: cls, textContent: value })];
   const comment = el('input', { id: 'tvComment', className: 'tv-name', maxLength: 2000, autocomplete: 'off', value: x.comment ?? '' });
   comment.addEventListener('change', () => {
     const refused = attempt(() => store.setComment(s.id, x.id, comment.value));
     say(refused ?? `Comment kept for solve ${n}.`);
-    renderTimerView();
+    // The detail stays as it is: the comment is kept when Tab leaves the
+    // field, and drawing the detail anew then would drop the focus out of it.
+    o.keepDetail = true;
+    try {
+      renderTimerView();
+    } finally {
+      o.keepDetail = false;
+    }
   });
   const canvas = el('canvas', { className: 'tv-cube', id: 'tvDetailCube' });
   const moves = x.scramble ? x.scramble.split(/\s+/).filter(Boolean) : [];
@@ -215,6 +226,8 @@ function renderDetail() {
   );
   box.setAttribute('aria-labelledby', 'tvDetailTitle');
   box.hidden = false;
+  // A control of the detail that had the focus has it again, drawn anew.
+  if (had && !box.contains(document.activeElement)) (document.getElementById(had) ?? box).focus({ preventScroll: true });
   if (state) requestAnimationFrame(() => canvas.isConnected && drawCube(canvas, s.puzzle, state));
 }
 
@@ -367,29 +380,30 @@ function buildTimerView(o) {
 export function renderTimerView() {
   const o = overlay;
   if (!o || o.kind !== 'timer') return;
+  // Scrambles made ahead wait until this redraw is on the screen.
+  yieldToFrame();
   // The list is drawn anew; a keyboard user stays on the same control.
   const focusKey = document.activeElement && document.activeElement.dataset ? document.activeElement.dataset.focus : null;
   const s = store.get(o.sessionId) ?? store.currentSession(o.N);
   o.sessionId = s.id;
   $('tvTitle').textContent = `Timer · ${sizeName(o.N)}`;
-  const sel = $('tvSession');
-  sel.replaceChildren(
-    ...[2, 3, 4].map((N) => {
-      const g = el('optgroup', { label: sizeName(N) });
-      for (const x of store.list(N)) g.append(el('option', { value: x.id, textContent: `${x.name} (${x.solves.length})` }));
-      return g;
-    }),
-  );
-  sel.value = s.id;
+  showSessions($('tvSession'), s);
   if (document.activeElement !== $('tvName')) $('tvName').value = s.name;
   $('tvScramble').textContent = o.scramble.join(' ');
   const canvas = $('tvCube');
-  requestAnimationFrame(() => canvas.isConnected && drawCube(canvas, o.N, scrambledFrom(o.N, o.scramble)));
+  // Drawn again only for another scramble or size: a +2 or an undo leaves the picture as it is.
+  requestAnimationFrame(() => {
+    if (!canvas.isConnected) return;
+    const drawn = `${o.N}|${o.scramble.join(' ')}|${canvas.clientWidth}x${canvas.clientHeight}|${window.devicePixelRatio}`;
+    if (canvas.dataset.drawn === drawn) return;
+    canvas.dataset.drawn = drawn;
+    drawCube(canvas, o.N, scrambledFrom(o.N, o.scramble));
+  });
   const st = renderStats($('tvStats'), s);
   o.stats = st;
   renderChart($('tvChart'), s.solves, st);
   renderTimes(s, st);
-  if (o.detailId) renderDetail();
+  if (o.detailId && !o.keepDetail) renderDetail();
   const undoLabel = store.undoLabel(s.id);
   $('tvUndo').disabled = !undoLabel;
   $('tvUndo').textContent = undoLabel ? `Undo ${undoLabel}` : 'Undo';
@@ -399,6 +413,30 @@ export function renderTimerView() {
     else if (!o.root.contains(document.activeElement)) o.root.querySelector('.tv-pad').focus();
   }
   showTimerFace();
+}
+
+// The sessions of every puzzle in the select, each with its count: the
+// options change in place while the same sessions are listed (a solve
+// added changes one count), and are made anew only when the list changes.
+function showSessions(sel, shown) {
+  const want = [2, 3, 4].map((N) => store.list(N).map((x) => ({ id: x.id, text: `${x.name} (${x.solves.length})` })));
+  const groups = sel.children;
+  const same = groups.length === 3 && want.every((list, g) => groups[g].children.length === list.length && list.every((x, i) => groups[g].children[i].value === x.id));
+  if (same) {
+    want.forEach((list, g) => list.forEach((x, i) => {
+      const option = groups[g].children[i];
+      if (option.textContent !== x.text) option.textContent = x.text;
+    }));
+  } else {
+    sel.replaceChildren(
+      ...want.map((list, g) => {
+        const group = el('optgroup', { label: sizeName(g + 2) });
+        for (const x of list) group.append(el('option', { value: x.id, textContent: x.text }));
+        return group;
+      }),
+    );
+  }
+  if (sel.value !== shown.id) sel.value = shown.id;
 }
 
 // The list of times draws only the rows in view (every row is one height),
@@ -412,6 +450,9 @@ function renderTimes(s, st) {
   const list = $('tvTimes');
   const n = s.solves.length;
   $('tvCount').textContent = `${n} ${n === 1 ? 'time' : 'times'}`;
+  // The solve numbers' column is as wide as the longest number's digits.
+  const digits = String(n).length;
+  if (list.style.getPropertyValue('--tv-n-digits') !== String(digits)) list.style.setProperty('--tv-n-digits', String(digits));
   o.listed = s;
   // The solves holding a record now, marked ★ in their rows.
   o.records = recordHolders(st);
@@ -444,11 +485,21 @@ function drawRows() {
   if (had) list.querySelector(`[data-focus="${CSS.escape(had)}"]`)?.focus({ preventScroll: true });
 }
 
+// A date as toLocaleString writes it, from one formatter: toLocaleString
+// makes a formatter for every call, most of the cost of drawing a row.
+let dateFormat = null;
+function dateText(at) {
+  const d = new Date(at);
+  if (!Number.isFinite(at)) return d.toLocaleString();
+  dateFormat ??= new Intl.DateTimeFormat(undefined, { year: 'numeric', month: 'numeric', day: 'numeric', hour: 'numeric', minute: 'numeric', second: 'numeric' });
+  return dateFormat.format(d);
+}
+
 // Row k of the list (0 the newest) for solve i.
 function timeRow(s, i, k) {
   const x = s.solves[i];
   const n = s.solves.length;
-  const when = new Date(x.at).toLocaleString();
+  const when = dateText(x.at);
   const mark = (p, label) => {
     const b = button(label, () => {
       const refused = attempt(() => store.setPenalty(s.id, x.id, x.penalty === p ? '' : p));

@@ -8,7 +8,9 @@
 // The page must have a scramble the moment Scramble is clicked, while the
 // 3×3 tables take about half a second to build. So the tables build, and a
 // few scrambles per size are made ahead, in slices of about 10 ms between the
-// page's frames. Should the 3×3 be asked for before
+// page's tasks; once a scramble is taken they wait until the frame that
+// shows it is drawn (the timer takes a ready scramble when the clock stops,
+// and a slice queued before its redraw would delay it). Should the 3×3 be asked for before
 // its tables exist (a click in the first second or so), it gets 25 random
 // turns instead, and says so.
 import * as s2 from './random-state-2x2.js';
@@ -57,8 +59,10 @@ function makeScramble(N, random = Math.random) {
 
 const AHEAD = 3;
 const SLICE_MS = 10;
+// Without idle callbacks, the pause after a scramble is taken (its redraw first).
+const TAKEN_MS = 50;
 const ready = { 2: [], 3: [], 4: [] };
-const bg = { on: false, timer: 0, job: null, jobSize: 0, first: null };
+const bg = { on: false, timer: 0, kind: 'timeout', job: null, jobSize: 0, first: null, want3: false };
 const now = () => performance.now();
 
 function pending() {
@@ -67,16 +71,21 @@ function pending() {
 
 // One slice of background work: the next 2×2 scramble (a millisecond or
 // two), else a step of the work handed to startScrambler, else the 3×3
-// tables, else a slice of the next 3×3 scramble.
-function slice() {
+// tables, else a slice of the next 3×3 scramble (before that work when a
+// 3×3 has been asked for and none is ready). Run from an idle callback
+// it stops at the end of the idle period if that comes first.
+function slice(idle) {
   bg.timer = 0;
-  const deadline = now() + SLICE_MS;
+  const left = idle && typeof idle.timeRemaining === 'function' && !idle.didTimeout ? idle.timeRemaining() : SLICE_MS;
+  const deadline = now() + Math.max(1, Math.min(SLICE_MS, left));
   while (now() < deadline && pending()) {
     if (ready[2].length < AHEAD) {
       if (s2.prepare2(deadline)) ready[2].push(makeScramble(2));
       continue;
     }
-    if (bg.first) {
+    // Once a 3×3 scramble has been asked for, the next one comes before
+    // the other work: the timer wants one at each solve.
+    if (bg.first && !(bg.want3 && !ready[3].length)) {
       try {
         if (bg.first.next().done) bg.first = null;
       } catch (e) {
@@ -94,11 +103,43 @@ function slice() {
       bg.job = null;
     }
   }
-  if (bg.on && pending()) bg.timer = setTimeout(slice, 0);
+  wake();
 }
 
+// The next slice, after a zero timeout: the slices follow each other until
+// the work is done, the page's own tasks (a key, a frame) between them.
 function wake() {
-  if (bg.on && !bg.timer && pending()) bg.timer = setTimeout(slice, 0);
+  if (!bg.on || bg.timer || !pending()) return;
+  bg.kind = 'timeout';
+  bg.timer = setTimeout(slice, 0);
+}
+
+// After a scramble is taken (a key stopped the clock, a click asked for
+// one) the slices wait for the next frame, the one that shows it, and then
+// for the page to be idle: a slice run before that frame would delay it,
+// and an idle period may come first. Without idle callbacks (or frames,
+// in a hidden page) a pause that long does instead.
+const hasIdle = typeof requestIdleCallback === 'function';
+function afterFrame() {
+  cancel();
+  if (!bg.on || !pending()) return;
+  if (hasIdle && typeof document === 'object' && !document.hidden) {
+    bg.kind = 'frame';
+    bg.timer = requestAnimationFrame(() => {
+      bg.kind = 'idle';
+      bg.timer = requestIdleCallback(slice, { timeout: 1000 });
+    });
+  } else {
+    bg.kind = 'timeout';
+    bg.timer = setTimeout(slice, TAKEN_MS);
+  }
+}
+
+function cancel() {
+  if (bg.kind === 'frame') cancelAnimationFrame(bg.timer);
+  else if (bg.kind === 'idle') cancelIdleCallback(bg.timer);
+  else clearTimeout(bg.timer);
+  bg.timer = 0;
 }
 
 // The 4×4 worker, asked for enough scrambles to keep AHEAD ready. Where the
@@ -149,18 +190,23 @@ function startScrambler(first = null) {
 
 function stopScrambler() {
   bg.on = false;
-  clearTimeout(bg.timer);
-  bg.timer = 0;
+  cancel();
 }
 
-// The scramble for the Scramble button and practice: at once, always.
+// The scramble for the Scramble button and practice: at once, always. One
+// made ahead when there is one; else a 3×3 finishes the search the
+// background has under way, which has a head start on a new one.
 function nextScramble(N) {
   let sc;
+  if (N === 3) bg.want3 = true;
   if (ready[N] && ready[N].length) sc = ready[N].shift();
   else if (N === 3 && !s3.ready3()) {
     sc = { N, moves: randomMoves(3), kind: 'moves' };
+  } else if (N === 3 && bg.job) {
+    sc = { N, moves: s3.runUntil(bg.job).value.moves, kind: 'state' };
+    bg.job = null;
   } else sc = makeScramble(N);
-  wake();
+  afterFrame();
   if (N === 4) askFour();
   return sc;
 }
@@ -174,4 +220,8 @@ function describeScramble(sc) {
   return `${n} random turns, none undoing another.`;
 }
 
-export { randomMoves, makeScramble, nextScramble, startScrambler, stopScrambler, describeScramble };
+// For a view about to redraw what the user just did (a +2, an undo): the
+// slices wait until that frame is drawn, as after a scramble taken.
+const yieldToFrame = () => bg.timer && afterFrame();
+
+export { randomMoves, makeScramble, nextScramble, startScrambler, stopScrambler, describeScramble, yieldToFrame };
