@@ -29,11 +29,13 @@
 //      permutations alone, 8!·4! values, times the parity bit: its table is
 //      exact, and so is the centres' (70³).
 // Then the 3×3 that remains, by the two-phase search of two-phase-3x3.js,
-// given what is left of 50 turns. Several solutions of each phase are tried
+// given what is left of 50 turns and its nodes shared among six views of the
+// cube (three axes, each inverted), any of which may find a short solution
+// the others miss. Several solutions of each phase are tried
 // and the reductions they make sorted, shortest first; the search stops at
 // the first whole solution within 50 turns. A reduction takes about 33
 // turns and the 3×3 about 20, so the search often runs out of nodes first:
-// then the shortest reduction and an unhurried 3×3 solution (mean about 53
+// then the shortest reduction and an unhurried 3×3 solution (mean about 52
 // turns on the benchmark, at most 60).
 //
 // The tables (about 8 MiB) take a few seconds to build: the page builds them,
@@ -648,6 +650,7 @@ function drawState(random) {
 const TRIES = [8, 2, 2, 2];
 const NODES = [2000000, 200000, 300000, 300000];
 const NODES_3X3 = 60000;
+const VIEWS_3X3 = 6;
 const NODES_3X3_ALL = 1000000;
 // A 3×3 is seldom solved in fewer turns than this within the nodes given:
 // reductions too long to leave it that many are not tried.
@@ -698,7 +701,7 @@ function* solveJob(stickers) {
     // The 3×3 part may merge with the last reduction turn: allow it one more.
     const room = (best ? best.length - 1 : MAX_TURNS) - r.turns.length + 1;
     if (room < SHORT_3X3) break;
-    const rest = s3.solve3Within(r.c, Math.min(room, 30), NODES_3X3);
+    const rest = s3.solve3Views(r.c, Math.min(room, 30), NODES_3X3 / VIEWS_3X3);
     spent += NODES_3X3;
     if (rest) {
       const whole = simplify([...r.turns, ...rest]);
