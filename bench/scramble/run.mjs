@@ -126,12 +126,14 @@ function four(n, capS) {
   }
   const t = stats(r.scrambles.map((x) => x.t));
   const cpuMean = mean(r.scrambles.map((x) => x.cpu));
+  // On a shared machine the wall clock shows the queue: processor time shows the work.
+  const cpuP95 = stats(r.scrambles.map((x) => x.cpu)).p95;
   const turns = r.scrambles.map((x) => x.turns);
   const within = turns.filter((x) => x <= 50).length;
   const v = (ok) => (ok ? 'met' : 'MISSED');
   console.log(`  tables: ${ms(mean(firsts.map((x) => x.build)))} ms to build (${ms(mean(firsts.map((x) => x.buildCpu)))} ms cpu), ${r.tablesMiB.toFixed(1)} MiB of typed arrays, ${r.peakRssMiB.toFixed(1)} MiB more resident after ${n} scrambles`);
-  console.log(`  first scramble after start: ${ms(mean(first))} ms mean, ${ms(Math.max(...first))} ms max (${ms(mean(firstCpu))} ms cpu)   ≤ 2 s: ${v(Math.max(...first) <= 2000)}`);
-  console.log(`  each after (${n}): ${ms(t.mean)} ms mean, ${ms(t.median)} median, ${ms(t.p95)} p95, ${ms(t.max)} max (${ms(cpuMean)} ms cpu mean)   ≤ 0.5 s: mean ${v(t.mean <= 500)}, p95 ${v(t.p95 <= 500)}`);
+  console.log(`  first scramble after start: ${ms(mean(first))} ms mean, ${ms(Math.max(...first))} ms max (${ms(mean(firstCpu))} ms cpu mean, ${ms(Math.max(...firstCpu))} max)   ≤ 2 s: wall ${v(Math.max(...first) <= 2000)}, cpu ${v(Math.max(...firstCpu) <= 2000)}`);
+  console.log(`  each after (${n}): ${ms(t.mean)} ms mean, ${ms(t.median)} median, ${ms(t.p95)} p95, ${ms(t.max)} max (${ms(cpuMean)} ms cpu mean, ${ms(cpuP95)} p95)   ≤ 0.5 s: wall mean ${v(t.mean <= 500)}, p95 ${v(t.p95 <= 500)}; cpu mean ${v(cpuMean <= 500)}, p95 ${v(cpuP95 <= 500)}`);
   console.log(`  turns: ${hist(turns)}, mean ${mean(turns).toFixed(1)}, max ${Math.max(...turns)}; ${within} of ${n} within 50   ≤ 50: ${v(within === n)}`);
   console.log(`  memory: ${v(r.peakRssMiB <= 50)} (≤ 50 MiB more resident)`);
 }
