@@ -3,12 +3,13 @@
 // same run: the plain random-move generator of cube.js (randomScramble).
 // The goal is a random-state scramble in at most 150 ms warm.
 //
-//   node bench/scramble/run.mjs [--warm 200] [--cold 5] [--four 3 --four-cap 120]
+//   node bench/scramble/run.mjs [--warm 200] [--cold 5] [--four 3 --four-cap 120 --four-build]
 //
 // --four n: also the 4×4 random-state scrambles the page's worker makes
 // (web/scramble/random-state-4x4.js): three fresh processes time the first
-// scramble after start (tables and search), then n scrambles in one process
-// each after, their lengths and the memory, against the goals (first ≤ 2 s,
+// scramble after start (reading the shipped tables, web/scramble/tables4.bin,
+// making the rest, and the search; --four-build: building them all instead),
+// then n scrambles in one process each after, their lengths and the memory, against the goals (first ≤ 2 s,
 // each after ≤ 0.5 s, ≤ 50 turns, ≤ 50 MiB); each process is given
 // --four-cap seconds.
 //
@@ -66,7 +67,8 @@ if (args[0] === '--cold-child') {
 // makes n scrambles and reports each one's time and length, and the memory
 // the tables take.
 if (args[0] === '--four-child') {
-  const { prepare4, scramble4 } = await import('../../web/scramble/random-state-4x4.js');
+  const { loadTables4, prepare4, scramble4 } = await import('../../web/scramble/random-state-4x4.js');
+  const { readFileSync } = await import('node:fs');
   const { seededRandom } = await import('../../web/model/sticker-cube.js');
   const rnd = seededRandom(Number(args[2]));
   const cpu = (c0) => {
@@ -76,6 +78,7 @@ if (args[0] === '--four-child') {
   const m0 = process.memoryUsage();
   const t0 = now();
   const c0 = process.cpuUsage();
+  if (args[3] !== 'build') loadTables4(readFileSync(new URL('../../web/scramble/tables4.bin', import.meta.url)));
   prepare4();
   const out = { build: now() - t0, buildCpu: cpu(c0), scrambles: [] };
   const m1 = process.memoryUsage();
@@ -98,12 +101,12 @@ function four(n, capS) {
   const self = fileURLToPath(import.meta.url);
   const run = (count, seed) => {
     try {
-      return JSON.parse(execFileSync(process.execPath, [self, '--four-child', String(count), String(seed)], { encoding: 'utf8', timeout: capS * 1000 }));
+      return JSON.parse(execFileSync(process.execPath, [self, '--four-child', String(count), String(seed), args.includes('--four-build') ? 'build' : 'file'], { encoding: 'utf8', timeout: capS * 1000 }));
     } catch {
       return null;
     }
   };
-  console.log(`\n4×4 random state (the page's worker) · load average ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
+  console.log(`\n4×4 random state (the page's worker, tables ${args.includes('--four-build') ? 'built' : 'from the shipped file'}) · load average ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
   const firsts = [];
   for (let i = 0; i < 3; i++) {
     const r = run(1, 4000 + i);
@@ -123,12 +126,14 @@ function four(n, capS) {
   }
   const t = stats(r.scrambles.map((x) => x.t));
   const cpuMean = mean(r.scrambles.map((x) => x.cpu));
+  // On a shared machine the wall clock shows the queue: processor time shows the work.
+  const cpuP95 = stats(r.scrambles.map((x) => x.cpu)).p95;
   const turns = r.scrambles.map((x) => x.turns);
   const within = turns.filter((x) => x <= 50).length;
   const v = (ok) => (ok ? 'met' : 'MISSED');
   console.log(`  tables: ${ms(mean(firsts.map((x) => x.build)))} ms to build (${ms(mean(firsts.map((x) => x.buildCpu)))} ms cpu), ${r.tablesMiB.toFixed(1)} MiB of typed arrays, ${r.peakRssMiB.toFixed(1)} MiB more resident after ${n} scrambles`);
-  console.log(`  first scramble after start: ${ms(mean(first))} ms mean, ${ms(Math.max(...first))} ms max (${ms(mean(firstCpu))} ms cpu)   ≤ 2 s: ${v(Math.max(...first) <= 2000)}`);
-  console.log(`  each after (${n}): ${ms(t.mean)} ms mean, ${ms(t.median)} median, ${ms(t.p95)} p95, ${ms(t.max)} max (${ms(cpuMean)} ms cpu mean)   ≤ 0.5 s: mean ${v(t.mean <= 500)}, p95 ${v(t.p95 <= 500)}`);
+  console.log(`  first scramble after start: ${ms(mean(first))} ms mean, ${ms(Math.max(...first))} ms max (${ms(mean(firstCpu))} ms cpu mean, ${ms(Math.max(...firstCpu))} max)   ≤ 2 s: wall ${v(Math.max(...first) <= 2000)}, cpu ${v(Math.max(...firstCpu) <= 2000)}`);
+  console.log(`  each after (${n}): ${ms(t.mean)} ms mean, ${ms(t.median)} median, ${ms(t.p95)} p95, ${ms(t.max)} max (${ms(cpuMean)} ms cpu mean, ${ms(cpuP95)} p95)   ≤ 0.5 s: wall mean ${v(t.mean <= 500)}, p95 ${v(t.p95 <= 500)}; cpu mean ${v(cpuMean <= 500)}, p95 ${v(cpuP95 <= 500)}`);
   console.log(`  turns: ${hist(turns)}, mean ${mean(turns).toFixed(1)}, max ${Math.max(...turns)}; ${within} of ${n} within 50   ≤ 50: ${v(within === n)}`);
   console.log(`  memory: ${v(r.peakRssMiB <= 50)} (≤ 50 MiB more resident)`);
 }

@@ -5,7 +5,7 @@ import { MOVE_NAMES, randomCube, solved, turnCubies } from '../../web/model/cubi
 import { applyMoves, geometry, isSolved, seededRandom, simplify, solvedState } from '../../web/model/sticker-cube.js';
 import { distanceTable2, indexOf2, scramble2 } from '../../web/scramble/random-state-2x2.js';
 import { describeScramble, nextScramble, randomMoves, startScrambler, stopScrambler } from '../../web/scramble/scrambler.js';
-import { scramble3, solve3TwoPhase } from '../../web/scramble/two-phase-3x3.js';
+import { scramble3, solve3TwoPhase, solve3View } from '../../web/scramble/two-phase-3x3.js';
 
 // The pieces of a sticker state, read from the colours alone: which piece
 // sits in each slot (found by its colours) and how it is turned. Slot order
@@ -205,6 +205,22 @@ test('3×3 two-phase solver: near-solved and well-known cubes', () => {
   }
   const superflip = readPieces(3, applyMoves(3, solvedState(3), cases[3]));
   assert.deepEqual(superflip, { ...solved(), eo: new Array(12).fill(1) });
+});
+
+// Each of the six views (turned about the diagonal, inverted) hands back
+// turns of the cube as it stands: played on the sticker model they solve the
+// cube read from it, within the length asked for. A wrong renaming or a
+// reversal left out fails at once for one view and not the others.
+test('3×3 two-phase solver: every view of a cube gives a solution of the cube itself', () => {
+  const rnd = seededRandom(33);
+  for (let i = 0; i < 4; i++) {
+    const state = applyMoves(3, solvedState(3), randomMoves(3, 25, rnd));
+    for (let v = 0; v < 6; v++) {
+      const sol = solve3View(readPieces(3, state), v, 22, Infinity);
+      assert.ok(sol && sol.length <= 22, `view ${v}: ${sol && sol.join(' ')}`);
+      assert.ok(isSolved(applyMoves(3, state, sol), 3), `view ${v}: ${sol.join(' ')}`);
+    }
+  }
 });
 
 // Within a run of turns on one axis, each kind of turn at most once and in a

@@ -2,9 +2,13 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { validate } from '../../web/engine/validate.js';
 import { applyMoves, geometry, invertMoves, isSolved, sameState, seededRandom, solvedState } from '../../web/model/sticker-cube.js';
-import { drawState4, scramble4, solveJob4, TURNS4 } from '../../web/scramble/random-state-4x4.js';
+import { readFileSync } from 'node:fs';
+import { buildShipped4, drawState4, loadTables4, scramble4, solveJob4, TURNS4 } from '../../web/scramble/random-state-4x4.js';
 import { play, solvedCube, toEngine } from './independent-cube.mjs';
 import { randomMoves } from '../../web/scramble/scrambler.js';
+
+// The scrambles below search with the shipped tables, as the page's worker does.
+loadTables4(readFileSync(new URL('../../web/scramble/tables4.bin', import.meta.url)));
 
 const g = geometry(4);
 const F = 'URFDLB';
@@ -96,6 +100,17 @@ test('4×4 random-state scrambles make the drawn cube on an independent model', 
   const wing = g.pieces.edges[0].stickers;
   [broken[wing[0]], broken[wing[1]]] = [broken[wing[1]], broken[wing[0]]];
   assert.throws(() => runJob(solveJob4(broken)), /wing/);
+});
+
+// The page's worker takes the distance tables from the shipped file: it must
+// hold, byte for byte, what the code builds (scripts/make-scramble4-tables.mjs
+// writes it). A file of another size is refused, not read as tables.
+test('4×4 tables: the shipped file holds exactly what the code builds', () => {
+  const shipped = readFileSync(new URL('../../web/scramble/tables4.bin', import.meta.url));
+  const built = buildShipped4();
+  assert.equal(shipped.length, built.length);
+  assert.ok(Buffer.from(built).equals(shipped), 'web/scramble/tables4.bin differs from the tables the code builds: run scripts/make-scramble4-tables.mjs');
+  assert.throws(() => loadTables4(shipped.subarray(1)), /bytes, not/);
 });
 
 function runJob(job) {

@@ -29,15 +29,19 @@
 //      permutations alone, 8!·4! values, times the parity bit: its table is
 //      exact, and so is the centres' (70³).
 // Then the 3×3 that remains, by the two-phase search of two-phase-3x3.js,
-// given what is left of 50 turns. Several solutions of each phase are tried
+// given what is left of 50 turns and its nodes shared among six views of the
+// cube (three axes, each inverted), any of which may find a short solution
+// the others miss. Several solutions of each phase are tried
 // and the reductions they make sorted, shortest first; the search stops at
 // the first whole solution within 50 turns. A reduction takes about 33
 // turns and the 3×3 about 20, so the search often runs out of nodes first:
-// then the shortest reduction and an unhurried 3×3 solution (mean about 53
+// then the shortest reduction and an unhurried 3×3 solution (mean about 52
 // turns on the benchmark, at most 60).
 //
-// The tables (about 8 MiB) take a few seconds to build: the page builds them,
-// and searches, in a worker (scramble4-worker.js).
+// The distance tables (about 7 MiB) take about 1.5 s of processor time to
+// build: they ship ready-made in tables4.bin, which the page's worker
+// (scramble4-worker.js) fetches and hands to loadTables4; it then makes only
+// the small rest and searches there.
 import * as cube from '../model/sticker-cube.js';
 import * as cubies from '../model/cubie-cube.js';
 import * as s3 from './two-phase-3x3.js';
@@ -255,21 +259,42 @@ function* maskWalk(k, goal, moves, maskTo) {
 
 let tables = null;
 let building = null;
+// The distance tables, when given ready-made (loadTables4): the walks that
+// make them take most of the start's processor time.
+let given = null;
+
+// The distance tables in the order the shipped file holds them, with their sizes.
+const SHIPPED = [
+  ['udAxis', 735471],
+  ['rlAxis', 735471],
+  ['centres', 343000],
+  ['fb', 70],
+  ['rl', 70],
+  ['kinds', 2704156],
+  ['middle', 735471],
+  ['pairing', 1935360],
+];
 
 function* buildAll() {
   const T = {};
-  T.udAxis = yield* maskWalk(8, UD, P1_MOVES, MASK_TO);
-  T.rlAxis = yield* maskWalk(8, RL, P1_MOVES, MASK_TO);
+  const use = function* (name, make) {
+    T[name] = given ? given[name] : yield* make();
+    return T[name];
+  };
+  yield* use('udAxis', () => maskWalk(8, UD, P1_MOVES, MASK_TO));
+  yield* use('rlAxis', () => maskWalk(8, RL, P1_MOVES, MASK_TO));
 
   // Phase 4's centres, then the R/L and F/B arrangements it can solve (its
   // reach is every U/D part with 12 R/L and 12 F/B parts): phase 2 brings
   // the F/B part there, phase 3 the R/L part.
   const l70 = [udAxis.list, rlAxis.list, fbAxis.list];
   const split = (i) => [l70[0][(i / 4900) | 0], l70[1][((i / 70) | 0) % 70], l70[2][i % 70]];
-  T.centres = yield* walk(70 * 70 * 70, [code3(faceMask([0]), faceMask([1]), faceMask([2]))], P4_MOVES, (i, m) => {
-    const [u, r, f] = split(i);
-    return code3(turnMask(MASK_TO[m], u), turnMask(MASK_TO[m], r), turnMask(MASK_TO[m], f));
-  });
+  yield* use('centres', () =>
+    walk(70 * 70 * 70, [code3(faceMask([0]), faceMask([1]), faceMask([2]))], P4_MOVES, (i, m) => {
+      const [u, r, f] = split(i);
+      return code3(turnMask(MASK_TO[m], u), turnMask(MASK_TO[m], r), turnMask(MASK_TO[m], f));
+    }),
+  );
   const rlGoals = new Set();
   const fbGoals = new Set();
   for (let i = 0; i < T.centres.length; i++)
@@ -277,11 +302,10 @@ function* buildAll() {
       rlGoals.add(((i / 70) | 0) % 70);
       fbGoals.add(i % 70);
     }
-  T.fb = yield* walk(70, [...fbGoals], P2_MOVES, (i, m) => fbAxis.index(turnMask(MASK_TO[m], l70[2][i])));
-  T.rl = yield* walk(70, [...rlGoals], P3_MOVES, (i, m) => rlAxis.index(turnMask(MASK_TO[m], l70[1][i])));
-  T.kinds = yield* maskWalk(12, A_WINGS, P2_MOVES, WMASK_TO);
-  T.middle = yield* maskWalk(8, E_WINGS, P3_MOVES, WMASK_TO);
-
+  yield* use('fb', () => walk(70, [...fbGoals], P2_MOVES, (i, m) => fbAxis.index(turnMask(MASK_TO[m], l70[2][i]))));
+  yield* use('rl', () => walk(70, [...rlGoals], P3_MOVES, (i, m) => rlAxis.index(turnMask(MASK_TO[m], l70[1][i]))));
+  yield* use('kinds', () => maskWalk(12, A_WINGS, P2_MOVES, WMASK_TO));
+  yield* use('middle', () => maskWalk(8, E_WINGS, P3_MOVES, WMASK_TO));
   // The pairing P (the partner of the wing in slot s's first-kind position
   // sits in slot P(s)) moves as P' = b∘P∘a⁻¹ for the turn's slot
   // permutations a and b of the two kinds; the U/D layers' part (8!) and the
@@ -314,13 +338,72 @@ function* buildAll() {
     yield;
   }
   Object.assign(T, { udMove, eMove, toggle });
-  T.pairing = yield* walk(40320 * 24 * 2, [0], [...Array(nd).keys()], (i, k) => {
-    const x = i & 1;
-    const u = (i / 48) | 0;
-    const e = (i >> 1) % 24;
-    return ((udMove[u * nd + k] * 24 + eMove[e * nd + k]) << 1) | (x ^ toggle[k]);
-  });
+  yield* use('pairing', () =>
+    walk(40320 * 24 * 2, [0], [...Array(nd).keys()], (i, k) => {
+      const x = i & 1;
+      const u = (i / 48) | 0;
+      const e = (i >> 1) % 24;
+      return ((udMove[u * nd + k] * 24 + eMove[e * nd + k]) << 1) | (x ^ toggle[k]);
+    }),
+  );
   tables = T;
+}
+
+// The shipped file (scripts/make-scramble4-tables.mjs writes it): the
+// distance tables above, two entries a byte (low half first), 15 standing
+// for "never" (255 in the tables; no distance reaches 15). Half the size of
+// the tables, a few milliseconds to unpack.
+const NEVER = 15;
+function packTables(T) {
+  const total = SHIPPED.reduce((n, [, size]) => n + size, 0);
+  const out = new Uint8Array((total + 1) >> 1);
+  let at = 0;
+  for (const [name, size] of SHIPPED) {
+    const t = T[name];
+    if (t.length !== size) throw new Error(`4×4 table ${name}: ${t.length} entries, not ${size}`);
+    for (let i = 0; i < size; i++, at++) {
+      const v = t[i] === 255 ? NEVER : t[i];
+      if (v > NEVER) throw new Error(`4×4 table ${name}: distance ${v} does not fit`);
+      out[at >> 1] |= at & 1 ? v << 4 : v;
+    }
+  }
+  return out;
+}
+
+// Takes the shipped file's bytes (an ArrayBuffer or a typed array) before
+// the tables are built; the build then makes only the small rest. A file of
+// the wrong size is refused and the tables built as ever.
+function loadTables(bytes) {
+  const b = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes.buffer ?? bytes, bytes.byteOffset ?? 0, bytes.byteLength);
+  const total = SHIPPED.reduce((n, [, size]) => n + size, 0);
+  if (b.length !== (total + 1) >> 1) throw new Error(`4×4 tables file: ${b.length} bytes, not ${(total + 1) >> 1}`);
+  const out = {};
+  let at = 0;
+  for (const [name, size] of SHIPPED) {
+    const t = new Uint8Array(size);
+    for (let i = 0; i < size; i++, at++) {
+      const v = at & 1 ? b[at >> 1] >> 4 : b[at >> 1] & 15;
+      t[i] = v === NEVER ? 255 : v;
+    }
+    out[name] = t;
+  }
+  if (!building && !tables) given = out;
+}
+
+// Every table built here, none taken from the file: what the file must hold.
+function buildShipped() {
+  const T = { ...runUntil(buildFresh()).value };
+  return packTables(T);
+}
+function* buildFresh() {
+  const keep = given;
+  const keepTables = tables;
+  given = null;
+  yield* buildAll();
+  const T = tables;
+  given = keep;
+  tables = keepTables;
+  return T;
 }
 
 const now = () => (globalThis.performance ? performance.now() : Date.now());
@@ -648,6 +731,7 @@ function drawState(random) {
 const TRIES = [8, 2, 2, 2];
 const NODES = [2000000, 200000, 300000, 300000];
 const NODES_3X3 = 60000;
+const VIEWS_3X3 = 6;
 const NODES_3X3_ALL = 1000000;
 // A 3×3 is seldom solved in fewer turns than this within the nodes given:
 // reductions too long to leave it that many are not tried.
@@ -698,7 +782,7 @@ function* solveJob(stickers) {
     // The 3×3 part may merge with the last reduction turn: allow it one more.
     const room = (best ? best.length - 1 : MAX_TURNS) - r.turns.length + 1;
     if (room < SHORT_3X3) break;
-    const rest = s3.solve3Within(r.c, Math.min(room, 30), NODES_3X3);
+    const rest = s3.solve3Views(r.c, Math.min(room, 30), NODES_3X3 / VIEWS_3X3);
     spent += NODES_3X3;
     if (rest) {
       const whole = simplify([...r.turns, ...rest]);
@@ -729,4 +813,4 @@ function scramble4(random = Math.random) {
   return runUntil(scramble4Job(random)).value;
 }
 
-export { scramble4, scramble4Job, solveJob as solveJob4, runUntil as runUntil4, prepare as prepare4, ready as ready4, drawState as drawState4, NAMES as TURNS4, MAX_TURNS as MAX_TURNS4 };
+export { loadTables as loadTables4, buildShipped as buildShipped4, scramble4, scramble4Job, solveJob as solveJob4, runUntil as runUntil4, prepare as prepare4, ready as ready4, drawState as drawState4, NAMES as TURNS4, MAX_TURNS as MAX_TURNS4 };

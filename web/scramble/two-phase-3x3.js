@@ -468,4 +468,54 @@ function solve3Within(cube, maxLength, nodes) {
   return found && found.map((m) => MOVE_NAMES[m]);
 }
 
-export { solve3Within, shortest3Within, scramble3, scramble3Job, solve3 as solve3TwoPhase, prepare as prepare3, ready as ready3, runUntil };
+// The same cube seen from the three axes, and each inverted: six cubes whose
+// solutions turn into one another's by renaming faces or reading backwards.
+// The two-phase search always ends in the group of U and D turns, so each
+// view is a different search, and a short solution the first misses within
+// its nodes one of the others often finds at once.
+const inverseCube = (c) => {
+  const r = { cp: [], co: [], ep: [], eo: [] };
+  for (let i = 0; i < 8; i++) (r.cp[c.cp[i]] = i), (r.co[c.cp[i]] = (3 - c.co[i]) % 3);
+  for (let i = 0; i < 12; i++) (r.ep[c.ep[i]] = i), (r.eo[c.ep[i]] = c.eo[i]);
+  return r;
+};
+// A quarter turn of the whole cube about the URF–DBL diagonal (U to R, R to
+// F, F to U), as the slots it moves pieces between.
+const DIAGONAL = { cp: [0, 4, 5, 1, 3, 7, 6, 2], co: [1, 2, 1, 2, 2, 1, 2, 1], ep: [1, 8, 5, 9, 3, 11, 7, 10, 0, 4, 6, 2], eo: [1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 1, 1] };
+const DIAGONAL_INV = inverseCube(DIAGONAL);
+const turnAbout = (c) => multiply(multiply(DIAGONAL_INV, c), DIAGONAL);
+// A turn of the cube seen about the diagonal is this turn of the cube itself.
+const SEEN_AS = MOVES.map((mv) => {
+  const seen = turnAbout(mv);
+  const back = MOVES.findIndex((x) => cubies.sameCube(x, seen));
+  if (back < 0) throw new Error('3×3 diagonal turn does not map turns to turns');
+  return back;
+});
+const UNSEEN = [];
+SEEN_AS.forEach((n, m) => (UNSEEN[n] = m));
+
+// A solution of at most maxLength turns found in view v (0..5: turned about
+// the diagonal v >> 1 times, inverted when v is odd) within `nodes` search
+// nodes, as turns of the cube itself; null when none turns up. Move names.
+function solve3View(cube, v, maxLength, nodes) {
+  prepare();
+  let view = cube;
+  for (let k = 0; k < v >> 1; k++) view = turnAbout(view);
+  let found = searcher(v & 1 ? inverseCube(view) : view, maxLength, { exact: true }).step(nodes);
+  if (!found) return null;
+  if (v & 1) found = inverse(found);
+  for (let k = 0; k < v >> 1; k++) found = found.map((m) => UNSEEN[m]);
+  return found.map((m) => MOVE_NAMES[m]);
+}
+
+// The first of the six views to find a solution of at most maxLength turns
+// within `nodes` search nodes each; null when none does.
+function solve3Views(cube, maxLength, nodes) {
+  for (let v = 0; v < 6; v++) {
+    const found = solve3View(cube, v, maxLength, nodes);
+    if (found) return found;
+  }
+  return null;
+}
+
+export { solve3View, solve3Views, solve3Within, shortest3Within, scramble3, scramble3Job, solve3 as solve3TwoPhase, prepare as prepare3, ready as ready3, runUntil };
