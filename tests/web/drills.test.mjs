@@ -31,3 +31,17 @@ test('a deck draws every case it has found once before any comes again', () => {
   assert.equal(seen.size, deck.found, 'the round covered every case found');
   assert.ok(deck.next());
 });
+
+test('a stage left with only a turn of the top is no case: every case is named after an algorithm', () => {
+  // A cube whose last layer is permuted but turned: the stage's whole
+  // solution is one turn of the top.
+  for (const [N, method, si, moves] of [
+    [3, 'speed', 3, ['U']],
+    [3, 'speed', 3, ['U2']],
+    [2, 'speed', 1, ["U'"]],
+    [2, 'beginner', 2, ['U']],
+  ]) assert.equal(caseFrom(N, method, si, moves), null, `${N} ${method} ${si} ${moves}`);
+  const random = seededRandom(5);
+  const deck = createDeck({ N: 3, method: 'speed', stage: 3, scramble: (n) => randomScramble(n, random), random });
+  for (let i = 0; i < 40; i++) assert.match(deck.next({ samples: 1 }).name, /^PLL /);
+});

@@ -18,12 +18,13 @@ const caseName = (steps) =>
     .join(' · ');
 
 // One case from a cube scrambled with `moves`, or null when the stage is
-// already done on that cube.
+// already done on that cube, or done but for a turn of the top: a skip is
+// nothing to practise, and would come up named after no algorithm.
 function caseFrom(N, method, si, moves) {
   const start = applyMoves(N, solvedState(N), moves);
   const full = solve(N, start, method);
   const stage = full.stages[si];
-  if (!stage || !stage.steps.length) return null;
+  if (!stage || stage.steps.every((s) => onlyTopTurns(s.moves))) return null;
   const before = full.stages.slice(0, si).flatMap((st) => st.steps.flatMap((s) => s.moves));
   const rest = full.stages.slice(si).flatMap((st) => st.steps.flatMap((s) => s.moves));
   const state = applyMoves(N, start, before);
@@ -35,7 +36,7 @@ function caseFrom(N, method, si, moves) {
   // orientation (a 4×4 has no fixed centres to keep it there).
   const homeBack = sameState(applyMoves(N, solvedState(N), backward), state);
   const setup = homeBack && backward.length < forward.length ? backward : forward;
-  const name = caseName(stage.steps) || stage.steps.map((s) => s.name).join(' · ');
+  const name = caseName(stage.steps);
   return { N, method, stage: si, stageName: stage.name, goal: stage.goal, setup, state, steps: stage.steps, name, key: name, stageCount: full.stages.length };
 }
 
