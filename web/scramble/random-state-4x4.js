@@ -477,8 +477,13 @@ const follows = (f, last) => last < 0 || (f !== last && (AXIS[f] !== AXIS[last] 
 // A phase's state is W numbers; the search keeps one per depth in a flat
 // array (turn(a, from, m, to) writes the state after m at `to`; h and goal
 // read one at an offset), so it makes no garbage however long it runs.
+// A phase may instead give within(a, from, m, to, depth): the turn, true
+// when the state it makes is nearer than `depth`. Most turns are cut off
+// there, and the cheapest table usually says so before the rest is worked
+// out: the same search, with less work per turn.
 function phaseSearch(phase, start, depthMin, depthMax, budget, visit) {
   const { W, moves, h, turn, goal, nextGroup } = phase;
+  const within = phase.within ?? ((a, o, m, t, depth) => (turn(a, o, m, t), h(a, t) < depth));
   const a = new Int32Array((depthMax + 1) * W);
   a.set(start);
   const path = new Int8Array(depthMax + 1);
@@ -499,8 +504,7 @@ function phaseSearch(phase, start, depthMin, depthMax, budget, visit) {
         stop = true;
         return;
       }
-      turn(a, o, m, o + W);
-      if (h(a, o + W) >= depth) continue;
+      if (!within(a, o, m, o + W, depth)) continue;
       path[n] = m;
       dfs(n + 1, depth - 1, f);
       if (stop) return;
@@ -536,6 +540,16 @@ function phase1(T, st, depthMax, budget, visit) {
       a[t] = turnMask(MASK_TO[m], a[o]);
       a[t + 1] = turnMask(MASK_TO[m], a[o + 1]);
       a[t + 2] = a[o + 2] ^ (family(m) >= 6 && isQuarter(m) ? 1 : 0);
+    },
+    within: (a, o, m, t, depth) => {
+      const ud = turnMask(MASK_TO[m], a[o]);
+      if (T.udAxis[rank24(ud)] >= depth) return false;
+      const rl = turnMask(MASK_TO[m], a[o + 1]);
+      if (T.rlAxis[rank24(rl)] >= depth) return false;
+      a[t] = ud;
+      a[t + 1] = rl;
+      a[t + 2] = a[o + 2] ^ (family(m) >= 6 && isQuarter(m) ? 1 : 0);
+      return true;
     },
     goal: (a, o) => h(a, o) === 0 && a[o + 2] === 0,
     nextGroup: IN_P2,
@@ -649,6 +663,22 @@ function phase4(T, st, budget, count = 1) {
       a[t + 1] = turnMask(mt, a[o + 1]);
       a[t + 2] = turnMask(mt, a[o + 2]);
       a[t + 3] = ((T.udMove[u * nd + k] * 24 + T.eMove[e * nd + k]) << 1) | ((p & 1) ^ T.toggle[k]);
+    },
+    within: (a, o, m, t, depth) => {
+      const k = K[m];
+      const p = a[o + 3];
+      const q = ((T.udMove[((p / 48) | 0) * nd + k] * 24 + T.eMove[((p >> 1) % 24) * nd + k]) << 1) | ((p & 1) ^ T.toggle[k]);
+      if (T.pairing[q] >= depth) return false;
+      const mt = MASK_TO[m];
+      const u = turnMask(mt, a[o]);
+      const r = turnMask(mt, a[o + 1]);
+      const f = turnMask(mt, a[o + 2]);
+      if (T.centres[code3(u, r, f)] >= depth) return false;
+      a[t] = u;
+      a[t + 1] = r;
+      a[t + 2] = f;
+      a[t + 3] = q;
+      return true;
     },
     goal: (a, o) => h(a, o) === 0,
     nextGroup: P1_MOVES.map(() => false),
