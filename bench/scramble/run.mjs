@@ -119,11 +119,14 @@ function four(n, capS) {
   const first = firsts.map((r) => r.build + r.scrambles[0].t);
   const firstCpu = firsts.map((r) => r.buildCpu + r.scrambles[0].cpu);
   const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
-  const r = run(n, 20261217);
+  // One more than n: the run's first scramble is a first scramble (it
+  // builds the 3×3 search's tables), timed above, not one of those after.
+  const r = run(n + 1, 20261217);
   if (!r) {
     console.log(`  ${n} scrambles: not made within ${capS} s`);
     return;
   }
+  r.scrambles.shift();
   const t = stats(r.scrambles.map((x) => x.t));
   const cpuMean = mean(r.scrambles.map((x) => x.cpu));
   // On a shared machine the wall clock shows the queue: processor time shows the work.

@@ -31,12 +31,18 @@
 // Then the 3×3 that remains, by the two-phase search of two-phase-3x3.js,
 // given what is left of 50 turns and its nodes shared among six views of the
 // cube (three axes, each inverted), any of which may find a short solution
-// the others miss. Several solutions of each phase are tried
-// and the reductions they make sorted, shortest first; the search stops at
-// the first whole solution within 50 turns. A reduction takes about 33
-// turns and the 3×3 about 20, so the search often runs out of nodes first:
-// then the shortest reduction and an unhurried 3×3 solution (mean about 52
-// turns on the benchmark, at most 60).
+// the others miss.
+//
+// The reductions are looked for in three views of the 4×4 too: the cube
+// turned about its URF–DBL diagonal maps the turns onto one another and
+// keeps the down-back-left corner, so each view is the same problem with
+// other reductions. Several solutions of each phase are tried; the last
+// phase never looks past the shortest reduction found so far (only the
+// shortest get a 3×3 search). The reductions are sorted, shortest first,
+// and the search stops at the first whole solution within 50 turns. A
+// reduction takes about 30 turns and the 3×3 about 20, so the search can
+// run out of nodes first: then the shortest reduction and an unhurried 3×3
+// solution (mean about 50.5 turns on the benchmark, at most 58 seen).
 //
 // The distance tables (about 7 MiB) take about 1.5 s of processor time to
 // build: they ship ready-made in tables4.bin, which the page's worker
@@ -166,6 +172,19 @@ function axisRanker(set) {
 const udAxis = axisRanker(UD);
 const rlAxis = axisRanker(RL);
 const fbAxis = axisRanker(FB);
+// The cube turned about its URF–DBL diagonal (U to R, R to F, F to U), as
+// where each sticker goes and what each face becomes. It takes the turns
+// onto one another and keeps the down-back-left corner.
+const DIAGONAL = (() => {
+  const x = movePerm(4, 'x');
+  const y = movePerm(4, 'y');
+  return Int16Array.from(x, (i) => y[i]);
+})();
+const FACE_TURNED = [1, 2, 0, 4, 5, 3];
+// So how far the F/B colours are from their axis is what the U/D table
+// says of their mask turned F onto U.
+const FB_TO_UD = maskTurns(Int8Array.from(CENTRES, (s) => CENTRE_AT.get(DIAGONAL[s])));
+const ALL_CENTRES = (1 << 24) - 1;
 // Phase 3's centres: yellow among the U/D positions, orange among R/L, green among F/B.
 const code3 = (u, r, f) => (udAxis.index(u) * 70 + rlAxis.index(r)) * 70 + fbAxis.index(f);
 
@@ -449,7 +468,11 @@ function readState(stickers) {
   return { c, pos, cornerParity: cubies.permParity(cp), wingParity: cubies.permParity(pos) };
 }
 
-const maskOf = (pos, wings) => [...Array(24).keys()].reduce((m, w) => ((wings >> w) & 1 ? m | (1 << pos[w]) : m), 0);
+function maskOf(pos, wings) {
+  let m = 0;
+  for (let w = 0; w < 24; w++) if ((wings >> w) & 1) m |= 1 << pos[w];
+  return m;
+}
 function pairingOf(pos) {
   const at = new Int8Array(24);
   for (let w = 0; w < 24; w++) at[pos[w]] = w;
@@ -472,7 +495,10 @@ const follows = (f, last) => last < 0 || (f !== last && (AXIS[f] !== AXIS[last] 
 // caller's visit(path) answers true to stop. A solution whose last turn
 // belongs to the next phase's group is skipped: without it the cube was
 // already at this phase's goal, one turn sooner. Nodes are counted in
-// budget.nodes so a caller can stop a search that runs too long.
+// budget.nodes so a caller can stop a search that runs too long; with
+// budget.untilFound, running out stops it only once it has found a solution
+// (a search that must give one goes on from where it is, rather than
+// starting again without a limit).
 //
 // A phase's state is W numbers; the search keeps one per depth in a flat
 // array (turn(a, from, m, to) writes the state after m at `to`; h and goal
@@ -493,14 +519,16 @@ function phaseSearch(phase, start, depthMin, depthMax, budget, visit) {
     if (depth === 0) {
       if (n && nextGroup[path[n - 1]]) return;
       const turns = Array.from(path.subarray(0, n));
-      if (goal(a, o, turns) && visit(turns)) stop = true;
+      if (!goal(a, o, turns)) return;
+      budget.found = (budget.found ?? 0) + 1;
+      if (visit(turns)) stop = true;
       return;
     }
     for (let i = 0; i < moves.length; i++) {
       const m = moves[i];
       const f = FAMILY[m];
       if (!follows(f, last)) continue;
-      if (--budget.nodes < 0) {
+      if (--budget.nodes < 0 && spent(budget)) {
         stop = true;
         return;
       }
@@ -513,6 +541,7 @@ function phaseSearch(phase, start, depthMin, depthMax, budget, visit) {
   for (let depth = Math.max(depthMin, h(a, 0)); depth <= depthMax && !stop; depth++) dfs(0, depth, -1);
 }
 const FAMILY = Int8Array.from({ length: N_MOVES }, (_, m) => family(m));
+const spent = (budget) => budget.nodes <= 0 && !(budget.untilFound && !budget.found);
 
 // Several starts of one phase (the same cube, told apart by the choices
 // below), searched together depth by depth, so that the shortest solutions
@@ -521,17 +550,20 @@ function searchStarts(phase, starts, depthMax, budget, visit) {
   let stop = false;
   const see = (path) => (stop = visit(path));
   const hs = starts.map((s) => phase.h(s, 0));
-  for (let depth = Math.min(...hs); depth <= depthMax && !stop && budget.nodes > 0; depth++)
+  for (let depth = Math.min(...hs); depth <= depthMax && !stop && !spent(budget); depth++)
     for (let i = 0; i < starts.length; i++) {
       if (hs[i] > depth) continue;
       phaseSearch(phase, starts[i], depth, depth, budget, see);
-      if (stop || budget.nodes <= 0) break;
+      if (stop || spent(budget)) break;
     }
 }
 
 // Phase 1: the U/D and R/L colours' masks and the wings' parity.
 function phase1(T, st, depthMax, budget, visit) {
-  const h = (a, o) => Math.max(T.udAxis[rank24(a[o])], T.rlAxis[rank24(a[o + 1])]);
+  // The F/B colours are wherever the others are not: a third bound, free of
+  // a table of its own.
+  const fb = (ud, rl) => T.udAxis[rank24(turnMask(FB_TO_UD, ALL_CENTRES & ~(ud | rl)))];
+  const h = (a, o) => Math.max(T.udAxis[rank24(a[o])], T.rlAxis[rank24(a[o + 1])], fb(a[o], a[o + 1]));
   const phase = {
     W: 3,
     moves: P1_MOVES,
@@ -546,6 +578,7 @@ function phase1(T, st, depthMax, budget, visit) {
       if (T.udAxis[rank24(ud)] >= depth) return false;
       const rl = turnMask(MASK_TO[m], a[o + 1]);
       if (T.rlAxis[rank24(rl)] >= depth) return false;
+      if (fb(ud, rl) >= depth) return false;
       a[t] = ud;
       a[t + 1] = rl;
       a[t + 2] = a[o + 2] ^ (family(m) >= 6 && isQuarter(m) ? 1 : 0);
@@ -592,6 +625,15 @@ function phase2(T, st, depthMax, budget, visit, choices = 6) {
       a[t] = turnMask(WMASK_TO[m], a[o]);
       a[t + 1] = turnMask(MASK_TO[m], a[o + 1]);
     },
+    within: (a, o, m, t, depth) => {
+      const w = turnMask(WMASK_TO[m], a[o]);
+      if (T.kinds[rank24(w)] >= depth) return false;
+      const c = turnMask(MASK_TO[m], a[o + 1]);
+      if (T.fb[fbAxis.index(c)] >= depth) return false;
+      a[t] = w;
+      a[t + 1] = c;
+      return true;
+    },
     goal: (a, o) => h(a, o) === 0,
     nextGroup: IN_P3,
   };
@@ -618,6 +660,15 @@ function phase3(T, st, depthMax, budget, visit, choices = 6) {
       a[t] = turnMask(WMASK_TO[m], a[o]);
       a[t + 1] = turnMask(MASK_TO[m], a[o + 1]);
     },
+    within: (a, o, m, t, depth) => {
+      const w = turnMask(WMASK_TO[m], a[o]);
+      if (T.middle[rank24(w)] >= depth) return false;
+      const c = turnMask(MASK_TO[m], a[o + 1]);
+      if (T.rl[rlAxis.index(c)] >= depth) return false;
+      a[t] = w;
+      a[t + 1] = c;
+      return true;
+    },
     goal: (a, o, path) => {
       if (h(a, o) !== 0) return false;
       const pos = st.pos.slice();
@@ -638,7 +689,7 @@ function pairingIndex(pos, x) {
 
 // Phase 4: centres and pairing, both exact; the first `count` solutions
 // found, shortest first.
-function phase4(T, st, budget, count = 1) {
+function phase4(T, st, budget, count = 1, depthMax = 30) {
   const nd = P4_MOVES.length;
   // The edge in each slot is the one whose wing holds its first-kind position.
   const at = new Int8Array(24);
@@ -684,7 +735,7 @@ function phase4(T, st, budget, count = 1) {
     nextGroup: P1_MOVES.map(() => false),
   };
   const found = [];
-  searchStarts(phase, [start], 30, budget, (path) => found.push(path) >= count);
+  searchStarts(phase, [start], depthMax, budget, (path) => found.push(path) >= count);
   return found;
 }
 
@@ -754,15 +805,37 @@ function drawState(random) {
 
 // --- Solving ------------------------------------------------------------------
 
+// The cube seen turned about the diagonal v times (0..2): the same problem,
+// whose searches find other reductions; the shortest of any view will do.
+// A view's turns are turns of the cube itself once their faces are named back.
+function viewOf(stickers, v) {
+  let s = stickers;
+  for (let k = 0; k < v; k++) {
+    const out = new Uint8Array(s.length);
+    for (let i = 0; i < s.length; i++) out[DIAGONAL[i]] = FACE_TURNED[s[i]];
+    s = out;
+  }
+  return s;
+}
+const FACE_LETTERS = 'URFDLB';
+const FACE_BACK = FACE_LETTERS.split('').map((_, f) => FACE_TURNED.indexOf(f));
+const fromView = (moves, v) =>
+  moves.map((m) => {
+    let f = FACE_LETTERS.indexOf(m[0]);
+    for (let k = 0; k < v; k++) f = FACE_BACK[f];
+    return FACE_LETTERS[f] + m.slice(1);
+  });
+
 // How many solutions of each reduction phase are tried, and the search nodes
 // each phase may spend per cube it starts from; then the 3×3 search's nodes
 // per reduction and in all. Counted in nodes, not time, so a seeded run
 // gives the same scramble on any machine.
 const TRIES = [8, 2, 2, 2];
-const NODES = [2000000, 200000, 300000, 300000];
-const NODES_3X3 = 60000;
+const NODES = [2000000, 200000, 150000, 300000];
+const NODES_3X3 = 300000;
 const VIEWS_3X3 = 6;
-const NODES_3X3_ALL = 1000000;
+const VIEWS_4X4 = 3;
+const NODES_3X3_ALL = 3000000;
 // A 3×3 is seldom solved in fewer turns than this within the nodes given:
 // reductions too long to leave it that many are not tried.
 const SHORT_3X3 = 17;
@@ -779,30 +852,35 @@ function* solveJob(stickers) {
   // Every reduction the phases' first solutions make, as turn names and the
   // 3×3 left.
   const reductions = [];
-  function* from(k, state, names) {
+  let shortest = Infinity;
+  function* from(k, state, names, view) {
     if (k === 3) {
       const st = readState(state);
-      let last = phase4(T, st, { nodes: NODES[3] }, TRIES[3]);
-      if (!last.length && !reductions.length) last = phase4(T, st, { nodes: Infinity });
+      // A reduction longer than the shortest so far would seldom get a 3×3
+      // search (they go shortest first): the last phase does not look that
+      // far. (Its first turn may merge with the one before it: one more.)
+      // Until there is one reduction, each phase goes on until it finds one.
+      const reach = reductions.length ? shortest - names.length : 30;
+      const last = phase4(T, st, { nodes: NODES[3], untilFound: !reductions.length }, TRIES[3], reach);
       for (const p4 of last) {
         const turns = simplify([...names, ...turnNames(p4)]);
         const c = cubieOf(applyMoves(4, state, turnNames(p4)));
         if (cubies.permParity(c.cp) !== cubies.permParity(c.ep) || c.co.reduce((x, y) => x + y) % 3 || c.eo.reduce((x, y) => x + y) % 2) {
           throw new Error('4×4 reduction left an impossible 3×3');
         }
-        reductions.push({ turns, c });
+        reductions.push({ turns, c, view });
+        shortest = Math.min(shortest, turns.length);
       }
       return;
     }
     const found = [];
     const st = readState(state);
-    phases[k](T, st, 20, { nodes: NODES[k] }, (path) => found.push(path) >= TRIES[k]);
-    // None within the nodes given: the first there is, however long it takes.
-    if (!found.length && !reductions.length) phases[k](T, st, 30, { nodes: Infinity }, (path) => found.push(path) > 0);
+    const first = !reductions.length;
+    phases[k](T, st, first ? 30 : 20, { nodes: NODES[k], untilFound: first }, (path) => found.push(path) >= TRIES[k]);
     yield;
-    for (const path of found) yield* from(k + 1, applyMoves(4, state, turnNames(path)), [...names, ...turnNames(path)]);
+    for (const path of found) yield* from(k + 1, applyMoves(4, state, turnNames(path)), [...names, ...turnNames(path)], view);
   }
-  yield* from(0, stickers, []);
+  for (let v = 0; v < VIEWS_4X4; v++) yield* from(0, viewOf(stickers, v), [], v);
   // The shortest reductions first, each given what is left of 50 turns.
   reductions.sort((x, y) => x.turns.length - y.turns.length);
   let best = null;
@@ -815,7 +893,7 @@ function* solveJob(stickers) {
     const rest = s3.solve3Views(r.c, Math.min(room, 30), NODES_3X3 / VIEWS_3X3);
     spent += NODES_3X3;
     if (rest) {
-      const whole = simplify([...r.turns, ...rest]);
+      const whole = fromView(simplify([...r.turns, ...rest]), r.view);
       if (!best || whole.length < best.length) best = whole;
       if (best.length <= MAX_TURNS) return best;
     }
@@ -825,7 +903,7 @@ function* solveJob(stickers) {
   // Nothing within 50 in the nodes given: the shortest reduction, then the
   // 3×3 search's usual length.
   const r = reductions[0];
-  return simplify([...r.turns, ...s3.solve3TwoPhase(r.c)]);
+  return fromView(simplify([...r.turns, ...s3.solve3TwoPhase(r.c)]), r.view);
 }
 
 // A generator of one scramble: draws the cube at once (the random source is
