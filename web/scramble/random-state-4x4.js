@@ -41,8 +41,8 @@
 // shortest get a 3×3 search). The reductions are sorted, shortest first,
 // and the search stops at the first whole solution within 50 turns. A
 // reduction takes about 30 turns and the 3×3 about 20, so the search can
-// run out of nodes first: then the shortest reduction and an unhurried 3×3
-// solution (mean about 50.5 turns on the benchmark, at most 58 seen).
+// run out of nodes first (one cube in four): then the shortest reduction
+// and a 3×3 solution a little longer (mean about 50 turns, at most 57 seen).
 //
 // The distance tables (about 7 MiB) take about 1.5 s of processor time to
 // build: they ship ready-made in tables4.bin, which the page's worker
@@ -830,7 +830,7 @@ const fromView = (moves, v) =>
 // each phase may spend per cube it starts from; then the 3×3 search's nodes
 // per reduction and in all. Counted in nodes, not time, so a seeded run
 // gives the same scramble on any machine.
-const TRIES = [8, 2, 2, 2];
+const TRIES = [8, 3, 3, 2];
 const NODES = [2000000, 200000, 150000, 300000];
 const NODES_3X3 = 300000;
 const VIEWS_3X3 = 6;
@@ -881,29 +881,31 @@ function* solveJob(stickers) {
     for (const path of found) yield* from(k + 1, applyMoves(4, state, turnNames(path)), [...names, ...turnNames(path)], view);
   }
   for (let v = 0; v < VIEWS_4X4; v++) yield* from(0, viewOf(stickers, v), [], v);
-  // The shortest reductions first, each given what is left of 50 turns.
+  // The shortest reductions first, each 3×3 searched within what is left
+  // of 50 turns. (A 3×3 solution one turn longer would do if its first
+  // turn merged with the reduction's last, but seldom does: looking for
+  // those spends the nodes on solutions that end up at 51.)
   reductions.sort((x, y) => x.turns.length - y.turns.length);
-  let best = null;
+  const whole = (r, rest) => fromView(simplify([...r.turns, ...rest]), r.view);
   let spent = 0;
   for (const r of reductions) {
     if (spent >= NODES_3X3_ALL) break;
-    // The 3×3 part may merge with the last reduction turn: allow it one more.
-    const room = (best ? best.length - 1 : MAX_TURNS) - r.turns.length + 1;
+    const room = MAX_TURNS - r.turns.length;
     if (room < SHORT_3X3) break;
-    const rest = s3.solve3Views(r.c, Math.min(room, 30), NODES_3X3 / VIEWS_3X3);
+    const rest = s3.solve3Views(r.c, room, NODES_3X3 / VIEWS_3X3);
     spent += NODES_3X3;
-    if (rest) {
-      const whole = fromView(simplify([...r.turns, ...rest]), r.view);
-      if (!best || whole.length < best.length) best = whole;
-      if (best.length <= MAX_TURNS) return best;
-    }
+    if (rest) return whole(r, rest);
     yield;
   }
-  if (best) return best;
-  // Nothing within 50 in the nodes given: the shortest reduction, then the
-  // 3×3 search's usual length.
-  const r = reductions[0];
-  return fromView(simplify([...r.turns, ...s3.solve3TwoPhase(r.c)]), r.view);
+  // Nothing within 50 in the nodes given: the fewest turns that a 3×3
+  // search one turn longer finds quickly on the shortest reductions, else
+  // the shortest reduction and the 3×3 search's usual length.
+  let best = null;
+  for (const r of reductions.slice(0, 3)) {
+    const rest = s3.solve3Views(r.c, MAX_TURNS + 1 - r.turns.length, NODES_3X3 / VIEWS_3X3);
+    if (rest && (!best || whole(r, rest).length < best.length)) best = whole(r, rest);
+  }
+  return best ?? whole(reductions[0], s3.solve3TwoPhase(reductions[0].c));
 }
 
 // A generator of one scramble: draws the cube at once (the random source is
