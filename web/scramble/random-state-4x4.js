@@ -41,8 +41,11 @@
 // shortest get a 3×3 search). The reductions are sorted, shortest first,
 // and the search stops at the first whole solution within 50 turns. A
 // reduction takes about 30 turns and the 3×3 about 20, so the search can
-// run out of nodes first (one cube in four): then the shortest reduction
-// and a 3×3 solution a little longer (mean about 50 turns, at most 57 seen).
+// run out of nodes first (one cube in four). Then the reductions that leave
+// the 3×3 enough turns are searched again, longer; where no reduction does,
+// more of the first phase's solutions are tried first. Short of 50 after
+// all that (about one cube in twenty), the shortest reduction and a 3×3
+// solution a little longer (mean about 50 turns, at most 57 seen).
 //
 // The distance tables (about 7 MiB) take about 1.5 s of processor time to
 // build: they ship ready-made in tables4.bin, which the page's worker
@@ -839,6 +842,13 @@ const NODES_3X3_ALL = 3000000;
 // A 3×3 is seldom solved in fewer turns than this within the nodes given:
 // reductions too long to leave it that many are not tried.
 const SHORT_3X3 = 17;
+// Where the first 3×3 searches found nothing, reductions leaving it at
+// least this many turns get a longer one.
+const LIKELY_3X3 = 19;
+const NODES_3X3_AGAIN = 2000000;
+const NODES_3X3_AGAIN_ALL = 8000000;
+const MORE_TRIES = 16;
+const MORE_NODES = 4500000;
 
 const turnNames = (path) => path.map((m) => NAMES[m]);
 
@@ -853,13 +863,14 @@ function* solveJob(stickers) {
   // 3×3 left.
   const reductions = [];
   let shortest = Infinity;
-  function* from(k, state, names, view) {
+  // `again`: the first phase's solutions after the first `again`, as many
+  // more as MORE_TRIES, with the nodes that takes.
+  function* from(k, state, names, view, again = 0) {
     if (k === 3) {
       const st = readState(state);
       // A reduction longer than the shortest so far would seldom get a 3×3
       // search (they go shortest first): the last phase does not look that
-      // far. (Its first turn may merge with the one before it: one more.)
-      // Until there is one reduction, each phase goes on until it finds one.
+      // far. Until there is one reduction, each phase goes on until it finds one.
       const reach = reductions.length ? shortest - names.length : 30;
       const last = phase4(T, st, { nodes: NODES[3], untilFound: !reductions.length }, TRIES[3], reach);
       for (const p4 of last) {
@@ -876,11 +887,16 @@ function* solveJob(stickers) {
     const found = [];
     const st = readState(state);
     const first = !reductions.length;
-    phases[k](T, st, first ? 30 : 20, { nodes: NODES[k], untilFound: first }, (path) => found.push(path) >= TRIES[k]);
+    const more = k === 0 && again > 0;
+    const want = more ? again + MORE_TRIES : TRIES[k];
+    phases[k](T, st, first ? 30 : 20, { nodes: more ? MORE_NODES : NODES[k], untilFound: first }, (path) => found.push(path) >= want);
     yield;
-    for (const path of found) yield* from(k + 1, applyMoves(4, state, turnNames(path)), [...names, ...turnNames(path)], view);
+    for (const path of found.slice(more ? again : 0)) yield* from(k + 1, applyMoves(4, state, turnNames(path)), [...names, ...turnNames(path)], view);
   }
   for (let v = 0; v < VIEWS_4X4; v++) yield* from(0, viewOf(stickers, v), [], v);
+  // Every reduction too long to leave the 3×3 a length it often has: more
+  // of the first phase's solutions.
+  if (shortest > MAX_TURNS - LIKELY_3X3) for (let v = 0; v < VIEWS_4X4; v++) yield* from(0, viewOf(stickers, v), [], v, TRIES[0]);
   // The shortest reductions first, each 3×3 searched within what is left
   // of 50 turns. (A 3×3 solution one turn longer would do if its first
   // turn merged with the reduction's last, but seldom does: looking for
@@ -894,6 +910,17 @@ function* solveJob(stickers) {
     if (room < SHORT_3X3) break;
     const rest = s3.solve3Views(r.c, room, NODES_3X3 / VIEWS_3X3);
     spent += NODES_3X3;
+    if (rest) return whole(r, rest);
+    yield;
+  }
+  // None: the reductions that leave the 3×3 a length it often has, searched
+  // again with more nodes each.
+  spent = 0;
+  for (const r of reductions) {
+    const room = MAX_TURNS - r.turns.length;
+    if (spent >= NODES_3X3_AGAIN_ALL || room < LIKELY_3X3) break;
+    const rest = s3.solve3Views(r.c, room, NODES_3X3_AGAIN / VIEWS_3X3);
+    spent += NODES_3X3_AGAIN;
     if (rest) return whole(r, rest);
     yield;
   }
