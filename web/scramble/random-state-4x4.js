@@ -42,10 +42,11 @@
 // and the search stops at the first whole solution within 50 turns. A
 // reduction takes about 30 turns and the 3×3 about 20, so the search can
 // run out of nodes first (one cube in four). Then the reductions that leave
-// the 3×3 enough turns are searched again, longer; where no reduction does,
-// more of the first phase's solutions are tried first. Short of 50 after
-// all that (about one cube in twenty), the shortest reduction and a 3×3
-// solution a little longer (mean about 50 turns, at most 57 seen).
+// the 3×3 enough turns are searched again, longer; then more of the first
+// phase's solutions, and both searches on the reductions they make. Short
+// of 50 after all that (about one cube in twenty-five), the shortest
+// reduction and a 3×3 solution a little longer (mean about 50 turns, at
+// most 57 seen).
 //
 // The distance tables (about 7 MiB) take about 1.5 s of processor time to
 // build: they ship ready-made in tables4.bin, which the page's worker
@@ -847,6 +848,8 @@ const SHORT_3X3 = 17;
 const LIKELY_3X3 = 19;
 const NODES_3X3_AGAIN = 2000000;
 const NODES_3X3_AGAIN_ALL = 8000000;
+// Where still nothing is within 50: this many more of the first phase's
+// solutions in each view, with the nodes for them.
 const MORE_TRIES = 16;
 const MORE_NODES = 4500000;
 
@@ -893,37 +896,48 @@ function* solveJob(stickers) {
     yield;
     for (const path of found.slice(more ? again : 0)) yield* from(k + 1, applyMoves(4, state, turnNames(path)), [...names, ...turnNames(path)], view);
   }
-  for (let v = 0; v < VIEWS_4X4; v++) yield* from(0, viewOf(stickers, v), [], v);
-  // Every reduction too long to leave the 3×3 a length it often has: more
-  // of the first phase's solutions.
-  if (shortest > MAX_TURNS - LIKELY_3X3) for (let v = 0; v < VIEWS_4X4; v++) yield* from(0, viewOf(stickers, v), [], v, TRIES[0]);
   // The shortest reductions first, each 3×3 searched within what is left
   // of 50 turns. (A 3×3 solution one turn longer would do if its first
   // turn merged with the reduction's last, but seldom does: looking for
-  // those spends the nodes on solutions that end up at 51.)
-  reductions.sort((x, y) => x.turns.length - y.turns.length);
+  // those spends the nodes on solutions that end up at 51.) Then those
+  // that leave the 3×3 a length it often has, searched again with more
+  // nodes each. The whole solution, or null.
+  const byLength = (x, y) => x.turns.length - y.turns.length;
   const whole = (r, rest) => fromView(simplify([...r.turns, ...rest]), r.view);
-  let spent = 0;
-  for (const r of reductions) {
-    if (spent >= NODES_3X3_ALL) break;
-    const room = MAX_TURNS - r.turns.length;
-    if (room < SHORT_3X3) break;
-    const rest = s3.solve3Views(r.c, room, NODES_3X3 / VIEWS_3X3);
-    spent += NODES_3X3;
-    if (rest) return whole(r, rest);
-    yield;
+  function* within50(list) {
+    let spent = 0;
+    for (const r of list) {
+      if (spent >= NODES_3X3_ALL) break;
+      const room = MAX_TURNS - r.turns.length;
+      if (room < SHORT_3X3) break;
+      const rest = s3.solve3Views(r.c, room, NODES_3X3 / VIEWS_3X3);
+      spent += NODES_3X3;
+      if (rest) return whole(r, rest);
+      yield;
+    }
+    spent = 0;
+    for (const r of list) {
+      const room = MAX_TURNS - r.turns.length;
+      if (spent >= NODES_3X3_AGAIN_ALL || room < LIKELY_3X3) break;
+      const rest = s3.solve3Views(r.c, room, NODES_3X3_AGAIN / VIEWS_3X3);
+      spent += NODES_3X3_AGAIN;
+      if (rest) return whole(r, rest);
+      yield;
+    }
+    return null;
   }
-  // None: the reductions that leave the 3×3 a length it often has, searched
-  // again with more nodes each.
-  spent = 0;
-  for (const r of reductions) {
-    const room = MAX_TURNS - r.turns.length;
-    if (spent >= NODES_3X3_AGAIN_ALL || room < LIKELY_3X3) break;
-    const rest = s3.solve3Views(r.c, room, NODES_3X3_AGAIN / VIEWS_3X3);
-    spent += NODES_3X3_AGAIN;
-    if (rest) return whole(r, rest);
-    yield;
-  }
+  for (let v = 0; v < VIEWS_4X4; v++) yield* from(0, viewOf(stickers, v), [], v);
+  reductions.sort(byLength);
+  const found = yield* within50(reductions);
+  if (found) return found;
+  // None: more of the first phase's solutions, and the reductions they make.
+  const before = reductions.length;
+  for (let v = 0; v < VIEWS_4X4; v++) yield* from(0, viewOf(stickers, v), [], v, TRIES[0]);
+  const more = reductions.splice(before).sort(byLength);
+  const later = yield* within50(more);
+  if (later) return later;
+  reductions.push(...more);
+  reductions.sort(byLength);
   // Nothing within 50 in the nodes given: the fewest turns that a 3×3
   // search one turn longer finds quickly on the shortest reductions, else
   // the shortest reduction and the 3×3 search's usual length.
