@@ -606,6 +606,25 @@ function nearest(pos, choices, table, count) {
     .slice(0, count);
 }
 
+// Phases 2 and 3 follow a mask of wing positions and one colour's centres,
+// each bounded by a table (wings by the mask's rank, centres by their
+// arrangement on one axis).
+const wingsAndCentres = (wingTable, centreTable, axis) => ({
+  turn: (a, o, m, t) => {
+    a[t] = turnMask(WMASK_TO[m], a[o]);
+    a[t + 1] = turnMask(MASK_TO[m], a[o + 1]);
+  },
+  within: (a, o, m, t, depth) => {
+    const w = turnMask(WMASK_TO[m], a[o]);
+    if (wingTable[rank24(w)] >= depth) return false;
+    const c = turnMask(MASK_TO[m], a[o + 1]);
+    if (centreTable[axis.index(c)] >= depth) return false;
+    a[t] = w;
+    a[t + 1] = c;
+    return true;
+  },
+});
+
 // Phase 2: the wings onto their kinds, the green centres into an
 // arrangement phase 4 can solve.
 // Which wing of each edge counts as the first kind's is ours to choose: a
@@ -625,19 +644,7 @@ function phase2(T, st, depthMax, budget, visit, choices = 6) {
     W: 2,
     moves: P2_MOVES,
     h,
-    turn: (a, o, m, t) => {
-      a[t] = turnMask(WMASK_TO[m], a[o]);
-      a[t + 1] = turnMask(MASK_TO[m], a[o + 1]);
-    },
-    within: (a, o, m, t, depth) => {
-      const w = turnMask(WMASK_TO[m], a[o]);
-      if (T.kinds[rank24(w)] >= depth) return false;
-      const c = turnMask(MASK_TO[m], a[o + 1]);
-      if (T.fb[fbAxis.index(c)] >= depth) return false;
-      a[t] = w;
-      a[t + 1] = c;
-      return true;
-    },
+    ...wingsAndCentres(T.kinds, T.fb, fbAxis),
     goal: (a, o) => h(a, o) === 0,
     nextGroup: IN_P3,
   };
@@ -660,19 +667,7 @@ function phase3(T, st, depthMax, budget, visit, choices = 6) {
     W: 2,
     moves: P3_MOVES,
     h,
-    turn: (a, o, m, t) => {
-      a[t] = turnMask(WMASK_TO[m], a[o]);
-      a[t + 1] = turnMask(MASK_TO[m], a[o + 1]);
-    },
-    within: (a, o, m, t, depth) => {
-      const w = turnMask(WMASK_TO[m], a[o]);
-      if (T.middle[rank24(w)] >= depth) return false;
-      const c = turnMask(MASK_TO[m], a[o + 1]);
-      if (T.rl[rlAxis.index(c)] >= depth) return false;
-      a[t] = w;
-      a[t + 1] = c;
-      return true;
-    },
+    ...wingsAndCentres(T.middle, T.rl, rlAxis),
     goal: (a, o, path) => {
       if (h(a, o) !== 0) return false;
       const pos = st.pos.slice();
