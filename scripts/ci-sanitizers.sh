@@ -40,21 +40,28 @@ done
 
 # JavaScriptCore's own process-wide blocks (see lsan.supp): leak records whose whole stack is
 # malloc and one frame inside the library, at most this many blocks, the amount that one
-# JavaScript context makes (the program has one: the page's script results). Anything more, or
-# any other leak, is reported as usual.
+# JavaScript context makes (the program has one: the page's script results). Also a block of the
+# software GL driver that the toolkit loads (Mesa's swrast_dri.so; 22.3.6-1+deb12u2 leaves one of
+# 128 bytes): the driver is unloaded at exit, before the report, so its one frame reads
+# "<unknown module>". Nothing of ours is ever unloaded, so such a record is not ours; at most
+# this many of those blocks. Anything more, or any other leak, is reported as usual.
 jsc_blocks_allowed=${QPRISM_JSC_BLOCKS_ALLOWED:-11}
-only_jsc_own_blocks() {
-  python3 - "$1" "$jsc_blocks_allowed" <<'PY'
+unloaded_blocks_allowed=${QPRISM_UNLOADED_BLOCKS_ALLOWED:-2}
+only_toolkit_blocks() {
+  python3 - "$1" "$jsc_blocks_allowed" "$unloaded_blocks_allowed" <<'PY'
 import re, sys
 text = open(sys.argv[1], errors="replace").read()
 records = re.findall(r"^(?:Direct|Indirect) leak of \d+ byte\(s\) in (\d+) object\(s\) allocated from:\n((?:    #.*\n)+)", text, re.M)
-blocks = 0
+jsc = unloaded = 0
 for count, stack in records:
     frames = stack.strip().splitlines()
-    if len(frames) != 2 or "malloc" not in frames[0] or "libjavascriptcoregtk-6.0.so" not in frames[1]:
+    if len(frames) == 2 and "malloc" in frames[0] and "libjavascriptcoregtk-6.0.so" in frames[1]:
+        jsc += int(count)
+    elif len(frames) == 2 and re.search(r"__interceptor_(malloc|calloc|realloc)", frames[0]) and frames[1].endswith("(<unknown module>)"):
+        unloaded += int(count)
+    else:
         sys.exit(1)
-    blocks += int(count)
-sys.exit(0 if records and blocks <= int(sys.argv[2]) else 1)
+sys.exit(0 if records and jsc <= int(sys.argv[2]) and unloaded <= int(sys.argv[3]) else 1)
 PY
 }
 
@@ -62,8 +69,8 @@ echo "== sanitizers: self-test"
 status=0
 (cd "$work" && timeout -k 5 180 xvfb-run -a "$build/bin/q-prism" --selftest "$work/selftest.png") \
   >"$work/selftest.out" 2>"$work/selftest.err" || status=$?
-if ((status == 87)) && only_jsc_own_blocks "$work/selftest.err"; then
-  # Only the library's own blocks: drop their report, keep everything else for the checks below.
+if ((status == 87)) && only_toolkit_blocks "$work/selftest.err"; then
+  # Only the libraries' own blocks: drop their report, keep everything else for the checks below.
   sed -i '/ERROR: LeakSanitizer/,/SUMMARY: AddressSanitizer: [0-9]* byte(s) leaked/d' "$work/selftest.err"
   status=0
 fi
