@@ -4,7 +4,7 @@ import { validate } from '../../web/engine/validate.js';
 import { applyMoves, geometry, invertMoves, isSolved, sameState, seededRandom, solvedState } from '../../web/model/sticker-cube.js';
 import { readFileSync } from 'node:fs';
 import { buildShipped4, drawState4, loadTables4, scramble4, solveJob4, TURNS4 } from '../../web/scramble/random-state-4x4.js';
-import { play, solvedCube, toEngine } from './independent-cube.mjs';
+import { fromEngine, isSolvedCube, play, solvedCube, toEngine } from './independent-cube.mjs';
 import { randomMoves } from '../../web/scramble/scrambler.js';
 
 // The scrambles below search with the shipped tables, as the page's worker does.
@@ -84,17 +84,21 @@ test('4×4 reduction: the solution ends on the solved cube held home, in the scr
 // independent model from solved, make exactly the drawn cube, in the turns
 // competitions write. Every cube here has centre colours spread, wings and
 // corners anywhere, so each phase of the reduction and both parities occur.
-// Length: the search aims at 50 turns and, short of them, takes the
-// shortest reduction it found and an unhurried 3×3 solution; 60 is what that
-// never exceeded on the benchmark's cubes (bench/scramble, --four).
+// Length: at most 50 turns, as competitions' scrambles are.
 test('4×4 random-state scrambles make the drawn cube on an independent model', () => {
   const rnd = seededRandom(2312);
   for (let i = 0; i < 3; i++) {
     const { moves, state } = scramble4(rnd);
     assert.ok(moves.every((m) => TURNS4.includes(m)), moves.join(' '));
     assert.deepEqual([...toEngine(play(solvedCube(4), moves))], [...state], moves.join(' '));
-    assert.ok(moves.length <= 60, `${moves.length} turns: ${moves.join(' ')}`);
+    assert.ok(moves.length <= 50, `${moves.length} turns: ${moves.join(' ')}`);
   }
+  // A cube whose first searches find no whole solution within 50 (the
+  // shortest reduction leaves the 3×3 too few turns) still gets one.
+  const hard = drawState4(seededRandom(54));
+  const solution = runJob(solveJob4(hard));
+  assert.ok(solution.length <= 50, `${solution.length} turns`);
+  assert.ok(isSolvedCube(play(fromEngine(4, hard), solution)), solution.join(' '));
   // A bad state is refused, not "solved".
   const broken = solvedState(4);
   const wing = g.pieces.edges[0].stickers;

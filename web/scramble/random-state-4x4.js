@@ -43,10 +43,9 @@
 // reduction takes about 30 turns and the 3×3 about 20, so the search can
 // run out of nodes first (one cube in four). Then the reductions that leave
 // the 3×3 enough turns are searched again, longer; then more of the first
-// phase's solutions, and both searches on the reductions they make. Short
-// of 50 after all that (about one cube in twenty-five), the shortest
-// reduction and a 3×3 solution a little longer (mean about 50 turns, at
-// most 57 seen).
+// phase's solutions, and both searches on the reductions they make, in
+// rounds that double their nodes until a whole solution is within 50
+// (more than one round for about one cube in twenty-five).
 //
 // The distance tables (about 7 MiB) take about 1.5 s of processor time to
 // build: they ship ready-made in tables4.bin, which the page's worker
@@ -449,21 +448,26 @@ const ready = () => tables !== null;
 
 // --- The cube as the searches see it -------------------------------------------
 
+// A wing is known by its two colours in the order its position lists them,
+// a corner by its three colours in any order.
+const WING_HOME = new Map(WINGS.map((st, w) => [FACE_OF(st[0]) * 6 + FACE_OF(st[1]), w]));
+const CORNER_HOME = new Map(g.pieces.corners.map((st, k) => [st.reduce((m, i) => m | (1 << FACE_OF(i)), 0), k]));
+
 // Centres as six colour masks, wing w at pos[w], the corners' arrangement's parity.
+// Read at every step of a reduction, so kept to plain loops.
 function readState(stickers) {
   const c = [0, 0, 0, 0, 0, 0];
-  CENTRES.forEach((s, p) => (c[stickers[s]] |= 1 << p));
-  // A wing is known by its two colours in the order its position lists them.
-  const home = new Map(WINGS.map((st, w) => [st.map(FACE_OF).join(), w]));
+  for (let p = 0; p < CENTRES.length; p++) c[stickers[CENTRES[p]]] |= 1 << p;
   const pos = new Int8Array(24);
-  WINGS.forEach((st, p) => {
-    const w = home.get(st.map((s) => stickers[s]).join());
+  for (let p = 0; p < 24; p++) {
+    const st = WINGS[p];
+    const w = WING_HOME.get(stickers[st[0]] * 6 + stickers[st[1]]);
     if (w === undefined) throw new Error('not a 4×4 wing');
     pos[w] = p;
-  });
+  }
   const cp = g.pieces.corners.map((st) => {
-    const colours = st.map((s) => stickers[s]).sort().join();
-    return g.pieces.corners.findIndex((h) => h.map(FACE_OF).sort().join() === colours);
+    const k = CORNER_HOME.get(st.reduce((m, i) => m | (1 << stickers[i]), 0));
+    return k === undefined ? -1 : k;
   });
   // Anything the turns cannot make would send the searches on for ever.
   if (new Set(pos).size !== 24) throw new Error('not a 4×4: a wing appears twice');
@@ -477,13 +481,17 @@ function maskOf(pos, wings) {
   for (let w = 0; w < 24; w++) if ((wings >> w) & 1) m |= 1 << pos[w];
   return m;
 }
+// Phase 3's goal asks this at every cube its tables call done, so it fills
+// the same arrays each time.
+const PAIRING = { pu: new Int8Array(8), pe: new Int8Array(4) };
+const pairingAt = new Int8Array(24);
 function pairingOf(pos) {
-  const at = new Int8Array(24);
+  const at = pairingAt;
   for (let w = 0; w < 24; w++) at[pos[w]] = w;
-  const partner = (s) => pos[at[FIRST_KIND[s]] ^ 1] >> 1;
-  const pu = Array.from({ length: 8 }, (_, t) => partner(t));
-  const pe = Array.from({ length: 4 }, (_, t) => partner(t + 8) - 8);
-  return { pu, pe };
+  const { pu, pe } = PAIRING;
+  for (let t = 0; t < 8; t++) pu[t] = pos[at[FIRST_KIND[t]] ^ 1] >> 1;
+  for (let t = 0; t < 4; t++) pe[t] = (pos[at[FIRST_KIND[t + 8]] ^ 1] >> 1) - 8;
+  return PAIRING;
 }
 // The middle layer's pairing is one phase 3 can finish: the identity or
 // two swaps that between them move every slot (with the wings' arrangement
@@ -522,10 +530,9 @@ function phaseSearch(phase, start, depthMin, depthMax, budget, visit) {
     const o = n * W;
     if (depth === 0) {
       if (n && nextGroup[path[n - 1]]) return;
-      const turns = Array.from(path.subarray(0, n));
-      if (!goal(a, o, turns)) return;
+      if (!goal(a, o, path, n)) return;
       budget.found = (budget.found ?? 0) + 1;
-      if (visit(turns)) stop = true;
+      if (visit(Array.from(path.subarray(0, n)))) stop = true;
       return;
     }
     for (let i = 0; i < moves.length; i++) {
@@ -596,14 +603,15 @@ function phase1(T, st, depthMax, budget, visit) {
 
 // The few choices (wing sets, by their masks of positions) that `table`
 // puts nearest its goal.
+// The nearest first, in the choices' order among equals (a table's
+// distances are small, so by counting rather than a sort of them all).
 function nearest(pos, choices, table, count) {
-  return choices
-    .map((wings) => {
-      const mask = maskOf(pos, wings);
-      return { mask, d: table[rank24(mask)] };
-    })
-    .sort((x, y) => x.d - y.d)
-    .slice(0, count);
+  const masks = choices.map((wings) => maskOf(pos, wings));
+  const ds = masks.map((mask) => table[rank24(mask)]);
+  const out = [];
+  for (let d = 0; out.length < count && d <= 255; d++)
+    for (let i = 0; i < masks.length && out.length < count; i++) if (ds[i] === d) out.push({ mask: masks[i], d });
+  return out;
 }
 
 // Phases 2 and 3 follow a mask of wing positions and one colour's centres,
@@ -668,10 +676,14 @@ function phase3(T, st, depthMax, budget, visit, choices = 6) {
     moves: P3_MOVES,
     h,
     ...wingsAndCentres(T.middle, T.rl, rlAxis),
-    goal: (a, o, path) => {
+    goal: (a, o, path, n) => {
       if (h(a, o) !== 0) return false;
-      const pos = st.pos.slice();
-      for (const m of path) for (let w = 0; w < 24; w++) pos[w] = WING_TO[m][pos[w]];
+      const pos = scratchPos;
+      pos.set(st.pos);
+      for (let i = 0; i < n; i++) {
+        const to = WING_TO[path[i]];
+        for (let w = 0; w < 24; w++) pos[w] = to[pos[w]];
+      }
       return T.pairing[pairingIndex(pos, 0)] !== 255;
     },
     nextGroup: IN_P4,
@@ -685,6 +697,7 @@ function pairingIndex(pos, x) {
   const { pu, pe } = pairingOf(pos);
   return ((cubies.permRank(pu) * 24 + cubies.permRank(pe)) << 1) | x;
 }
+const scratchPos = new Int8Array(24);
 
 // Phase 4: centres and pairing, both exact; the first `count` solutions
 // found, shortest first.
@@ -844,15 +857,17 @@ const LIKELY_3X3 = 19;
 const NODES_3X3_AGAIN = 2000000;
 const NODES_3X3_AGAIN_ALL = 8000000;
 // Where still nothing is within 50: this many more of the first phase's
-// solutions in each view, with the nodes for them.
+// solutions in each view, with the nodes for them, in rounds that double
+// both up to MAX_SCALE times the first.
 const MORE_TRIES = 16;
 const MORE_NODES = 4500000;
+const MAX_SCALE = 32;
 
 const turnNames = (path) => path.map((m) => NAMES[m]);
 
 // Solves a 4×4 sticker state (home-held: the down-back-left corner home),
 // as a generator that pauses between the pieces of its search; the turns end
-// on the solved cube, at most 50 of them unless no such solution turned up.
+// on the solved cube, at most 50 of them.
 function* solveJob(stickers) {
   while (!prepare(0)) yield;
   const T = tables;
@@ -862,8 +877,8 @@ function* solveJob(stickers) {
   const reductions = [];
   let shortest = Infinity;
   // `again`: the first phase's solutions after the first `again`, as many
-  // more as MORE_TRIES, with the nodes that takes.
-  function* from(k, state, names, view, again = 0) {
+  // more as MORE_TRIES, with the nodes that takes, both times `scale`.
+  function* from(k, state, names, view, again = 0, scale = 1) {
     if (k === 3) {
       const st = readState(state);
       // A reduction longer than the shortest so far would seldom get a 3×3
@@ -886,8 +901,8 @@ function* solveJob(stickers) {
     const st = readState(state);
     const first = !reductions.length;
     const more = k === 0 && again > 0;
-    const want = more ? again + MORE_TRIES : TRIES[k];
-    phases[k](T, st, first ? 30 : 20, { nodes: more ? MORE_NODES : NODES[k], untilFound: first }, (path) => found.push(path) >= want);
+    const want = more ? again + MORE_TRIES * scale : TRIES[k];
+    phases[k](T, st, first ? 30 : 20, { nodes: more ? MORE_NODES * scale : NODES[k], untilFound: first }, (path) => found.push(path) >= want);
     yield;
     for (const path of found.slice(more ? again : 0)) yield* from(k + 1, applyMoves(4, state, turnNames(path)), [...names, ...turnNames(path)], view);
   }
@@ -896,10 +911,10 @@ function* solveJob(stickers) {
   // turn merged with the reduction's last, but seldom does: looking for
   // those spends the nodes on solutions that end up at 51.) Then those
   // that leave the 3×3 a length it often has, searched again with more
-  // nodes each. The whole solution, or null.
+  // nodes each (times `scale`). The whole solution, or null.
   const byLength = (x, y) => x.turns.length - y.turns.length;
   const whole = (r, rest) => fromView(simplify([...r.turns, ...rest]), r.view);
-  function* within50(list) {
+  function* within50(list, scale = 1) {
     let spent = 0;
     for (const r of list) {
       if (spent >= NODES_3X3_ALL) break;
@@ -913,9 +928,9 @@ function* solveJob(stickers) {
     spent = 0;
     for (const r of list) {
       const room = MAX_TURNS - r.turns.length;
-      if (spent >= NODES_3X3_AGAIN_ALL || room < LIKELY_3X3) break;
-      const rest = s3.solve3Views(r.c, room, NODES_3X3_AGAIN / VIEWS_3X3);
-      spent += NODES_3X3_AGAIN;
+      if (spent >= NODES_3X3_AGAIN_ALL * scale || room < LIKELY_3X3) break;
+      const rest = s3.solve3Views(r.c, room, (NODES_3X3_AGAIN * scale) / VIEWS_3X3);
+      spent += NODES_3X3_AGAIN * scale;
       if (rest) return whole(r, rest);
       yield;
     }
@@ -925,23 +940,22 @@ function* solveJob(stickers) {
   reductions.sort(byLength);
   const found = yield* within50(reductions);
   if (found) return found;
-  // None: more of the first phase's solutions, and the reductions they make.
-  const before = reductions.length;
-  for (let v = 0; v < VIEWS_4X4; v++) yield* from(0, viewOf(stickers, v), [], v, TRIES[0]);
-  const more = reductions.splice(before).sort(byLength);
-  const later = yield* within50(more);
-  if (later) return later;
-  reductions.push(...more);
-  reductions.sort(byLength);
-  // Nothing within 50 in the nodes given: the fewest turns that a 3×3
-  // search one turn longer finds quickly on the shortest reductions, else
-  // the shortest reduction and the 3×3 search's usual length.
-  let best = null;
-  for (const r of reductions.slice(0, 3)) {
-    const rest = s3.solve3Views(r.c, MAX_TURNS + 1 - r.turns.length, NODES_3X3 / VIEWS_3X3);
-    if (rest && (!best || whole(r, rest).length < best.length)) best = whole(r, rest);
+  // None: more of the first phase's solutions, and the reductions they make;
+  // then rounds of twice as many, with twice the nodes for them and for the
+  // 3×3 searches of every reduction so far, until one is within 50 (about
+  // one cube in twenty-five needs more than one). The rounds are bounded so that
+  // no cube can keep the worker for ever: past them, the shortest reduction
+  // and the 3×3 search's usual length (never seen on thousands of cubes).
+  for (let again = TRIES[0], scale = 1; scale <= MAX_SCALE; again += MORE_TRIES * scale, scale *= 2) {
+    const before = reductions.length;
+    for (let v = 0; v < VIEWS_4X4; v++) yield* from(0, viewOf(stickers, v), [], v, again, scale);
+    const more = reductions.splice(before).sort(byLength);
+    reductions.push(...more);
+    reductions.sort(byLength);
+    const later = yield* within50(scale > 1 ? reductions : more, scale);
+    if (later) return later;
   }
-  return best ?? whole(reductions[0], s3.solve3TwoPhase(reductions[0].c));
+  return whole(reductions[0], s3.solve3TwoPhase(reductions[0].c));
 }
 
 // A generator of one scramble: draws the cube at once (the random source is

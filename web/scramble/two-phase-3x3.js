@@ -9,7 +9,7 @@
 // generator that yields often: the caller runs it in slices between frames,
 // or to the end at once where nothing is drawn (tests, the benchmark).
 import * as cubies from '../model/cubie-cube.js';
-const { MOVES, MOVE_NAMES, multiply, turnCubies: applyMove, permRank, permUnrank } = cubies;
+const { MOVES, MOVE_NAMES, multiply, permRank, permUnrank } = cubies;
 
 const N_TWIST = 2187;
 const N_FLIP = 2048;
@@ -322,12 +322,32 @@ function searcher(cube, maxLength = MAX_LENGTH, { exact = false } = {}) {
   let result = null;
   let none = false;
 
+  // The second phase reads only the permutations after the first phase's
+  // turns. This runs at every first-phase solution, many thousands a search,
+  // so the turns are played on scratch arrays: a new cube per turn made
+  // hundreds of megabytes of garbage per 4×4 scramble.
+  let cp = new Int8Array(8), cq = new Int8Array(8), ep = new Int8Array(12), eq = new Int8Array(12);
+  const e8 = new Int8Array(8);
+  const s4 = new Int8Array(4);
   function tryPhase2(n1) {
-    let c = cube;
-    for (let i = 0; i < n1; i++) c = applyMove(c, mv[i]);
-    const cperm = permRank(c.cp);
-    const eperm = permRank(c.ep.slice(0, 8));
-    const sperm = permRank(c.ep.slice(8).map((e) => e - 8));
+    for (let i = 0; i < 8; i++) cp[i] = cube.cp[i];
+    for (let i = 0; i < 12; i++) ep[i] = cube.ep[i];
+    for (let k = 0; k < n1; k++) {
+      const M = MOVES[mv[k]];
+      for (let i = 0; i < 8; i++) cq[i] = cp[M.cp[i]];
+      for (let i = 0; i < 12; i++) eq[i] = ep[M.ep[i]];
+      let x = cp;
+      cp = cq;
+      cq = x;
+      x = ep;
+      ep = eq;
+      eq = x;
+    }
+    for (let i = 0; i < 8; i++) e8[i] = ep[i];
+    for (let i = 0; i < 4; i++) s4[i] = ep[8 + i];
+    const cperm = permRank(cp);
+    const eperm = permRank(e8);
+    const sperm = permRank(s4);
     const out = [];
     const room = Math.min(limit - n1, P2_CAP);
     if (room < 0) return null;
