@@ -4,6 +4,8 @@ set -euo pipefail
 
 QPRISM=${1:?path of the q-prism binary}
 FIXTURES=${2:?fixtures folder}
+# This folder, for scenario scripts that run elsewhere and source its helpers.
+INTEGRATION_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 TEST_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/qprism-test.XXXXXX")
 # WebKit's helpers may still be writing caches for a moment after the app ends; cleaning up must

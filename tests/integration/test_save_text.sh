@@ -22,28 +22,10 @@ app=\$!
 window=\$(xdotool search --sync --onlyvisible --name '^Q-Prism\$' | head -n1)
 sleep 3
 xdotool mousemove --window "\$window" 400 400 click 1
+source "$INTEGRATION_DIR/dialogs.sh"
 for answer in "\$@"; do
-  dialog=""
-  for _ in \$(seq 100); do
-    dialog=\$(xdotool search --onlyvisible --name "\$DIALOG" 2>/dev/null | head -n1) && [ -n "\$dialog" ] && break
-    sleep 0.1
-  done
-  [ -n "\$dialog" ] || { echo "no save dialog for \$answer"; break; }
-  sleep 1
-  if [ "\$answer" = cancel ]; then
-    xdotool windowfocus --sync "\$dialog" key Escape
-  else
-    xdotool key --window "\$dialog" ctrl+a
-    xdotool type --window "\$dialog" --delay 20 "\$answer"
-    sleep 0.5
-    xdotool key --window "\$dialog" Return
-  fi
-  # The next dialog is only looked for once this one has gone.
-  for _ in \$(seq 100); do
-    xdotool search --onlyvisible --name "\$DIALOG" 2>/dev/null | grep -qx "\$dialog" || break
-    sleep 0.1
-  done
-  sleep 1
+  dialog=\$(find_dialog "\$DIALOG") || { echo "no save dialog for \$answer"; break; }
+  answer_dialog "\$dialog" "\$answer" "\$DIALOG"
 done
 kill \$app; wait \$app 2>/dev/null
 exit 0

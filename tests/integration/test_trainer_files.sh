@@ -28,26 +28,14 @@ set -u
 app=\$!
 window=\$(xdotool search --sync --onlyvisible --name '^Q-Prism\$' | head -n1)
 click() { xdotool mousemove --window "\$window" 400 400 click 1; }
+source "$INTEGRATION_DIR/dialogs.sh"
 # Answers the next dialog, which must have the title \$1, with the path \$2.
 answer() {
-  local dialog="" title=""
-  for _ in \$(seq 300); do
-    dialog=\$(xdotool search --onlyvisible --name '^(Select File|Save)\$' 2>/dev/null | head -n1) && [ -n "\$dialog" ] && break
-    sleep 0.1
-  done
-  [ -n "\$dialog" ] || { echo "no dialog for \$2"; return 1; }
+  local dialog title
+  dialog=\$(find_dialog '^(Select File|Save)\$' 300) || { echo "no dialog for \$2"; return 1; }
   title=\$(xdotool getwindowname "\$dialog")
   [ "\$title" = "\$1" ] || { echo "a \$title dialog where \$1 was expected"; return 1; }
-  sleep 1
-  xdotool key --window "\$dialog" ctrl+a
-  xdotool type --window "\$dialog" --delay 20 "\$2"
-  sleep 0.5
-  xdotool key --window "\$dialog" Return
-  for _ in \$(seq 100); do
-    xdotool search --onlyvisible --name '^(Select File|Save)\$' 2>/dev/null | grep -qx "\$dialog" || break
-    sleep 0.1
-  done
-  sleep 1
+  answer_dialog "\$dialog" "\$2" '^(Select File|Save)\$'
 }
 sleep 3
 click
