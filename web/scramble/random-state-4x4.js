@@ -602,9 +602,8 @@ function phase1(T, st, depthMax, budget, visit) {
 }
 
 // The few choices (wing sets, by their masks of positions) that `table`
-// puts nearest its goal.
-// The nearest first, in the choices' order among equals (a table's
-// distances are small, so by counting rather than a sort of them all).
+// puts nearest its goal, nearest first and in the choices' order among
+// equals (a table's distances are small: counted, not sorted).
 function nearest(pos, choices, table, count) {
   const masks = choices.map((wings) => maskOf(pos, wings));
   const ds = masks.map((mask) => table[rank24(mask)]);
@@ -943,14 +942,14 @@ function* solveJob(stickers) {
   // None: more of the first phase's solutions, and the reductions they make;
   // then rounds of twice as many, with twice the nodes for them and for the
   // 3×3 searches of every reduction so far, until one is within 50 (about
-  // one cube in twenty-five needs more than one). The rounds are bounded so that
-  // no cube can keep the worker for ever: past them, the shortest reduction
-  // and the 3×3 search's usual length (never seen on thousands of cubes).
+  // one cube in twenty-five needs more than one round). The rounds are
+  // bounded so that no cube can keep the worker for ever: past them, the
+  // shortest reduction and the 3×3 search's usual length (not reached on
+  // the 500 cubes measured).
   for (let again = TRIES[0], scale = 1; scale <= MAX_SCALE; again += MORE_TRIES * scale, scale *= 2) {
     const before = reductions.length;
     for (let v = 0; v < VIEWS_4X4; v++) yield* from(0, viewOf(stickers, v), [], v, again, scale);
-    const more = reductions.splice(before).sort(byLength);
-    reductions.push(...more);
+    const more = reductions.slice(before).sort(byLength);
     reductions.sort(byLength);
     const later = yield* within50(scale > 1 ? reductions : more, scale);
     if (later) return later;
