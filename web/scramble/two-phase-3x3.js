@@ -324,8 +324,7 @@ function searcher(cube, maxLength = MAX_LENGTH, { exact = false } = {}) {
 
   // The second phase reads only the permutations after the first phase's
   // turns. This runs at every first-phase solution, many thousands a search,
-  // so the turns are played on scratch arrays: a new cube per turn made
-  // hundreds of megabytes of garbage per 4×4 scramble.
+  // so the turns are played on scratch arrays rather than a new cube each.
   let cp = new Int8Array(8), cq = new Int8Array(8), ep = new Int8Array(12), eq = new Int8Array(12);
   const e8 = new Int8Array(8);
   const s4 = new Int8Array(4);
