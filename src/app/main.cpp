@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     keepFrameBuffersWarm();
     const std::vector<std::string> args(argv, argv + argc);
     auto launch = qprism::LaunchOptions::fromArguments(args);
-    // Before the toolkit and its threads exist: only then is a fork safe.
-    if (launch.unattended()) qprism::superviseUnattendedRun();
+    // Before the toolkit starts, so that the watchdog's half holds nothing of it.
+    if (launch.unattended()) qprism::superviseUnattendedRun(argv);
     return qprism::runApplication(args.empty() ? "q-prism" : args[0], std::move(launch));
 }

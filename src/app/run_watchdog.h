@@ -10,7 +10,11 @@ namespace qprism {
 // - SIGTERM, SIGINT or SIGHUP (to either process): passed on, no line, and the parent ends on the
 //   same signal, as the run would have alone;
 // either way a temporary picture the child named in the run record is removed.
-// Where the split cannot be made the run goes on unguarded in this process.
-void superviseUnattendedRun();
+// The child is this program started afresh (the same file, arguments and environment, plus the
+// run record's descriptor in QPRISM_RUN_RECORD_FD), never a bare fork: the web engine's allocator
+// starts a thread while the libraries load, before `main`, and a fork taken while that thread
+// holds its lock leaves the child waiting on it for ever.
+// `argv` is main's. Where the split cannot be made the run goes on unguarded in this process.
+void superviseUnattendedRun(char** argv);
 
 }  // namespace qprism

@@ -18,7 +18,7 @@ cat >scenario.sh <<'SH'
 set -u
 signal=$1 when=$2; shift 2
 # A background job starts with SIGINT ignored; the run would keep that.
-env --default-signal=INT strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=4000000 "$APP" "$@" >run.out 2>run.err &
+env --default-signal=INT ${EXTRA_ENV:-} strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=4000000 "$APP" "$@" >run.out 2>run.err &
 tracer=$!
 app="" runner=""
 for _ in $(seq 600); do
@@ -47,7 +47,9 @@ echo "$?" >status
 find . -name '*.part' >parts-after
 SH
 
-# signal | when | page | mode | target | status
+# signal | when | page | mode | target | status [| environment]
+# The variable through which the watchdog hands its record to the run, set from outside to a
+# descriptor that is no record of ours (the run's own output file), must not stand in for one.
 cases=(
   "TERM|hold|tour_passes.html|--shots|pics|143"
   "INT|hold|pass.html|--selftest|pics/out.png|130"
@@ -55,15 +57,16 @@ cases=(
   "TRAP|running|start_hangs.html|--selftest|pics/out.png|1"
   "ABRT|running|start_hangs.html|--selftest|pics/out.png|1"
   "KILL|page|start_hangs.html|--selftest|pics/out.png|1"
+  "TRAP|running|start_hangs.html|--selftest|pics/out.png|1|QPRISM_RUN_RECORD_FD=1"
 )
 for c in "${cases[@]}"; do
-  IFS='|' read -r signal when page mode target expected <<<"$c"
-  name="SIG$signal, $when, $mode"
+  IFS='|' read -r signal when page mode target expected extra <<<"$c"
+  name="SIG$signal, $when, $mode${extra:+, $extra}"
   rm -rf pics run.out run.err status parts-before parts-after "$APP_RESOURCES"
   make_web_folder "$APP_RESOURCES" "$page"
   mkdir pics
   set +e
-  timeout -k 5 120 xvfb-run -a env APP="$APP" bash scenario.sh "$signal" "$when" "$mode" "$target"
+  timeout -k 5 120 xvfb-run -a env APP="$APP" EXTRA_ENV="$extra" bash scenario.sh "$signal" "$when" "$mode" "$target"
   set -e
   report="status $(cat status 2>/dev/null) / out: $(cat run.out 2>/dev/null) / err: $(tail -n 3 run.err 2>/dev/null)"
   [ "$(cat status 2>/dev/null)" = "$expected" ] || fail "$name: $report"
