@@ -24,7 +24,7 @@ extern char** environ;
 namespace qprism {
 namespace {
 
-constexpr std::string_view kRecordVariable = "QPRISM_RUN_RECORD_FD";
+constexpr const char* kRecordVariable = "QPRISM_RUN_RECORD_FD";
 // A record of ours is a sealed memory file of exactly its size; a number that someone else put
 // in the variable does not pass for one.
 constexpr int kRecordSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL;
@@ -59,10 +59,10 @@ void writeAll(int fd, const std::string& text) {
 // In the run a watchdog started: the record it shares, or null. The variable goes either way, so
 // that the web engine's helper processes never see it.
 RunRecord* inheritedRecord() {
-    const char* value = std::getenv(std::string(kRecordVariable).c_str());
+    const char* value = std::getenv(kRecordVariable);
     if (!value) return nullptr;
     const std::string text = value;
-    ::unsetenv(std::string(kRecordVariable).c_str());
+    ::unsetenv(kRecordVariable);
     int fd = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), fd);
     if (error != std::errc() || end != text.data() + text.size() || fd < 0) return nullptr;
