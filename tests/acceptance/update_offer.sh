@@ -113,11 +113,7 @@ quit
 exit 0
 SCENARIO
 
-set +e
-timeout -k 5 180 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash scenario.sh >scenario.out 2>scenario.err
-status=$?
-set -e
-[ "$status" -eq 0 ] || fail "scenario: $status $(cat scenario.out scenario.err)"
+run_scenario 180 || fail "scenario: $? $(cat scenario.out scenario.err)"
 cat scenario.out
 
 grep -qx 'launch1=dialog' scenario.out || fail "no offer at launch; requests: $(cat requests.log 2>/dev/null) $(cat app.err)"

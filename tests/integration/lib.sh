@@ -82,6 +82,14 @@ copy_app() {
   APP_RESOURCES="$TEST_ROOT/app/share/q-prism"
 }
 
+# Runs ./scenario.sh (its arguments: $2…) under a fresh Xvfb with a screen big enough for the
+# desktop's dialogs and a private session bus, bounded by $1 seconds; stdout and stderr into
+# scenario.out and scenario.err. Returns the scenario's status.
+run_scenario() {
+  local bound=$1; shift
+  timeout -k 5 "$bound" xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash scenario.sh "$@" >scenario.out 2>scenario.err
+}
+
 # Runs q-prism ($APP) under a fresh Xvfb with a time bound; stdout/stderr/status into $TEST_ROOT/run.*.
 run_app() {
   local bound=$1; shift

@@ -86,10 +86,8 @@ kill %1 2>/dev/null
 exit 0
 SCENARIO
 
-set +e
-timeout -k 5 150 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash scenario.sh >scenario.out 2>scenario.err
-status=$?
-set -e
+status=0
+run_scenario 150 || status=$?
 if [ -n "${QPRISM_TEST_ARTIFACTS:-}" ]; then mkdir -p "$QPRISM_TEST_ARTIFACTS" && cp -f ./*.png "$QPRISM_TEST_ARTIFACTS"/ 2>/dev/null || true; fi
 [ "$status" -eq 0 ] || fail "scenario: $status $(cat scenario.out scenario.err)"
 

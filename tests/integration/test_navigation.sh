@@ -54,11 +54,7 @@ sleep 1
 kill \$app; wait \$app 2>/dev/null
 exit 0
 SCENARIO
-set +e
-timeout -k 5 120 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash scenario.sh >scenario.out 2>scenario.err
-status=$?
-set -e
-[ "$status" -eq 0 ] || fail "scenario: $status $(cat scenario.out scenario.err)"
+run_scenario 120 || fail "scenario: $? $(cat scenario.out scenario.err)"
 [ ! -s before-press.log ] || fail "hand-offs without a press: $(sort before-press.log | uniq -c | head)"
 pass "a page's timers, frames and address changes reach the desktop not once without a press"
 sleep 1

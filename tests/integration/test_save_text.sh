@@ -30,11 +30,7 @@ done
 kill \$app; wait \$app 2>/dev/null
 exit 0
 SCENARIO
-  set +e
-  timeout -k 5 120 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash scenario.sh "$@" >scenario.out 2>scenario.err
-  local status=$?
-  set -e
-  [ "$status" -eq 0 ] || fail "scenario: $status $(cat scenario.out scenario.err)"
+  run_scenario 120 "$@" || fail "scenario: $? $(cat scenario.out scenario.err)"
 }
 
 drive "$TEST_ROOT/chosen/sessions.json" "$TEST_ROOT/chosen/answer.json"

@@ -49,11 +49,7 @@ answer 'Select File' "$TEST_ROOT/other-timer.json" &&
 kill \$app; wait \$app 2>/dev/null
 exit 0
 SCENARIO
-set +e
-timeout -k 5 200 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash scenario.sh >scenario.out 2>scenario.err
-status=$?
-set -e
-[ "$status" -eq 0 ] || fail "scenario: $status $(cat scenario.out scenario.err)"
+run_scenario 200 || fail "scenario: $? $(cat scenario.out scenario.err)"
 [ -f chosen/report.json ] || fail "no report: $(cat scenario.out) $(ls chosen) $(tail -5 app.err 2>/dev/null)"
 
 python3 - "$TEST_ROOT" <<'PY' || fail "$(cat chosen/report.json)"
