@@ -6,7 +6,7 @@
 //   node bench/scramble/run.mjs [--warm 200] [--cold 5] [--four 3 --four-cap 120 --four-build]
 //
 // --four n: also the 4×4 random-state scrambles the page's worker makes
-// (web/scramble/random-state-4x4.js): three fresh processes time the first
+// (web/search/four/random-state-4x4.js): three fresh processes time the first
 // scramble after start (reading the shipped tables, web/scramble/tables4.bin,
 // making the rest, and the search; --four-build: building them all instead),
 // then n scrambles in one process each after, their lengths and the memory, against the goals (first ≤ 2 s,
@@ -33,8 +33,8 @@ async function load() {
   const modules = {
     cube: await import('../../web/model/sticker-cube.js'),
     scramble: await import('../../web/scramble/scrambler.js'),
-    scramble2: await import('../../web/scramble/random-state-2x2.js'),
-    scramble3: await import('../../web/scramble/two-phase-3x3.js'),
+    scramble2: await import('../../web/search/random-state-2x2.js'),
+    scramble3: await import('../../web/search/two-phase-3x3.js'),
   };
   return (name) => modules[name];
 }
@@ -67,7 +67,7 @@ if (args[0] === '--cold-child') {
 // makes n scrambles and reports each one's time and length, and the memory
 // the tables take.
 if (args[0] === '--four-child') {
-  const { loadTables4, prepare4, scramble4 } = await import('../../web/scramble/random-state-4x4.js');
+  const { loadTables4, prepare4, scramble4 } = await import('../../web/search/four/random-state-4x4.js');
   const { readFileSync } = await import('node:fs');
   const { seededRandom } = await import('../../web/model/sticker-cube.js');
   const rnd = seededRandom(Number(args[2]));

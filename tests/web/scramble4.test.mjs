@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import { validate } from '../../web/engine/validate.js';
 import { applyMoves, geometry, invertMoves, isSolved, sameState, seededRandom, solvedState } from '../../web/model/sticker-cube.js';
 import { readFileSync } from 'node:fs';
-import { buildShipped4, drawState4, loadTables4, scramble4, solveJob4, TURNS4 } from '../../web/scramble/random-state-4x4.js';
+import { buildShipped4, drawState4, loadTables4, scramble4, solveJob4, TURNS4 } from '../../web/search/four/random-state-4x4.js';
 import { fromEngine, isSolvedCube, play, solvedCube, toEngine } from './independent-cube.mjs';
 import { randomMoves } from '../../web/scramble/scrambler.js';
 

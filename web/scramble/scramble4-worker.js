@@ -6,7 +6,7 @@
 // makes as many random-state scrambles as the page has asked for, one at a
 // time, posting each as { moves }. A fault is posted as { error } and ends
 // the work: the page keeps its random-turn scrambles.
-import { loadTables4, prepare4, scramble4 } from './random-state-4x4.js';
+import { loadTables4, prepare4, scramble4 } from '../search/four/random-state-4x4.js';
 
 let owed = 0;
 let failed = false;

@@ -13,8 +13,8 @@
 // and a slice queued before its redraw would delay it). Should the 3×3 be asked for before
 // its tables exist (a click in the first second or so), it gets 25 random
 // turns instead, and says so.
-import * as s2 from './random-state-2x2.js';
-import * as s3 from './two-phase-3x3.js';
+import * as s2 from '../search/random-state-2x2.js';
+import * as s3 from '../search/two-phase-3x3.js';
 
 // Turns per axis in the order they may follow each other within one run of
 // turns on that axis: each at most once per run, so no turn cancels or

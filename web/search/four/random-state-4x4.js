@@ -51,9 +51,9 @@
 // build: they ship ready-made in tables4.bin, which the page's worker
 // (scramble4-worker.js) fetches and hands to loadTables4; it then makes only
 // the small rest and searches there.
-import * as cube from '../model/sticker-cube.js';
-import * as cubies from '../model/cubie-cube.js';
-import * as s3 from './two-phase-3x3.js';
+import * as cube from '../../model/sticker-cube.js';
+import * as cubies from '../../model/cubie-cube.js';
+import * as s3 from '../two-phase-3x3.js';
 const { geometry, movePerm, solvedState, applyMoves, sameState, simplify, invertMoves } = cube;
 
 const MAX_TURNS = 50;
