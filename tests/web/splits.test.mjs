@@ -3,7 +3,8 @@
 // with normals), not by the engine's own stage checks.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { findSplits } from '../../web/engine/splits.js';
+import { againstEngine, findSplits } from '../../web/engine/splits.js';
+import { solve } from '../../web/engine/solver.js';
 import { applyMoves, invertMoves, solvedState, splitMoves } from '../../web/model/sticker-cube.js';
 import { fromEngine, play, isSolvedCube } from './independent-cube.mjs';
 
@@ -188,4 +189,16 @@ test('2×2 and 4×4 solves are split by their own methods', () => {
   assert.equal(four.solved, true);
   assert.deepEqual(four.stages.slice(0, 2).map((s) => s.moves), [0, 0]);
   assert.equal(four.stages.at(-1).end + 1, moves4.length);
+});
+
+test("beside each stage, the moves the trainer's own solution spends on it", () => {
+  const { moves, scrambled } = fixture(RECONSTRUCTIONS[0]);
+  const found = findSplits(3, 'speed', scrambled, timed(moves));
+  const rows = againstEngine(3, 'speed', scrambled, found);
+  assert.deepEqual(rows.map((r) => r.yours), found.stages.map((s) => s.moves));
+  // The engine's stages, played on the independent model, solve the cube.
+  const engine = solve(3, scrambled, 'speed');
+  const all = engine.stages.flatMap((st) => st.steps.flatMap((step) => step.moves));
+  assert.ok(isSolvedCube(play(fromEngine(3, scrambled), all)));
+  assert.equal(rows.reduce((n, r) => n + r.engine, 0), all.filter((m) => !/^[xyz]/.test(m)).length);
 });

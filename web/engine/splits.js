@@ -10,18 +10,23 @@
 // wrong; nothing is guessed past that.
 import * as cube from '../model/sticker-cube.js';
 import * as pieces from '../model/piece-lookup.js';
-import { faceColours, stagesFor } from './solver.js';
+import { faceColours, solve, stagesFor } from './solver.js';
 const { COLOR_NAMES, applyMoves, isRotation, isSolved, movePerm, readMove, splitMoves } = cube;
 
-// The 24 ways to hold a cube, each as the permutation of its stickers.
-const HOLDS = ['', 'x', 'x2', "x'", 'z', "z'"].flatMap((a) => ['', 'y', 'y2', "y'"].map((b) => `${a} ${b}`.trim()));
+// The ways to hold a cube worth trying, each as the permutation of its
+// stickers. Where the face colours come from the centres (3×3, 4×4) every
+// goal is read from the bottom face up and a turn about the vertical axis
+// changes nothing, so one hold per bottom face will do; the 2×2 takes its
+// colours from one corner, so all 24 are tried.
+const BOTTOMS = ['', 'x', 'x2', "x'", 'z', "z'"];
+const HOLDS = BOTTOMS.flatMap((a) => ['', 'y', 'y2', "y'"].map((b) => `${a} ${b}`.trim()));
 const holdCache = new Map();
 function holdPerms(N) {
   if (!holdCache.has(N)) {
     const size = 6 * N * N;
     holdCache.set(
       N,
-      HOLDS.map((h) => {
+      (N === 2 ? HOLDS : BOTTOMS).map((h) => {
         let to = Int16Array.from({ length: size }, (_, i) => i);
         for (const mv of splitMoves(h)) {
           const p = movePerm(N, mv);
@@ -199,4 +204,16 @@ function wrongAfter(N, states, reached, perms, colour, last) {
   return keptTo;
 }
 
-export { findSplits, readTimedMoves, HOLDS };
+// What the trainer's own solution of the same cube spends on each stage,
+// beside the cuber's: [{ name, yours, engine }] in moves, one row per stage
+// of the method (a stage the cuber's solve never reached has no `yours`).
+function againstEngine(N, method, scrambled, splits) {
+  const engine = solve(N, scrambled, method);
+  return engine.stages.map((st, k) => ({
+    name: splits.stages[k]?.name ?? st.name,
+    yours: splits.stages[k]?.moves ?? null,
+    engine: st.steps.reduce((n, step) => n + step.moves.filter((m) => !isRotation(m)).length, 0),
+  }));
+}
+
+export { findSplits, readTimedMoves, againstEngine };
