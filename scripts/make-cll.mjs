@@ -9,7 +9,7 @@ import { writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import * as L from '../web/engine/case-library.js';
 import * as cubies from '../web/model/cubie-cube.js';
-import { solve2Optimal } from '../web/search/random-state-2x2.js';
+import { solve2Optimal } from '../web/search/optimal-2x2.js';
 import { applyMoves, invertMoves, seededRandom, simplify, solvedState } from '../web/model/sticker-cube.js';
 
 const OCLL = { "R U R' U R U2 R'": 'Sune', "R U2 R' U' R U' R'": 'Anti-Sune', "R U2 R2 U' R2 U' R2 U2 R": 'Pi', "F R U R' U' R U R' U' R U R' U' F'": 'H', "F R U R' U' F'": 'U', "R U R' U' R' F R F'": 'T', "F R' F' R U R U' R'": 'L' };

@@ -33,8 +33,9 @@ async function load() {
   const modules = {
     cube: await import('../../web/model/sticker-cube.js'),
     scramble: await import('../../web/scramble/scrambler.js'),
-    scramble2: await import('../../web/search/random-state-2x2.js'),
-    scramble3: await import('../../web/search/two-phase-3x3.js'),
+    scramble2: await import('../../web/search/tables-2x2.js'),
+    tables3: await import('../../web/search/tables-3x3.js'),
+    scramble3: await import('../../web/search/random-state-3x3.js'),
   };
   return (name) => modules[name];
 }
@@ -145,7 +146,8 @@ const use = await load();
 const { randomScramble, seededRandom } = use('cube');
 const { makeScramble } = use('scramble');
 const { prepare2 } = use('scramble2');
-const { prepare3, scramble3Job } = use('scramble3');
+const { prepare3 } = use('tables3');
+const { scramble3Job } = use('scramble3');
 
 function stats(xs) {
   const s = xs.slice().sort((a, b) => a - b);

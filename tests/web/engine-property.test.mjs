@@ -7,6 +7,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import * as I from './independent-cube.mjs';
+import { LIMITS } from './solution-limits.mjs';
 import { targets2 } from '../../web/engine/solve-2x2.js';
 import { targets3 } from '../../web/engine/solve-3x3.js';
 import { targets4 } from '../../web/engine/solve-4x4.js';
@@ -15,20 +16,20 @@ import { applyMoves, seededRandom, solvedState } from '../../web/model/sticker-c
 
 const TARGETS = { 2: targets2, 3: targets3, 4: targets4 };
 
-// [N, method, cubes, mean cap, longest cap]: the goals (3×3 beginner ≤ 110,
-// 4×4 ≤ 200 / 150, Shortest ≤ 21) with room for a small sample.
+// [N, method, cubes]: a few dozen cubes each; the caps are LIMITS.
 const CASES = [
-  [2, 'beginner', 30, 20, 32],
-  [2, 'speed', 30, 13, 18],
-  [2, 'shortest', 30, 9.5, 11],
-  [3, 'beginner', 30, 114, 150],
-  [3, 'speed', 30, 66, 85],
-  [3, 'shortest', 6, 21.5, 22],
-  [4, 'beginner', 12, 205, 250],
-  [4, 'speed', 12, 155, 185],
+  [2, 'beginner', 30],
+  [2, 'speed', 30],
+  [2, 'shortest', 30],
+  [3, 'beginner', 30],
+  [3, 'speed', 30],
+  [3, 'shortest', 6],
+  [4, 'beginner', 12],
+  [4, 'speed', 12],
 ];
 
-for (const [N, method, cubes, meanCap, maxCap] of CASES) {
+for (const [N, method, cubes] of CASES) {
+  const [meanCap, maxCap] = LIMITS[`${N} ${method}`];
   test(`${N}×${N} ${method}: random-state cubes are solved in the independent model, stage by stage, with no turn undone`, () => {
     const rnd = seededRandom(4242 + 10 * N + method.length);
     let total = 0;

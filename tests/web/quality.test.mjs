@@ -3,6 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { tableBuilding } from '../../web/engine/search.js';
+import { LIMITS } from './solution-limits.mjs';
 import { targets2 } from '../../web/engine/solve-2x2.js';
 import { targets3 } from '../../web/engine/solve-3x3.js';
 import { targets4 } from '../../web/engine/solve-4x4.js';
@@ -58,20 +59,18 @@ function play(N, method, start, sol, label) {
   return kept;
 }
 
-// Means measured on these very cubes, with a little room: a change that
-// makes solutions longer crosses them. The issue's goals are 35, 24, 120,
-// 62, 220 and 160.
+// [N, method, cubes]; the caps are LIMITS.
 const CASES = [
-  // [N, method, cubes, mean at most, longest at most]
-  [2, 'beginner', 120, 20, 35],
-  [2, 'speed', 120, 13, 18],
-  [3, 'beginner', 120, 120, 160],
-  [3, 'speed', 120, 62, 85],
-  [4, 'beginner', 40, 200, 245],
-  [4, 'speed', 40, 145, 175],
+  [2, 'beginner', 120],
+  [2, 'speed', 120],
+  [3, 'beginner', 120],
+  [3, 'speed', 120],
+  [4, 'beginner', 40],
+  [4, 'speed', 40],
 ];
 
-for (const [N, method, cubes, meanCap, maxCap] of CASES) {
+for (const [N, method, cubes] of CASES) {
+  const [meanCap, maxCap] = LIMITS[`${N} ${method}`];
   test(`${N}×${N} ${method}: ${cubes} random-state cubes solved stage by stage, short, with no turn undone by the next`, () => {
     const rnd = seededRandom(9000 + 10 * N + method.length);
     let total = 0;

@@ -3,9 +3,11 @@ import { test } from 'node:test';
 import { validate } from '../../web/engine/validate.js';
 import { MOVE_NAMES, randomCube, solved, turnCubies } from '../../web/model/cubie-cube.js';
 import { applyMoves, geometry, isSolved, seededRandom, simplify, solvedState } from '../../web/model/sticker-cube.js';
-import { distanceTable2, indexOf2, scramble2 } from '../../web/search/random-state-2x2.js';
+import { distanceTable2, indexOf2 } from '../../web/search/optimal-2x2.js';
+import { scramble2 } from '../../web/search/random-state-2x2.js';
 import { describeScramble, nextScramble, randomMoves, startScrambler, stopScrambler } from '../../web/scramble/scrambler.js';
-import { scramble3, solve3TwoPhase, solve3View } from '../../web/search/two-phase-3x3.js';
+import { scramble3 } from '../../web/search/random-state-3x3.js';
+import { solve3TwoPhase, solve3View } from '../../web/search/two-phase-3x3.js';
 
 // The pieces of a sticker state, read from the colours alone: which piece
 // sits in each slot (found by its colours) and how it is turned. Slot order

@@ -6,6 +6,7 @@
 //    recognising a case and applying a known sequence.
 import * as cube from '../model/sticker-cube.js';
 import * as tables from './tables.js';
+import { distances } from '../search/breadth-first.js';
 const { FACES, geometry, movePerm, readMove, splitMoves, simplify } = cube;
 
 // A value computed the first time it is asked for: tables and candidate
@@ -19,11 +20,8 @@ const memo = (fn) => {
 // state that undoes them costs Infinity.
 const guarded = (ok, f) => (s, t) => (ok(s, t) ? f(s, t) : Infinity);
 
-// Exact distances over `size` numbered arrangements, by a breadth-first
-// walk from the goals: `next(code, visit)` calls visit with each
-// arrangement one move away. Every move set used with it holds each move's
-// inverse too, so a walk outwards from the goal gives the distance back.
-// -1 marks an arrangement the moves cannot reach.
+// Exact distances from the goals, by the breadth-first walk of
+// web/search/breadth-first.js.
 //
 // A table with a `name` may ship built in web/tables.js (made by
 // scripts/make-tables.mjs from this code): walking the big ones would cost
@@ -31,20 +29,7 @@ const guarded = (ok, f) => (s, t) => (ok(s, t) ? f(s, t) : Infinity);
 function distanceTable(size, goals, name, next) {
   const shipped = name && !tableMode.fresh && tables.dist[name];
   if (shipped && shipped.length === size && !tableMode.check) return unpack(shipped);
-  const dist = new Int8Array(size).fill(-1);
-  let frontier = [];
-  for (const g of goals) if (dist[g] < 0) (dist[g] = 0), frontier.push(g);
-  for (let d = 1; frontier.length; d++) {
-    const out = [];
-    const visit = (n) => {
-      if (dist[n] < 0) {
-        dist[n] = d;
-        out.push(n);
-      }
-    };
-    for (const code of frontier) next(code, visit);
-    frontier = out;
-  }
+  const dist = distances(size, goals, next);
   if (name && tableMode.made) tableMode.made.set(name, pack(dist));
   if (shipped && tableMode.check && shipped !== pack(dist)) throw new Error(`shipped table "${name}" differs from the one the code builds`);
   if (shipped && tableMode.check) tableMode.checked.add(name);

@@ -4,8 +4,8 @@
 // they are ready by the time the user asks. Each request { id, N, state }
 // is answered { id, moves } or { id, error }.
 import { shortest } from './solve-shortest.js';
-import { prepare2 } from '../search/random-state-2x2.js';
-import { prepare3 } from '../search/two-phase-3x3.js';
+import { prepare2 } from '../search/tables-2x2.js';
+import { prepare3 } from '../search/tables-3x3.js';
 
 self.onmessage = (e) => {
   const { id, N, state } = e.data;

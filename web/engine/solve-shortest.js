@@ -5,7 +5,7 @@
 // short is far beyond what a page can do in a second.
 import * as cube from '../model/sticker-cube.js';
 import * as pieces from '../model/piece-lookup.js';
-import { solve2Optimal } from '../search/random-state-2x2.js';
+import { solve2Optimal } from '../search/optimal-2x2.js';
 import { shortest3Within, solve3TwoPhase } from '../search/two-phase-3x3.js';
 const { FACES, applyMoves, geometry, isSolved } = cube;
 

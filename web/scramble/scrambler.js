@@ -1,6 +1,6 @@
 // Scrambles as cubers expect them: a cube drawn with every reachable state
 // equally likely, written as a sequence that makes it (random-state-2x2.js,
-// two-phase-3x3.js, random-state-4x4.js). The 4×4's reduction search needs
+// random-state-3x3.js, random-state-4x4.js). The 4×4's reduction search needs
 // seconds of table building and about half a second a scramble, so a
 // background worker (scramble4-worker.js) makes those; until its first
 // arrives, a 4×4 gets 40 random turns with nothing cancelling, and says so.
@@ -14,7 +14,10 @@
 // its tables exist (a click in the first second or so), it gets 25 random
 // turns instead, and says so.
 import * as s2 from '../search/random-state-2x2.js';
-import * as s3 from '../search/two-phase-3x3.js';
+import { prepare2 } from '../search/tables-2x2.js';
+import { scramble3, scramble3Job } from '../search/random-state-3x3.js';
+import { prepare3, ready3 } from '../search/tables-3x3.js';
+import { runUntil } from '../search/slices.js';
 
 // Turns per axis in the order they may follow each other within one run of
 // turns on that axis: each at most once per run, so no turn cancels or
@@ -50,7 +53,7 @@ function randomMoves(N, length = RANDOM_MOVES[N], random = Math.random) {
 // the worker alone).
 function makeScramble(N, random = Math.random) {
   if (N === 2) return { N, moves: s2.scramble2(random).moves, kind: 'state' };
-  if (N === 3) return { N, moves: s3.scramble3(random).moves, kind: 'state' };
+  if (N === 3) return { N, moves: scramble3(random).moves, kind: 'state' };
   if (N === 4) return { N, moves: randomMoves(4, RANDOM_MOVES[4], random), kind: 'moves' };
   throw new Error(`No scramble for the ${N}×${N}`);
 }
@@ -80,7 +83,7 @@ function slice(idle) {
   const deadline = now() + Math.max(1, Math.min(SLICE_MS, left));
   while (now() < deadline && pending()) {
     if (ready[2].length < AHEAD) {
-      if (s2.prepare2(deadline)) ready[2].push(makeScramble(2));
+      if (prepare2(deadline)) ready[2].push(makeScramble(2));
       continue;
     }
     // Once a 3×3 scramble has been asked for, the next one comes before
@@ -95,9 +98,9 @@ function slice(idle) {
       }
       continue;
     }
-    if (!s3.prepare3(deadline)) break;
-    if (!bg.job) bg.job = s3.scramble3Job();
-    const r = s3.runUntil(bg.job, deadline);
+    if (!prepare3(deadline)) break;
+    if (!bg.job) bg.job = scramble3Job();
+    const r = runUntil(bg.job, deadline);
     if (r.done) {
       ready[3].push({ N: 3, moves: r.value.moves, kind: 'state' });
       bg.job = null;
@@ -200,10 +203,10 @@ function nextScramble(N) {
   let sc;
   if (N === 3) bg.want3 = true;
   if (ready[N] && ready[N].length) sc = ready[N].shift();
-  else if (N === 3 && !s3.ready3()) {
+  else if (N === 3 && !ready3()) {
     sc = { N, moves: randomMoves(3), kind: 'moves' };
   } else if (N === 3 && bg.job) {
-    sc = { N, moves: s3.runUntil(bg.job).value.moves, kind: 'state' };
+    sc = { N, moves: runUntil(bg.job).value.moves, kind: 'state' };
     bg.job = null;
   } else sc = makeScramble(N);
   afterFrame();

@@ -1,24 +1,14 @@
-// Random-state 3×3 scrambles: a cube drawn with every legal state equally
-// likely, solved by a two-phase search (first into the group of U, D, R2, L2,
-// F2, B2, then to solved within it), the scramble being that solution read
-// backwards: at most 22 turns, like the scramblers used in competition (a
-// cube that resists is given 23 rather than seconds of search).
-//
-// The tables (5.5 MiB) take about half a second of processor time to build,
-// far too long for one turn of the page, so every long job here is a
-// generator that yields often: the caller runs it in slices between frames,
-// or to the end at once where nothing is drawn (tests, the benchmark).
+// The two-phase 3×3 search: first into the group of U, D, R2, L2, F2, B2,
+// then to solved within it, each phase an IDA* pruned by the tables of
+// tables-3x3.js. Its answers are near-shortest, at most 22 turns by default
+// (a cube that resists is given more rather than seconds of search).
 import * as cubies from '../model/cubie-cube.js';
-const { MOVES, MOVE_NAMES, multiply, permRank, permUnrank } = cubies;
+import { N_TWIST, N_FLIP, N_PERM8, P2_MOVES, N_P2, twistOf, flipOf, sliceOf } from './coordinates-3x3.js';
+import { tables3 } from './tables-3x3.js';
+import { fromView, viewOf } from './views-3x3.js';
+import { runUntil } from './slices.js';
+const { MOVES, MOVE_NAMES, permRank } = cubies;
 
-const N_TWIST = 2187;
-const N_FLIP = 2048;
-const N_SLICE = 495;
-const N_PERM8 = 40320;
-const N_SPERM = 24;
-// The turns that keep a cube in the second phase's group, as move numbers.
-const P2_MOVES = [0, 1, 2, 4, 7, 9, 10, 11, 13, 16];
-const N_P2 = P2_MOVES.length;
 const MAX_LENGTH = 22;
 // Search nodes after which one turn more is accepted, and again after as
 // many more: a few tens of milliseconds. Counted in nodes, not time, so a
@@ -28,239 +18,6 @@ const PATIENCE = 1000000;
 // and seldom needed, a longer first phase finds those cubes sooner.
 const P2_CAP = 12;
 
-// --- Coordinates --------------------------------------------------------------
-
-function twistOf(co) {
-  let t = 0;
-  for (let i = 0; i < 7; i++) t = t * 3 + co[i];
-  return t;
-}
-function flipOf(eo) {
-  let f = 0;
-  for (let i = 0; i < 11; i++) f = f * 2 + eo[i];
-  return f;
-}
-// Which four slots hold the middle-layer edges (pieces 8..11); 0 when they
-// are home.
-const binom = (n, k) => {
-  if (k < 0 || k > n) return 0;
-  let r = 1;
-  for (let i = 0; i < k; i++) r = (r * (n - i)) / (i + 1);
-  return r;
-};
-function sliceOf(ep) {
-  let a = 0;
-  let x = 0;
-  for (let j = 11; j >= 0; j--) {
-    if (ep[j] >= 8) {
-      a += binom(11 - j, x + 1);
-      x++;
-    }
-  }
-  return a;
-}
-
-// --- Tables -------------------------------------------------------------------
-
-let tables = null;
-let building = null;
-
-// Each table is filled by plain functions called on slices of its range:
-// engines optimise plain loops far better than loops inside generators.
-function twistRows(table, from, to) {
-  const co = new Int8Array(8);
-  for (let v = from; v < to; v++) {
-    let r = v;
-    let sum = 0;
-    for (let i = 6; i >= 0; i--) {
-      co[i] = r % 3;
-      sum += co[i];
-      r = (r / 3) | 0;
-    }
-    co[7] = (3 - (sum % 3)) % 3;
-    for (let m = 0; m < 18; m++) {
-      const { cp, co: mco } = MOVES[m];
-      let n = 0;
-      for (let i = 0; i < 7; i++) n = n * 3 + ((co[cp[i]] + mco[i]) % 3);
-      table[v * 18 + m] = n;
-    }
-  }
-}
-
-function flipRows(table, from, to) {
-  const eo = new Int8Array(12);
-  for (let v = from; v < to; v++) {
-    let sum = 0;
-    for (let i = 10; i >= 0; i--) {
-      eo[i] = (v >> (10 - i)) & 1;
-      sum += eo[i];
-    }
-    eo[11] = sum & 1;
-    for (let m = 0; m < 18; m++) {
-      const { ep, eo: meo } = MOVES[m];
-      let n = 0;
-      for (let i = 0; i < 11; i++) n = n * 2 + ((eo[ep[i]] + meo[i]) & 1);
-      table[v * 18 + m] = n;
-    }
-  }
-}
-
-// Every placement of the four middle-layer edges, by its number.
-function sliceTable() {
-  const table = new Uint16Array(N_SLICE * 18);
-  const ep = new Int8Array(12);
-  const turned = new Int8Array(12);
-  for (let mask = 0; mask < 4096; mask++) {
-    let bits = 0;
-    for (let i = 0; i < 12; i++) bits += (mask >> i) & 1;
-    if (bits !== 4) continue;
-    for (let i = 0; i < 12; i++) ep[i] = (mask >> i) & 1 ? 8 : 0;
-    const v = sliceOf(ep);
-    for (let m = 0; m < 18; m++) {
-      const mep = MOVES[m].ep;
-      for (let i = 0; i < 12; i++) turned[i] = ep[mep[i]];
-      table[v * 18 + m] = sliceOf(turned);
-    }
-  }
-  return table;
-}
-
-// Second phase: the corners' places and the eight U/D edges' places (both
-// 8! arrangements), entries from..to-1.
-const p8 = new Int8Array(8);
-const q8 = new Int8Array(8);
-function permTables(t, from, to) {
-  for (let v = from; v < to; v++) {
-    permUnrank(v, 8, p8);
-    for (let k = 0; k < N_P2; k++) {
-      const { cp: mcp, ep: mep } = MOVES[P2_MOVES[k]];
-      for (let i = 0; i < 8; i++) q8[i] = p8[mcp[i]];
-      t.cpermMove[v * N_P2 + k] = permRank(q8);
-      for (let i = 0; i < 8; i++) q8[i] = p8[mep[i]];
-      t.epermMove[v * N_P2 + k] = permRank(q8);
-    }
-  }
-}
-
-// The middle-layer edges' places (4!).
-function spermTable() {
-  const table = new Uint8Array(N_SPERM * N_P2);
-  const p = new Int8Array(4);
-  const s = new Int8Array(4);
-  for (let v = 0; v < N_SPERM; v++) {
-    permUnrank(v, 4, p);
-    for (let k = 0; k < N_P2; k++) {
-      const mep = MOVES[P2_MOVES[k]].ep;
-      for (let i = 0; i < 4; i++) s[i] = p[mep[8 + i] - 8];
-      table[v * N_P2 + k] = permRank(s);
-    }
-  }
-  return table;
-}
-
-// Small slices: the first ones run before the engine has optimised
-// anything, several times slower than the rest.
-function* moveTables(t) {
-  t.twistMove = new Uint16Array(N_TWIST * 18);
-  for (let v = 0; v < N_TWIST; v += 256) {
-    twistRows(t.twistMove, v, Math.min(N_TWIST, v + 256));
-    yield;
-  }
-  t.flipMove = new Uint16Array(N_FLIP * 18);
-  for (let v = 0; v < N_FLIP; v += 256) {
-    flipRows(t.flipMove, v, v + 256);
-    yield;
-  }
-  t.sliceMove = sliceTable();
-  yield;
-  t.spermMove = spermTable();
-  t.cpermMove = new Uint16Array(N_PERM8 * N_P2);
-  t.epermMove = new Uint16Array(N_PERM8 * N_P2);
-  for (let v = 0; v < N_PERM8; v += 256) {
-    permTables(t, v, Math.min(N_PERM8, v + 256));
-    yield;
-  }
-}
-
-// One slice i0..i1-1 of one layer of a breadth-first walk: entries at
-// distance d give their neighbours d + 1 (forward), or entries still unknown
-// take d + 1 when a neighbour is at d (backward, cheaper once most are known).
-function layerSlice(dist, d, backward, i0, i1, nB, moveA, moveB, nMoves) {
-  let found = 0;
-  for (let i = i0; i < i1; i++) {
-    if (backward ? dist[i] !== -1 : dist[i] !== d) continue;
-    const a = (i / nB) | 0;
-    const b = i - a * nB;
-    const ra = a * nMoves;
-    const rb = b * nMoves;
-    for (let m = 0; m < nMoves; m++) {
-      const j = moveA[ra + m] * nB + moveB[rb + m];
-      if (backward) {
-        if (dist[j] === d) {
-          dist[i] = d + 1;
-          found++;
-          break;
-        }
-      } else if (dist[j] === -1) {
-        dist[j] = d + 1;
-        found++;
-      }
-    }
-  }
-  return found;
-}
-
-// Distance of every pair (a, b) from (0, 0) when turns act on both at once.
-function* pruneTable(nA, nB, moveA, moveB, nMoves) {
-  const size = nA * nB;
-  const dist = new Int8Array(size).fill(-1);
-  dist[0] = 0;
-  let filled = 1;
-  for (let d = 0; filled < size; d++) {
-    const backward = filled > size / 2;
-    let found = 0;
-    for (let i = 0; i < size; i += 16384) {
-      found += layerSlice(dist, d, backward, i, Math.min(size, i + 16384), nB, moveA, moveB, nMoves);
-      yield;
-    }
-    if (!found) throw new Error('pruning table: unreachable entries');
-    filled += found;
-  }
-  return dist;
-}
-
-function* buildAll() {
-  const t = {};
-  yield* moveTables(t);
-  t.sliceTwist = yield* pruneTable(N_SLICE, N_TWIST, t.sliceMove, t.twistMove, 18);
-  t.sliceFlip = yield* pruneTable(N_SLICE, N_FLIP, t.sliceMove, t.flipMove, 18);
-  t.spermCperm = yield* pruneTable(N_SPERM, N_PERM8, t.spermMove, t.cpermMove, N_P2);
-  t.spermEperm = yield* pruneTable(N_SPERM, N_PERM8, t.spermMove, t.epermMove, N_P2);
-  tables = t;
-}
-
-const now = () => (globalThis.performance ? performance.now() : Date.now());
-
-// Runs a generator until it ends (deadline omitted) or until the deadline
-// passes. Hands back { done, value }.
-function runUntil(gen, deadline = Infinity) {
-  for (;;) {
-    const r = gen.next();
-    if (r.done || now() >= deadline) return r;
-  }
-}
-
-// Advances the table build until the deadline; true once the tables exist.
-function prepare(deadline = Infinity) {
-  if (tables) return true;
-  if (!building) building = buildAll();
-  runUntil(building, deadline);
-  return tables !== null;
-}
-
-const ready = () => tables !== null;
-
-// --- Search -------------------------------------------------------------------
 
 const faceOf = (m) => (m / 3) | 0;
 // Turns of one face never follow each other, and of two opposite faces only
@@ -305,7 +62,7 @@ const P2_SET = new Set(P2_MOVES);
 // With `exact`, the limit never grows: every solution of at most maxLength
 // turns is looked at, and none() turns true once there is none.
 function searcher(cube, maxLength = MAX_LENGTH, { exact = false } = {}) {
-  const t = tables;
+  const t = tables3();
   const { twistMove, flipMove, sliceMove, sliceTwist, sliceFlip } = t;
   const tw = new Int16Array(32);
   const fl = new Int16Array(32);
@@ -421,40 +178,7 @@ function* search(cube, maxLength) {
   }
 }
 
-const inverse = (moves) => moves.slice().reverse().map(cubies.inverseMove);
-
-// One turn or none from solved: such a cube is drawn again.
-function tooClose(cube) {
-  if (cubies.sameCube(cube, cubies.solved())) return true;
-  const inv = (m) => MOVES[cubies.inverseMove(m)];
-  for (let m = 0; m < 18; m++) if (cubies.sameCube(multiply(cube, inv(m)), cubies.solved())) return true;
-  return false;
-}
-
-function drawCube(random) {
-  for (;;) {
-    const c = cubies.randomCube(random);
-    if (!tooClose(c)) return c;
-  }
-}
-
-// A generator of one scramble: draws the cube at once (so the random source
-// is read in a fixed order), then searches. Needs the tables.
-function* scramble3Job(random = Math.random) {
-  const cube = drawCube(random);
-  if (!prepare()) throw new Error('3×3 tables are not built');
-  const solution = yield* search(cube);
-  return { moves: inverse(solution).map((m) => MOVE_NAMES[m]), cube };
-}
-
-// The whole thing at once: builds the tables if needed (a few hundred ms).
-function scramble3(random = Math.random) {
-  prepare();
-  return runUntil(scramble3Job(random)).value;
-}
-
 function solve3(cube) {
-  prepare();
   return runUntil(search(cube)).value.map((m) => MOVE_NAMES[m]);
 }
 
@@ -464,7 +188,6 @@ function solve3(cube) {
 // is none that short, or undefined once `patience` search nodes are spent
 // (nodes, not time, so that a cube gets the same answer on any machine).
 function shortest3Within(cube, longest, patience = Infinity) {
-  prepare();
   let spent = 0;
   for (let length = 0; length <= Math.min(longest, P2_CAP); length++) {
     const s = searcher(cube, length, { exact: true });
@@ -482,49 +205,16 @@ function shortest3Within(cube, longest, patience = Infinity) {
 // A solution of at most maxLength turns, or null when none turns up within
 // about `nodes` search nodes (no longer one is accepted instead). Move names.
 function solve3Within(cube, maxLength, nodes) {
-  prepare();
   const found = searcher(cube, maxLength, { exact: true }).step(nodes);
   return found && found.map((m) => MOVE_NAMES[m]);
 }
-
-// The same cube seen from the three axes, and each inverted: six cubes whose
-// solutions turn into one another's by renaming faces or reading backwards.
-// The two-phase search always ends in the group of U and D turns, so each
-// view is a different search, and a short solution the first misses within
-// its nodes one of the others often finds at once.
-const inverseCube = (c) => {
-  const r = { cp: [], co: [], ep: [], eo: [] };
-  for (let i = 0; i < 8; i++) (r.cp[c.cp[i]] = i), (r.co[c.cp[i]] = (3 - c.co[i]) % 3);
-  for (let i = 0; i < 12; i++) (r.ep[c.ep[i]] = i), (r.eo[c.ep[i]] = c.eo[i]);
-  return r;
-};
-// A quarter turn of the whole cube about the URF–DBL diagonal (U to R, R to
-// F, F to U), as the slots it moves pieces between.
-const DIAGONAL = { cp: [0, 4, 5, 1, 3, 7, 6, 2], co: [1, 2, 1, 2, 2, 1, 2, 1], ep: [1, 8, 5, 9, 3, 11, 7, 10, 0, 4, 6, 2], eo: [1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 1, 1] };
-const DIAGONAL_INV = inverseCube(DIAGONAL);
-const turnAbout = (c) => multiply(multiply(DIAGONAL_INV, c), DIAGONAL);
-// A turn of the cube seen about the diagonal is this turn of the cube itself.
-const SEEN_AS = MOVES.map((mv) => {
-  const seen = turnAbout(mv);
-  const back = MOVES.findIndex((x) => cubies.sameCube(x, seen));
-  if (back < 0) throw new Error('3×3 diagonal turn does not map turns to turns');
-  return back;
-});
-const UNSEEN = [];
-SEEN_AS.forEach((n, m) => (UNSEEN[n] = m));
 
 // A solution of at most maxLength turns found in view v (0..5: turned about
 // the diagonal v >> 1 times, inverted when v is odd) within `nodes` search
 // nodes, as turns of the cube itself; null when none turns up. Move names.
 function solve3View(cube, v, maxLength, nodes) {
-  prepare();
-  let view = cube;
-  for (let k = 0; k < v >> 1; k++) view = turnAbout(view);
-  let found = searcher(v & 1 ? inverseCube(view) : view, maxLength, { exact: true }).step(nodes);
-  if (!found) return null;
-  if (v & 1) found = inverse(found);
-  for (let k = 0; k < v >> 1; k++) found = found.map((m) => UNSEEN[m]);
-  return found.map((m) => MOVE_NAMES[m]);
+  const found = searcher(viewOf(cube, v), maxLength, { exact: true }).step(nodes);
+  return found && fromView(found, v).map((m) => MOVE_NAMES[m]);
 }
 
 // The first of the six views to find a solution of at most maxLength turns
@@ -537,4 +227,4 @@ function solve3Views(cube, maxLength, nodes) {
   return null;
 }
 
-export { solve3View, solve3Views, solve3Within, shortest3Within, scramble3, scramble3Job, solve3 as solve3TwoPhase, prepare as prepare3, ready as ready3, runUntil };
+export { searcher, search as search3, solve3View, solve3Views, solve3Within, shortest3Within, solve3 as solve3TwoPhase, MAX_LENGTH as MAX_LENGTH_3 };

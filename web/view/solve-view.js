@@ -3,7 +3,7 @@
 // behind it write into the view.
 import { validate } from '../engine/validate.js';
 import { solve } from '../engine/solver.js';
-import { provideShortest } from '../engine/solve-shortest.js';
+import { prepareShortest, solveAsync, solvesElsewhere } from '../engine/solve-async.js';
 import { $ } from './dom.js';
 import { app, setOrigin } from './page-state.js';
 import { draw } from './canvas-view.js';
@@ -35,73 +35,41 @@ export const played = () => (player.model ? player.model.timeline.slice(0, playe
 // Whether the view shows the page's own solution of its cube (not an exercise's).
 export const showsOwnSolution = () => app.view === 'solve' && player.kind === 'solve';
 
-// The Shortest method searches in a worker of its own: a 3×3 search takes
-// up to a second and its tables seconds to build, which on the page's thread
-// would leave every key and click unanswered. Started when the method is
-// chosen, so its tables are built before the first Solve. Where the page
-// cannot start a worker, the search runs here as before.
-const search = { worker: null, failed: false, asked: null, next: 0 };
+// A Shortest search is handed to the engine's background solve: the page
+// says it is searching, and shows the answer only for the cube and method it
+// was asked for (anything changed since makes it an answer to a question
+// nobody is asking any more).
+export { prepareShortest };
 const SEARCHING = 'Searching for the shortest solution…';
+let asked = null;
 
-export function prepareShortest() {
-  if (search.worker || search.failed || typeof Worker === 'undefined') return;
-  try {
-    search.worker = new Worker(new URL('../engine/shortest-worker.js', import.meta.url), { type: 'module' });
-  } catch (e) {
-    console.error(e);
-    search.failed = true;
-    return;
-  }
-  search.worker.onmessage = (e) => found(e.data);
-  search.worker.onerror = (e) => {
-    console.error(`The shortest-solution worker failed: ${e.message || 'no reason given'}`);
-    search.worker.terminate();
-    search.worker = null;
-    search.failed = true;
-    // A search it owed is done here instead.
-    if (search.asked) {
-      search.asked = null;
-      $('solveBtn').removeAttribute('aria-busy');
-      if ($('paintMsg').textContent === SEARCHING) showMessage('');
-      solveCube();
-    }
-  };
-}
-
-function found({ id, moves, error }) {
-  const asked = search.asked;
-  if (id === undefined || !asked || asked.id !== id) return;
-  search.asked = null;
-  $('solveBtn').removeAttribute('aria-busy');
-  if ($('paintMsg').textContent === SEARCHING) showMessage('');
-  // Only for the cube and method it was asked for; anything changed since
-  // makes it an answer to a question nobody is asking any more.
-  const same = app.N === asked.N && app.method === 'shortest' && app.state.length === asked.state.length && app.state.every((v, i) => v === asked.state[i]);
-  if (!same) return;
-  if (error) {
-    showMessage(`Sorry, the solver failed: ${error}`);
-    return;
-  }
-  provideShortest(asked.N, asked.state, moves);
-  solveCube(true);
-}
-
-// Whether the solve was handed to the worker (the answer then loads it).
 function searchElsewhere() {
-  if (app.method !== 'shortest') return false;
-  prepareShortest();
-  if (!search.worker) return false;
-  const state = Array.from(app.state);
-  search.asked = { id: ++search.next, N: app.N, state };
-  search.worker.postMessage({ id: search.asked.id, N: app.N, state });
+  if (!solvesElsewhere(app.method)) return false;
+  const mine = { N: app.N, method: app.method, state: Array.from(app.state) };
+  asked = mine;
   $('solveBtn').setAttribute('aria-busy', 'true');
   showMessage(SEARCHING);
+  const settle = () => {
+    if (asked !== mine) return false;
+    asked = null;
+    $('solveBtn').removeAttribute('aria-busy');
+    if ($('paintMsg').textContent === SEARCHING) showMessage('');
+    return app.N === mine.N && app.method === mine.method && app.state.length === mine.state.length && app.state.every((v, i) => v === mine.state[i]);
+  };
+  solveAsync(mine.N, mine.state, mine.method, { crossColour: app.crossColour }).then(
+    (solution) => settle() && loadSolution(solution),
+    (e) => settle() && showMessage(`Sorry, the solver failed: ${e.message}`),
+  );
   return true;
 }
 
+function loadSolution(solution) {
+  const methodName = `${app.N}×${app.N} ${{ speed: 'speed method', shortest: 'shortest solution' }[app.method] ?? 'beginner method'}${app.N === 4 ? ', by reduction' : ''}`;
+  load(solution, { title: `Solution · ${methodName}`, kind: 'solve' });
+}
+
 // The page's Solve: the cube as painted or turned, with the method chosen.
-// `searched`: the Shortest answer for this cube is in hand.
-export function solveCube(searched = false) {
+export function solveCube() {
   stopPlay();
   const check = validate(app.N, app.state);
   if (!check.ok) {
@@ -111,7 +79,7 @@ export function solveCube(searched = false) {
     return;
   }
   app.outline = null;
-  if (!searched && searchElsewhere()) return;
+  if (searchElsewhere()) return;
   let solution;
   try {
     solution = solve(app.N, app.state, app.method, { crossColour: app.crossColour });
@@ -119,8 +87,7 @@ export function solveCube(searched = false) {
     showMessage(`Sorry, the solver failed: ${e.message}`);
     return;
   }
-  const methodName = `${app.N}×${app.N} ${{ speed: 'speed method', shortest: 'shortest solution' }[app.method] ?? 'beginner method'}${app.N === 4 ? ', by reduction' : ''}`;
-  load(solution, { title: `Solution · ${methodName}`, kind: 'solve' });
+  loadSolution(solution);
 }
 
 // The same cube solved again, from the start of the solution on show (the method changed).
