@@ -16,7 +16,7 @@ async function turn(page, value) {
 // The page's cube as it stands, and how the page says it came about.
 const pageCube = (page) =>
   page.evaluate(async () => {
-    const { app } = await import(new URL('view/page-state.js', location.href));
+    const { app } = await import(new URL('page/page-state.js', location.href));
     return { N: app.N, state: [...app.state], origin: app.origin };
   });
 // The state `moves` make from solved, by the page's own model.

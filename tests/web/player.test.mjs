@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { applyMoves, sameState, solvedState } from '../../web/model/sticker-cube.js';
-import { clamp, layout, moveInto, movesText, positionAt, progressLabel, show, stageMarks, stepCount } from '../../web/view/playback.js';
+import { clamp, layout, moveInto, movesText, positionAt, progressLabel, show, stageMarks, stepCount } from '../../web/player/playback.js';
 
 // Three stages: two moves in two steps, one already done, one move.
 const solution = {

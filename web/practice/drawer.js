@@ -3,8 +3,8 @@
 // current session's times. While it is open the page behind it is inert,
 // Tab stays inside, and it owns the keyboard (view/keys.js hands it every key).
 import { stagesFor } from '../engine/solver.js';
-import { app } from '../view/page-state.js';
-import * as solveView from '../view/solve-view.js';
+import { app } from '../page/page-state.js';
+import * as solveView from '../page/solve-view.js';
 import { $, el } from '../view/dom.js';
 import { averageDetail, formatTime, sessionStats } from './stats.js';
 import { store } from './practice-store.js';

@@ -4,8 +4,8 @@
 import { COLOR_NAMES } from '../model/sticker-cube.js';
 import { stagesFor } from '../engine/solver.js';
 import { drawCube } from '../view/cube-canvas.js';
-import { app } from '../view/page-state.js';
-import * as solveView from '../view/solve-view.js';
+import { app } from '../page/page-state.js';
+import * as solveView from '../page/solve-view.js';
 import { $, button, el, inTyping } from '../view/dom.js';
 import { createTimer } from './timer.js';
 import { formatSolve } from './stats.js';

@@ -3,10 +3,10 @@
 // sessions of each puzzle, export and import; and the full solve, which
 // walks its scramble in the solve view before the timer times it.
 import { drawCube } from '../view/cube-canvas.js';
-import { app } from '../view/page-state.js';
+import { app } from '../page/page-state.js';
 import { nextScramble, yieldToFrame } from '../scramble/scrambler.js';
 import { heldSolved, holdWords, scrambledFrom } from '../scramble/hold.js';
-import * as solveView from '../view/solve-view.js';
+import * as solveView from '../page/solve-view.js';
 import { $, button, el, inTyping } from '../view/dom.js';
 import { createTimer } from './timer.js';
 import { formatSolve, readSolve } from './stats.js';

@@ -3,7 +3,7 @@
 import { geometry } from '../model/sticker-cube.js';
 import { faceColours } from '../engine/solver.js';
 import { drawCube, drawView3d, prepareCanvas } from './cube-canvas.js';
-import { app } from './page-state.js';
+import { app } from '../page/page-state.js';
 
 export const canvas = document.querySelector('.qp-canvas');
 const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');

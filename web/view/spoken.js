@@ -3,7 +3,7 @@
 import { COLOR_NAMES, isSolved } from '../model/sticker-cube.js';
 import { describeCube, stickerName } from './painting.js';
 import { $ } from './dom.js';
-import { app } from './page-state.js';
+import { app } from '../page/page-state.js';
 import { canvas } from './canvas-view.js';
 
 export function describeCanvas() {

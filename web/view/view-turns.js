@@ -1,7 +1,7 @@
 // Turning the 3D view: a drag on it, or Shift with an arrow key in either view.
 import { DEFAULT_VIEW } from './cube-canvas.js';
 import { $, inField } from './dom.js';
-import { app } from './page-state.js';
+import { app } from '../page/page-state.js';
 import { canvas, draw, drawMoving } from './canvas-view.js';
 
 // A drag on the 3D view turns it; it never paints (the paint view reads `moved`).

@@ -5,10 +5,10 @@
 import { isSolved } from '../model/sticker-cube.js';
 import { show, stageMarks, stepCount } from './playback.js';
 import { describeMove } from './move-words.js';
-import { $, button, el } from './dom.js';
-import { app } from './page-state.js';
+import { $, button, el } from '../view/dom.js';
+import { app } from '../page/page-state.js';
 import { goTo, onPlayer, player } from './player.js';
-import { stepPicture } from './case-picture.js';
+import { stepPicture } from '../view/case-picture.js';
 
 export function wireSolveCard() {
   onPlayer('loaded', () => {

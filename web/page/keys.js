@@ -3,7 +3,7 @@
 // while it is open, and nothing behind it reacts. Otherwise the page's
 // handlers are asked in the order they were added until one takes the key.
 // The desktop Edit menu's Undo and Redo come through the same owners.
-import { inField } from './dom.js';
+import { inField } from '../view/dom.js';
 
 const overViews = []; // { isOpen(), keydown(ev), keyup?(ev) }
 const pageKeys = []; // (ev) => true when the key was taken

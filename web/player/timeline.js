@@ -1,7 +1,7 @@
 // The solve view's timeline: the progress bar, "Move k of n", and a click or
 // drag on it that goes to that point of the solution.
 import { positionAt, progressLabel } from './playback.js';
-import { $ } from './dom.js';
+import { $ } from '../view/dom.js';
 import { goTo, onPlayer, player } from './player.js';
 
 export function wireTimeline() {

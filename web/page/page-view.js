@@ -1,10 +1,10 @@
 // Which of the page's two views is up (paint or solve), the cube's label,
 // and everything that follows a change to the cube.
 import { isSolved } from '../model/sticker-cube.js';
-import { $ } from './dom.js';
+import { $ } from '../view/dom.js';
 import { app, setOrigin } from './page-state.js';
-import { draw } from './canvas-view.js';
-import { describeCanvas } from './spoken.js';
+import { draw } from '../view/canvas-view.js';
+import { describeCanvas } from '../view/spoken.js';
 import { saveView } from './saved-view.js';
 
 export function showView(v) {

@@ -2,14 +2,14 @@
 // named and nothing turns.
 import { applyMoves } from '../model/sticker-cube.js';
 import { parseNotation } from '../model/notation.js';
-import { layerStickers } from './cube-canvas.js';
-import { $ } from './dom.js';
+import { layerStickers } from '../view/cube-canvas.js';
+import { $ } from '../view/dom.js';
 import { app } from './page-state.js';
-import { animateTurn } from './canvas-view.js';
-import { announce } from './spoken.js';
+import { animateTurn } from '../view/canvas-view.js';
+import { announce } from '../view/spoken.js';
 import { changed, showMessage } from './page-view.js';
 import { remember } from './undo.js';
-import { speed } from './speed.js';
+import { speed } from '../player/speed.js';
 
 export function wireTurnForm() {
   $('turnForm').addEventListener('submit', (ev) => {

@@ -4,12 +4,12 @@
 import { validate } from '../engine/validate.js';
 import { solve } from '../engine/solver.js';
 import { prepareShortest, solveAsync, solvesElsewhere } from '../engine/solve-async.js';
-import { $ } from './dom.js';
+import { $ } from '../view/dom.js';
 import { app, setOrigin } from './page-state.js';
-import { draw } from './canvas-view.js';
+import { draw } from '../view/canvas-view.js';
 import { showMessage } from './page-view.js';
 import { remember } from './undo.js';
-import { load, player, stopPlay } from './player.js';
+import { load, player, stopPlay } from '../player/player.js';
 
 // Shows `solution` played from the cube `from` (the page's cube when not
 // given), under `title`. A cube set up from elsewhere is remembered for undo

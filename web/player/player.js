@@ -4,13 +4,13 @@
 // told (onPlayer); the rules of positions live in the DOM-free playback model.
 import { invertMove } from '../model/sticker-cube.js';
 import { clamp, layout, moveInto, progressLabel } from './playback.js';
-import { layerStickers } from './cube-canvas.js';
-import { $, inField } from './dom.js';
-import { app } from './page-state.js';
-import { animateTurn, draw } from './canvas-view.js';
-import { announce, describeCanvas } from './spoken.js';
-import { showView } from './page-view.js';
-import { saveView } from './saved-view.js';
+import { layerStickers } from '../view/cube-canvas.js';
+import { $, inField } from '../view/dom.js';
+import { app } from '../page/page-state.js';
+import { animateTurn, draw } from '../view/canvas-view.js';
+import { announce, describeCanvas } from '../view/spoken.js';
+import { showView } from '../page/page-view.js';
+import { saveView } from '../page/saved-view.js';
 import { showSpeed, speed } from './speed.js';
 
 export const player = {

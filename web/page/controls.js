@@ -5,14 +5,14 @@ import { applyMoves, solvedState } from '../model/sticker-cube.js';
 import { describeScramble, nextScramble } from '../scramble/scrambler.js';
 import { HOME_HOLD, holdWords } from '../scramble/hold.js';
 import * as practice from '../practice/practice.js';
-import { $ } from './dom.js';
+import { $ } from '../view/dom.js';
 import { app, setOrigin } from './page-state.js';
-import { draw } from './canvas-view.js';
+import { draw } from '../view/canvas-view.js';
 import { changed, showMessage, showView } from './page-view.js';
 import { saveView } from './saved-view.js';
 import { onRestore, redo, remember, undo } from './undo.js';
 import { showTurnError, showTurnHelp } from './turn-form.js';
-import { stopPlay, unload } from './player.js';
+import { stopPlay, unload } from '../player/player.js';
 import * as solveView from './solve-view.js';
 
 // Shows the size N with `cube` ({ state, origin }) on it, in the paint view.

@@ -1,7 +1,7 @@
 // What the page remembers between runs: size, method, speed, the cube of
 // each size and how it got there, and the letters switch.
 import { app } from './page-state.js';
-import { speed } from './speed.js';
+import { speed } from '../player/speed.js';
 
 const VIEW_KEY = 'qprism.view';
 const SIZES = [2, 3, 4];

@@ -1,5 +1,5 @@
 // Undo and redo of the painted cube: painting, turns and Reset.
-import { $, inField } from './dom.js';
+import { $, inField } from '../view/dom.js';
 import { app } from './page-state.js';
 
 const history = { undo: [], redo: [] };

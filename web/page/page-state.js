@@ -2,7 +2,7 @@
 // and how it got there, what is marked on it and how the 3D view looks at it.
 // The view modules read and change this object; none keeps a copy.
 import { solvedState } from '../model/sticker-cube.js';
-import { DEFAULT_VIEW } from './cube-canvas.js';
+import { DEFAULT_VIEW } from '../view/cube-canvas.js';
 
 export const app = {
   N: 3,

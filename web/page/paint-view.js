@@ -1,15 +1,15 @@
 // The paint view: the colour palette, painting stickers by click or keyboard,
 // and the sticker cursor.
 import { COLOR_HEX, COLOR_NAMES } from '../model/sticker-cube.js';
-import { colourForKey, moveCursor, paintSticker, stickerName } from './painting.js';
-import { stickerAt } from './cube-canvas.js';
-import { $, el } from './dom.js';
+import { colourForKey, moveCursor, paintSticker, stickerName } from '../view/painting.js';
+import { stickerAt } from '../view/cube-canvas.js';
+import { $, el } from '../view/dom.js';
 import { app, setOrigin } from './page-state.js';
-import { canvas, draw } from './canvas-view.js';
-import { announce, describeCanvas } from './spoken.js';
+import { canvas, draw } from '../view/canvas-view.js';
+import { announce, describeCanvas } from '../view/spoken.js';
 import { changed, showMessage } from './page-view.js';
 import { remember } from './undo.js';
-import { drag } from './view-turns.js';
+import { drag } from '../view/view-turns.js';
 
 export function wirePaintView() {
   const pal = $('palette');
