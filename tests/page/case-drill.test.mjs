@@ -70,8 +70,8 @@ test('five PLL cases drilled by keyboard; times kept across a restart and in the
     const timed = await page.$$eval('.cd-case', (rows) => rows.filter((r) => /\d+ timed/.test(r.textContent)).map((r) => r.querySelector('strong').textContent));
     assert.deepEqual(timed.sort(), [...new Set(drawn)].sort());
     const exported = await page.evaluate(async () => {
-      const m = await import('./practice/store.js');
-      const { idbBackend } = await import('./practice/idb-backend.js');
+      const m = await import('./practice/store/store.js');
+      const { idbBackend } = await import('./practice/store/idb-backend.js');
       const st = m.openStore(await idbBackend());
       await st.ready;
       return JSON.parse(st.exportJSON());

@@ -52,7 +52,7 @@ const cases = [
       page.evaluate(async () => {
         const { store } = await import('./practice/practice-store.js');
         await store.flush();
-        const { idbBackend } = await import('./practice/idb-backend.js');
+        const { idbBackend } = await import('./practice/store/idb-backend.js');
         const stored = (await (await idbBackend()).load()).cases;
         const ids = (c) => [...Object.keys(c.times ?? {}), ...Object.keys(c.recognition ?? {}), ...Object.keys(c.own ?? {})].sort();
         return { shown: ids({ times: store.caseTimes(), recognition: store.recognitionTimes(), own: store.ownAlgorithms() }), stored: ids(stored ?? {}) };

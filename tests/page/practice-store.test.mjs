@@ -10,8 +10,8 @@ test('IndexedDB backend: the same batches leave what the Map backend holds, and 
   const { page, errors, close } = await openPage();
   try {
     const result = await page.evaluate(async () => {
-      const { idbBackend } = await import('./practice/idb-backend.js');
-      const { memoryBackend } = await import('./practice/store.js');
+      const { idbBackend } = await import('./practice/store/idb-backend.js');
+      const { memoryBackend } = await import('./practice/store/memory-backend.js');
       const norm = (d) => JSON.stringify(d.sessions.map((s) => ({ ...s, solves: [...s.solves].sort((a, b) => a.at - b.at || (a.id < b.id ? -1 : 1)) })).sort((a, b) => (a.id < b.id ? -1 : 1)));
       const empty = () => ({ putSessions: [], dropSessions: [], putSolves: [], dropSolves: [] });
       const solve = (i, extra = {}) => ({ id: `t${i}`, ms: 1000 + i, penalty: '', scramble: 'R U', at: 1_600_000_000_000 + i, comment: '', ...extra });

@@ -5,8 +5,9 @@ import { faceTurns, setupFor } from '../../web/engine/case-setup.js';
 import * as I from './independent-cube.mjs';
 import { applyMoves, seededRandom, solvedState, sameState } from '../../web/model/sticker-cube.js';
 import { caseStats, caseWeights, nextCase, recognitionStats, slowest } from '../../web/practice/case-stats.js';
-import { CASES_KEY, RECOGNITION_KEY } from '../../web/practice/local-entries.js';
-import { memoryBackend, openStore } from '../../web/practice/store.js';
+import { CASES_KEY, RECOGNITION_KEY } from '../../web/practice/store/local-entries.js';
+import { openStore } from '../../web/practice/store/store.js';
+import { memoryBackend } from '../../web/practice/store/memory-backend.js';
 
 // Set-ups are judged on the independent model: each drawn set-up is played
 // on its solved cube, then the case's own algorithm with every turn of the

@@ -1,7 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { parseImport } from '../../web/practice/import-formats.js';
-import { memoryBackend, openStore } from '../../web/practice/store.js';
+import { openStore } from '../../web/practice/store/store.js';
+import { memoryBackend } from '../../web/practice/store/memory-backend.js';
 
 // Small files in the public layouts of the timers cubers come from, written
 // for these tests. Each expects, per session: puzzle, name, and its solves as

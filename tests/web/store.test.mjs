@@ -1,6 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { CASES_KEY, LEGACY_KEY, META_KEY, SESSION_PREFIX, memoryBackend, openStore } from '../../web/practice/store.js';
+import { CASES_KEY, LEGACY_KEY, META_KEY, SESSION_PREFIX } from '../../web/practice/store/local-entries.js';
+import { openStore } from '../../web/practice/store/store.js';
+import { memoryBackend } from '../../web/practice/store/memory-backend.js';
 
 // The page's earlier localStorage, on a Map.
 function local(entries = {}) {
@@ -354,4 +356,20 @@ test('undoing an import takes back the case data it brought and keeps what came 
     const reopened = await opened(b);
     assert.deepEqual([reopened.caseTimes(), reopened.recognitionTimes(), reopened.ownAlgorithms()], [st.caseTimes(), st.recognitionTimes(), st.ownAlgorithms()], `${name}: stored so`);
   }
+});
+
+test('the undo log: each session sees its own newest step, a store-wide step is seen from all, and the oldest go past the cap', async () => {
+  const { undoLog, ANY } = await import('../../web/practice/store/undo-log.js');
+  const log = undoLog(3);
+  log.push({ label: 'a1', sessions: ['a'] });
+  log.push({ label: 'b1', sessions: ['b'] });
+  log.push({ label: 'all', sessions: ANY });
+  log.push({ label: 'a2', sessions: ['a'] });
+  assert.equal(log.length, 3, 'a1 went past the cap');
+  const seen = (id) => log.peek(id)?.label ?? null;
+  assert.deepEqual(['a', 'b', 'c', undefined].map(seen), ['a2', 'all', 'all', 'a2']);
+  log.alsoFrom('c');
+  assert.equal(seen('c'), 'a2', 'the newest step can now be undone from c too');
+  assert.deepEqual([log.take('b').label, log.take('b').label, log.take('b')], ['all', 'b1', null]);
+  assert.deepEqual([seen('a'), log.take('c').label, seen('a')], ['a2', 'a2', null]);
 });

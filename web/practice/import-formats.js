@@ -1,100 +1,18 @@
 // Files of practice times: our own export (JSON and CSV), and the layouts of
 // the timers cubers come from. Everything here is pure: text in, sessions of
 // solves out, or an Error whose message a person can act on. Nothing is
-// stored here; the store decides what is new.
+// stored here; the store decides what is new. What a solve, a name and a
+// case entry may be is the store's schema (store/schema.js, store/case-record.js).
 //
 // A parsed file is { sessions: [{ id, puzzle, name, created, solves }], skipped }
 // where `skipped` lists, per reason, how many entries were left out.
 
-const PUZZLES = [2, 3, 4];
-const PENALTIES = ['', '+2', 'DNF'];
-const MAX_MS = 24 * 3600 * 1000;
-// Dates are kept as milliseconds since 1970 and written as ISO text; past the
-// year 9999 that text is no longer a date anyone reads back (and far enough
-// out, the engine throws instead of writing it). Such a date is refused.
-const MAX_DATE = Date.UTC(9999, 11, 31, 23, 59, 59, 999);
+import { PUZZLES, validDate, cleanSolve, cleanName } from './store/schema.js';
+import { caseIdOk, cleanAnswer, cleanCaseTime, cleanOwn } from './store/case-record.js';
+
 const EXPORT_FORMAT = 'q-prism-practice';
 const EXPORT_VERSION = 2;
 const CSV_COLUMNS = ['session_id', 'session_name', 'puzzle', 'session_created', 'solve_id', 'time_ms', 'penalty', 'scramble', 'date', 'comment'];
-
-const validDate = (t) => Number.isFinite(t) && t >= 0 && t <= MAX_DATE;
-
-// The case drills' data: times per case of the algorithm sets ({ ms, at },
-// oldest first, the newest 200 kept), the recognition drill's answers per
-// case ({ ms, at, right }, the same way; a wrong answer counts against the
-// case, only right ones make its times) and the user's own algorithms, by
-// case id such as "pll:T" or "cll:Sune 2". Version 2 added the answers; a
-// version 1 record reads as one without them.
-const CASES_VERSION = 2;
-const MAX_CASE_TIMES = 200;
-const caseIdOk = (id) => typeof id === 'string' && /^[a-z0-9]+:[A-Za-z0-9 ./-]{1,30}$/.test(id);
-const cleanCaseTime = (x) => (x && Number.isInteger(x.ms) && x.ms >= 0 && x.ms <= MAX_MS && validDate(x.at) ? { ms: x.ms, at: x.at } : null);
-const cleanAnswer = (x) =>
-  x && Number.isInteger(x.ms) && x.ms >= 0 && x.ms <= MAX_MS && validDate(x.at) && typeof x.right === 'boolean' ? { ms: x.ms, at: x.at, right: x.right } : null;
-const cleanOwn = (t) => (typeof t === 'string' && t.trim() && t.length <= 400 ? t.trim() : null);
-
-// A stored case record { v, times, own } as the store keeps it, or null when
-// it is not one (a later version among them: the caller says which).
-function readCases(x) {
-  if (!x || typeof x !== 'object' || !(x.v >= 1 && x.v <= CASES_VERSION)) return null;
-  const out = { times: {}, own: {}, recognition: {} };
-  for (const [field, clean] of [['times', cleanCaseTime], ['recognition', cleanAnswer]])
-    for (const [id, list] of Object.entries(x[field] ?? {}))
-      if (caseIdOk(id) && Array.isArray(list)) {
-        const kept = list.map(clean).filter(Boolean).slice(-MAX_CASE_TIMES);
-        if (kept.length) out[field][id] = kept;
-      }
-  for (const [id, text] of Object.entries(x.own ?? {})) if (caseIdOk(id) && cleanOwn(text)) out.own[id] = cleanOwn(text);
-  return out;
-}
-
-// Adds `from`'s case data to `into` (both { times, own }): a time already
-// there (same time, same moment) is not added again, an own algorithm there
-// is kept. Returns how many times were added.
-function mergeCases(into, from) {
-  const added = mergeTimes(into.times, from.times);
-  for (const [id, text] of Object.entries(from.own)) into.own[id] ??= text;
-  return added;
-}
-
-// The recognition answers of `from` added to `into` the same way; returns
-// how many were added.
-const mergeRecognition = (into, from) => mergeTimes((into.recognition ??= {}), from.recognition ?? {});
-
-function mergeTimes(into, from) {
-  let added = 0;
-  for (const [id, list] of Object.entries(from)) {
-    const have = (into[id] ??= []);
-    const seen = new Set(have.map((t) => `${t.at}:${t.ms}`));
-    for (const t of list)
-      if (!seen.has(`${t.at}:${t.ms}`)) {
-        seen.add(`${t.at}:${t.ms}`);
-        have.push(t);
-        added++;
-      }
-    have.sort((a, b) => a.at - b.at);
-    if (have.length > MAX_CASE_TIMES) have.splice(0, have.length - MAX_CASE_TIMES);
-    if (!have.length) delete into[id];
-  }
-  return added;
-}
-
-// A solve as kept, or null when the value is not one.
-function cleanSolve(x) {
-  if (!x || typeof x !== 'object') return null;
-  const { id, ms, penalty = '', scramble = '', at, comment = '' } = x;
-  if (typeof id !== 'string' || !id || id.length > 80) return null;
-  if (!Number.isInteger(ms) || ms < 0 || ms > MAX_MS) return null;
-  if (!PENALTIES.includes(penalty) || typeof scramble !== 'string' || scramble.length > 2000) return null;
-  if (typeof comment !== 'string' || comment.length > 2000) return null;
-  if (!validDate(at)) return null;
-  return { id, ms, penalty, scramble, at, comment };
-}
-
-function cleanName(name, fallback) {
-  const n = typeof name === 'string' ? name.replace(/\s+/g, ' ').trim().slice(0, 60) : '';
-  return n || fallback;
-}
 
 // Counts of what was left out, by reason, in the order first met.
 function skipList() {
@@ -488,5 +406,4 @@ function parseImport(text, { now = Date.now() } = {}) {
   return { kind: 'Q-Prism export (CSV)', ...ownCSV(rows, now) };
 }
 
-export { readCases, mergeCases, mergeRecognition, caseIdOk, cleanCaseTime, cleanAnswer, cleanOwn, CASES_VERSION, MAX_CASE_TIMES };
-export { parseImport, exportJSON, exportCSV, cleanSolve, cleanName, validDate, puzzleOf, printedTime, csvRows, neutralise, restore, PUZZLES, PENALTIES, MAX_DATE, EXPORT_FORMAT, CSV_COLUMNS };
+export { parseImport, exportJSON, exportCSV, puzzleOf, printedTime, csvRows, neutralise, restore, EXPORT_FORMAT, CSV_COLUMNS };

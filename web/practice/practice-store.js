@@ -3,16 +3,29 @@
 // meanwhile and keeps what is timed). Its home is IndexedDB; the page's
 // earlier localStorage entries move there on the first start. Without
 // IndexedDB nothing is moved and the page says that times are not kept.
-import * as storeMod from './store.js';
-import { idbBackend } from './idb-backend.js';
-import { localEntries } from './local-entries.js';
+import { openStore } from './store/store.js';
+import { idbBackend } from './store/idb-backend.js';
+import { memoryBackend } from './store/memory-backend.js';
+import { localEntries } from './store/local-entries.js';
 
 const SETTINGS_KEY = 'qprism.practice.settings';
-export const settings = { inspection: false, sound: true };
+let ls = null;
+
+// The timer's two switches, kept in localStorage.
+export const settings = {
+  inspection: false,
+  sound: true,
+  save() {
+    try {
+      ls.setItem(SETTINGS_KEY, JSON.stringify({ inspection: settings.inspection, sound: settings.sound }));
+    } catch {
+      // Not kept; the switches still work for this visit.
+    }
+  },
+};
 export let store = null;
 
 export function openPracticeStore() {
-  let ls = null;
   try {
     ls = window.localStorage;
     ls.length;
@@ -25,7 +38,7 @@ export function openPracticeStore() {
     (b) => ((useLocal = Boolean(ls)), b),
     (e) => {
       unkept = `Times cannot be kept on this computer (${e && e.message ? e.message : e}); they last until the window closes.`;
-      return storeMod.memoryBackend();
+      return memoryBackend();
     },
   );
   const backend = {
@@ -34,20 +47,14 @@ export function openPracticeStore() {
     countSolves: async (sid) => (await real).countSolves(sid),
     readCases: async () => (await real).readCases(),
   };
-  store = storeMod.openStore(backend, { local: () => (useLocal ? localEntries(ls) : null) });
-  store.unkept = () => unkept;
+  store = openStore(backend, { local: () => (useLocal ? localEntries(ls) : null), unkept: () => unkept });
   try {
-    Object.assign(settings, JSON.parse(ls && ls.getItem(SETTINGS_KEY)) || {});
+    const kept = JSON.parse(ls && ls.getItem(SETTINGS_KEY)) || {};
+    if (typeof kept.inspection === 'boolean') settings.inspection = kept.inspection;
+    if (typeof kept.sound === 'boolean') settings.sound = kept.sound;
   } catch {
     // Settings are two switches; their defaults will do.
   }
-  settings.save = () => {
-    try {
-      ls.setItem(SETTINGS_KEY, JSON.stringify({ inspection: settings.inspection, sound: settings.sound }));
-    } catch {
-      // Not kept; the switches still work for this visit.
-    }
-  };
   return store;
 }
 

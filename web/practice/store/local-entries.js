@@ -3,7 +3,8 @@
 // of at most 50 times of every size. This reads them for the move and never
 // writes; an entry that cannot be read is reported and left as it is.
 
-import { cleanSolve, cleanName, readCases, PUZZLES } from './import-formats.js';
+import { cleanSolve, cleanName, PUZZLES } from './schema.js';
+import { readCases } from './case-record.js';
 
 const VERSION = 2;
 const META_KEY = 'qprism.practice';

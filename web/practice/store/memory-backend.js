@@ -1,0 +1,72 @@
+// A backend on a Map, as IndexedDB behaves: a commit is all or nothing;
+// `capacity` (in solves) makes it run out of room, and `failNext` fails the
+// next commit with the error given. For tests, and for a page that can keep
+// nothing.
+
+function memoryBackend({ capacity = Infinity } = {}) {
+  const sessions = new Map();
+  const solves = new Map(); // sid → Map(id → solve)
+  let current = {};
+  let cases;
+  let total = 0;
+  const clone = (x) => structuredClone(x);
+  const b = {
+    capacity,
+    commits: 0,
+    failNext: null,
+    async load() {
+      return {
+        sessions: [...sessions.values()].map((s) => ({ ...clone(s), solves: [...(solves.get(s.id)?.values() ?? [])].map(clone) })),
+        current: { ...current },
+        cases: clone(cases),
+      };
+    },
+    async commit(batch) {
+      if (b.failNext) {
+        const e = b.failNext;
+        b.failNext = null;
+        throw e;
+      }
+      const nextSessions = new Map(sessions);
+      const next = new Map([...solves].map(([k, v]) => [k, new Map(v)]));
+      for (const id of batch.dropSessions) {
+        nextSessions.delete(id);
+        next.delete(id);
+      }
+      for (const r of batch.putSessions) nextSessions.set(r.id, clone(r));
+      for (const [sid, x] of batch.putSolves) {
+        if (!next.has(sid)) next.set(sid, new Map());
+        next.get(sid).set(x.id, clone(x));
+      }
+      for (const [sid, id] of batch.dropSolves) next.get(sid)?.delete(id);
+      const n = [...next.values()].reduce((a, m) => a + m.size, 0);
+      if (n > b.capacity) {
+        const e = new Error('The quota has been exceeded.');
+        e.name = 'QuotaExceededError';
+        throw e;
+      }
+      sessions.clear();
+      for (const [k, v] of nextSessions) sessions.set(k, v);
+      solves.clear();
+      for (const [k, v] of next) solves.set(k, v);
+      total = n;
+      if (batch.current) current = { ...batch.current };
+      if (batch.cases) cases = clone(batch.cases);
+      b.commits++;
+    },
+    async countSolves(sid) {
+      return solves.get(sid)?.size ?? 0;
+    },
+    async readCases() {
+      return clone(cases);
+    },
+    // A record as some other code could have left it, for tests.
+    setCases: (x) => (cases = x),
+    get total() {
+      return total;
+    },
+  };
+  return b;
+}
+
+export { memoryBackend };
