@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QPRISM_ASAN_BUILD_DIR:-$root/build-asan}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQPRISM_SANITIZE=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target qprism_unit_tests qprism_root_tests qprism_platform_tests qprism_gtk_tests q-prism
+cmake --build "$build" -j"$(nproc)" --target qprism_unit_tests qprism_root_tests qprism_gtk_tests q-prism
 
 # A distinct exit status per sanitizer, so a report cannot pass for the app's own FAIL (1).
 export ASAN_OPTIONS="detect_leaks=1:exitcode=86:check_initialization_order=1:strict_init_order=1"
@@ -26,7 +26,7 @@ sanitizer_report() { grep -E "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMM
 
 # Every test program that needs no display: the portable code, the composition root's table, and
 # the real backend's settings file and picture encoder.
-for tests in qprism_unit_tests qprism_root_tests qprism_platform_tests qprism_gtk_tests; do
+for tests in qprism_unit_tests qprism_root_tests qprism_gtk_tests; do
   echo "== sanitizers: $tests"
   status=0
   "$build/bin/$tests" --gtest_brief=1 >"$work/unit.out" 2>"$work/unit.err" || status=$?

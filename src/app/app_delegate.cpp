@@ -5,7 +5,7 @@
 #include "app/web_folder.h"
 #include "automation/page_scripts.h"
 #include "automation/screenshot_tour.h"
-#include "automation/self_test.h"
+#include "automation/self_test_mode.h"
 
 namespace qprism {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/self_test.h"
+#include "automation/self_test_mode.h"
 
 namespace qprism {
 

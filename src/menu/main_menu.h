@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "help/docs.h"
+
 namespace qprism {
 
 // Modifier-flag bits as the menu tables give them.
@@ -54,9 +56,6 @@ struct MainMenu {
 
 // Whether the documentation folder holds a file whose name ends in `suffix`.
 using DocumentExists = std::function<bool(std::string_view suffix)>;
-
-inline constexpr std::string_view kManualSuffix = "Manual.html";
-inline constexpr std::string_view kAIGuideSuffix = "AI Guide.md";
 
 // The four menus; the documentation items are decided here, once, by `documentExists`.
 MainMenu buildMenu(std::string_view siteHost, const DocumentExists& documentExists);

@@ -119,20 +119,4 @@ std::string webAddressHost(std::string_view address) {
     return host;
 }
 
-std::string fileUri(const std::filesystem::path& absolutePath) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string uri = "file://";
-    for (const char c : absolutePath.native()) {
-        if (isUnreserved(c) || c == '/') {
-            uri += c;
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            uri += '%';
-            uri += hex[byte >> 4];
-            uri += hex[byte & 0x0F];
-        }
-    }
-    return uri;
-}
-
 }  // namespace qprism

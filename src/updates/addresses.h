@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,8 +13,5 @@ bool isWebAddress(std::string_view text);
 // The host of a web address (isWebAddress) as an opener reads it: ASCII letters in lower case, an
 // IP literal with its brackets, no user information and no port.
 std::string webAddressHost(std::string_view address);
-
-// "file://" and the absolute path, every byte outside the unreserved set and "/" percent-encoded.
-std::string fileUri(const std::filesystem::path& absolutePath);
 
 }  // namespace qprism

@@ -7,4 +7,6 @@ SiteAddresses siteAddresses(std::string_view siteHost) {
     return {origin + "/apps/q-prism/", origin + "/updates/q-prism.json"};
 }
 
+void openProductPage(Desktop& desktop, std::string_view siteHost) { desktop.openUri(siteAddresses(siteHost).productPage); }
+
 }  // namespace qprism

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/desktop.h"
+
 namespace qprism {
 
 // The maker's site as the program uses it.
@@ -13,5 +15,8 @@ struct SiteAddresses {
 
 // Both addresses on `siteHost` ("host" or "host:port"), over HTTPS.
 SiteAddresses siteAddresses(std::string_view siteHost);
+
+// The product page, to the browser.
+void openProductPage(Desktop& desktop, std::string_view siteHost);
 
 }  // namespace qprism

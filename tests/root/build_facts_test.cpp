@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/build_config.h"
+#include "main/build_config.h"
 #include "updates/site_addresses.h"
 
 namespace qprism {

@@ -1,4 +1,4 @@
-#include "app/menu_commands.h"
+#include "main/menu_commands.h"
 
 #include <gtest/gtest.h>
 

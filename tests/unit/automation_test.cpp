@@ -7,7 +7,7 @@
 #include "automation/page_scripts.h"
 #include "automation/picture_file.h"
 #include "automation/screenshot_tour.h"
-#include "automation/self_test.h"
+#include "automation/self_test_mode.h"
 #include "fake/fake_platform.h"
 #include "test_support.h"
 

@@ -9,8 +9,8 @@
 
 #include "../fake/fake_platform.h"
 #include "../fake/fake_text_normalizer.h"
-#include "updates/docs.h"
-#include "updates/help.h"
+#include "help/docs.h"
+#include "help/help.h"
 
 namespace qprism {
 namespace {
@@ -140,6 +140,12 @@ TEST_F(DocsCommandsTest, MissingDocumentsDoNothing) {
     revealAIGuide();
     EXPECT_TRUE(desktop.opened.empty());
     EXPECT_TRUE(desktop.shown.empty());
+}
+
+TEST(Addresses, FileUriPercentEncodesEveryOtherByte) {
+    EXPECT_EQ(fileUri("/opt/q-prism/share/Docs/My AI Guide.md"), "file:///opt/q-prism/share/Docs/My%20AI%20Guide.md");
+    EXPECT_EQ(fileUri("/d/Caf\xC3\xA9 #1?%.html"), "file:///d/Caf%C3%A9%20%231%3F%25.html");
+    EXPECT_EQ(fileUri("/d/\xFF~_-.x"), "file:///d/%FF~_-.x");
 }
 
 }  // namespace

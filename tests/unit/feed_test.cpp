@@ -169,11 +169,5 @@ TEST(Addresses, WebAddressesAreStrictAbsoluteHttp) {
     }
 }
 
-TEST(Addresses, FileUriPercentEncodesEveryOtherByte) {
-    EXPECT_EQ(fileUri("/opt/q-prism/share/Docs/My AI Guide.md"), "file:///opt/q-prism/share/Docs/My%20AI%20Guide.md");
-    EXPECT_EQ(fileUri("/d/Caf\xC3\xA9 #1?%.html"), "file:///d/Caf%C3%A9%20%231%3F%25.html");
-    EXPECT_EQ(fileUri("/d/\xFF~_-.x"), "file:///d/%FF~_-.x");
-}
-
 }  // namespace
 }  // namespace qprism

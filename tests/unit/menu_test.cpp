@@ -1,5 +1,5 @@
 #include "menu/main_menu.h"
-#include "menu/menu_actions.h"
+#include "menu/accelerators.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../fake/fake_platform.h"
-#include "updates/help.h"
+#include "updates/site_addresses.h"
 #include "updates/update_decision.h"
 #include "updates/updates.h"
 

@@ -10,8 +10,6 @@
 #include <gtk/gtk.h>
 
 #include "menu/main_menu.h"
-#include "platform/bundle.h"
-#include "platform/desktop.h"
 #include "platform/gtk/gobject_ptr.h"
 
 namespace qprism::gtk {
@@ -82,29 +80,5 @@ struct EditingCommand {
 // to the focused widget by hand (to what had the focus before a menu opened, if one is open).
 void forwardEditing(GtkApplication* app, const EditingCommand& command);
 
-// What the About dialog shows; all of it outlives the dialog.
-struct AboutInfo {
-    const Bundle& bundle;
-    // Its links go out through here, like every other address.
-    Desktop& desktop;
-    std::string version;
-    std::string website;
-    std::string iconName;
-};
-
-// The About dialog, made on first use and kept (hidden when closed) for the next.
-class AboutDialog {
-public:
-    explicit AboutDialog(AboutInfo info) : info_(std::move(info)) {}
-    ~AboutDialog();
-    AboutDialog(const AboutDialog&) = delete;
-    AboutDialog& operator=(const AboutDialog&) = delete;
-
-    void present(GtkWindow* over);
-
-private:
-    AboutInfo info_;
-    GObjectPtr<GtkWindow> dialog_;
-};
 
 }  // namespace qprism::gtk

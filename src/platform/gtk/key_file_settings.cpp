@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "platform/gtk/gobject_ptr.h"
-#include "platform/gtk/system.h"
+#include "platform/gtk/key_file_settings.h"
 
 namespace qprism::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "menu/menu_actions.h"
+#include "menu/accelerators.h"
 
 namespace qprism {
 

@@ -2,12 +2,17 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/bundle.h"
 #include "platform/text_normalizer.h"
 
 namespace qprism {
+
+// The endings that name the two Help documents in the folder.
+inline constexpr std::string_view kManualSuffix = "Manual.html";
+inline constexpr std::string_view kAIGuideSuffix = "AI Guide.md";
 
 // The documentation folder and its files, looked up afresh on every call.
 struct Docs {
@@ -22,5 +27,8 @@ struct Docs {
     static std::optional<std::filesystem::path> find(const Bundle& bundle, const TextNormalizer& text,
                                                      std::string_view suffix);
 };
+
+// "file://" and the absolute path, every byte outside the unreserved set and "/" percent-encoded.
+std::string fileUri(const std::filesystem::path& absolutePath);
 
 }  // namespace qprism

@@ -1,10 +1,11 @@
-#include "app/menu_commands.h"
+#include "main/menu_commands.h"
 
 #include <webkit/webkit.h>
 
-#include "app/application.h"
-#include "app/build_config.h"
-#include "updates/help.h"
+#include "main/application.h"
+#include "main/build_config.h"
+#include "help/help.h"
+#include "updates/site_addresses.h"
 
 
 namespace qprism {

@@ -1,4 +1,4 @@
-#include "app/run_watchdog.h"
+#include "platform/posix/run_watchdog.h"
 
 #include <fcntl.h>
 #include <signal.h>

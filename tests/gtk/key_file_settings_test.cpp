@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/system.h"
+#include "platform/gtk/key_file_settings.h"
 #include "test_support.h"
 
 namespace qprism::gtk {

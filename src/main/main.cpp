@@ -6,8 +6,8 @@
 #endif
 
 #include "app/launch_options.h"
-#include "app/application.h"
-#include "app/run_watchdog.h"
+#include "main/application.h"
+#include "platform/posix/run_watchdog.h"
 
 namespace {
 

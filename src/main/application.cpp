@@ -1,15 +1,15 @@
-#include "app/application.h"
+#include "main/application.h"
 
 #include <filesystem>
 #include <memory>
 #include <string_view>
 
-#include "app/build_config.h"
-#include "app/menu_commands.h"
+#include "main/build_config.h"
+#include "main/menu_commands.h"
 #include "menu/main_menu.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/x11_window.h"
-#include "updates/docs.h"
+#include "help/docs.h"
 #include "updates/site_addresses.h"
 
 

@@ -1,9 +1,7 @@
 #pragma once
 
-// The Help menu's commands. Each looks its document up afresh: one removed since the menu was
-// built is simply not opened.
-
-#include <string>
+// The Help menu's document commands. Each looks its document up afresh: one removed since the
+// menu was built is simply not opened.
 
 #include "platform/bundle.h"
 #include "platform/desktop.h"
@@ -15,7 +13,5 @@ namespace qprism {
 void openManual(const Bundle& bundle, const TextNormalizer& text, Desktop& desktop);
 // The guide for AI assistants, shown selected in the file manager.
 void revealAIGuide(const Bundle& bundle, const TextNormalizer& text, Desktop& desktop);
-// The product page, to the browser.
-void openProductPage(Desktop& desktop, const std::string& siteHost);
 
 }  // namespace qprism

@@ -1,4 +1,4 @@
-#include "automation/self_test.h"
+#include "automation/self_test_mode.h"
 
 #include <chrono>
 #include <cmath>

@@ -14,6 +14,8 @@
 #include "platform/gtk/gtk_menu.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/soup_http_client.h"
+#include "platform/gtk/about_dialog.h"
+#include "platform/gtk/key_file_settings.h"
 #include "platform/gtk/system.h"
 #include "updates/updates.h"
 

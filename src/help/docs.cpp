@@ -1,9 +1,11 @@
-#include "updates/docs.h"
+#include "help/docs.h"
 
 #include <algorithm>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "uri/uri_syntax.h"
 
 namespace qprism {
 
@@ -42,6 +44,22 @@ std::optional<std::filesystem::path> Docs::find(const Bundle& bundle, const Text
     for (const Entry& entry : entries)
         if (entry.key.ends_with(wanted)) return *docs / entry.name;
     return std::nullopt;
+}
+
+std::string fileUri(const std::filesystem::path& absolutePath) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const char c : absolutePath.native()) {
+        if (uri::isAlpha(c) || uri::isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            uri += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += hex[byte >> 4];
+            uri += hex[byte & 0x0F];
+        }
+    }
+    return uri;
 }
 
 }  // namespace qprism
