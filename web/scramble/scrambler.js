@@ -217,7 +217,6 @@ function nextScramble(N) {
 // What the page says under the moves.
 function describeScramble(sc) {
   const n = sc.moves.length;
-  if (sc.kind === 'state' && sc.N === 2) return `A random position, every one equally likely, in the fewest turns: ${n}.`;
   if (sc.kind === 'state') return `A random position, every one equally likely, in ${n} turns.`;
   if (sc.N === 3 || four.worker) return `${n} random turns: random positions are still being prepared.`;
   return `${n} random turns, none undoing another.`;
