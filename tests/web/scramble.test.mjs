@@ -7,6 +7,7 @@ import { distanceTable2, indexOf2 } from '../../web/search/optimal-2x2.js';
 import { scramble2 } from '../../web/search/random-state-2x2.js';
 import { describeScramble, nextScramble, randomMoves, startScrambler, stopScrambler } from '../../web/scramble/scrambler.js';
 import { scramble3 } from '../../web/search/random-state-3x3.js';
+import { prepareMore3 } from '../../web/search/tables-3x3.js';
 import { solve3TwoPhase, solve3View } from '../../web/search/two-phase-3x3.js';
 
 // The pieces of a sticker state, read from the colours alone: which piece
@@ -196,10 +197,14 @@ test('3×3 random cubes: every legal state reachable, the constraints held, the 
   assert.ok(chiSquare(cornerSlotOf0.slice(0, 6), even(6)) < CHI2_999[5], `corner place ${cornerSlotOf0}`);
 });
 
-test('3×3 random-state scrambles make the drawn cube in at most 23 turns, 22 on average or fewer', () => {
+// Both with the tables the first scrambles are made with and with the two
+// that come later: each set searches on its own, and a wrong entry in one
+// shows as a scramble that is longer or makes another cube.
+test('3×3 random-state scrambles make the drawn cube in at most 21 turns, none merging', () => {
   const rnd = seededRandom(7);
   const lengths = [];
-  for (let i = 0; i < 40; i++) {
+  for (let i = 0; i < 60; i++) {
+    if (i === 30) prepareMore3();
     const { moves, cube } = scramble3(rnd);
     const label = moves.join(' ');
     const state = applyMoves(3, solvedState(3), moves);
@@ -207,11 +212,11 @@ test('3×3 random-state scrambles make the drawn cube in at most 23 turns, 22 on
     assert.ok(!isSolved(state, 3), label);
     assert.deepEqual(validate(3, state), { ok: true }, label);
     assert.deepEqual(simplify(moves), moves, `neighbours merge: ${label}`);
-    assert.ok(moves.length >= 2 && moves.length <= 23, label);
+    assert.ok(moves.length >= 2 && moves.length <= 21, label);
     lengths.push(moves.length);
   }
   const mean = lengths.reduce((a, b) => a + b) / lengths.length;
-  assert.ok(mean <= 22, `mean length ${mean}`);
+  assert.ok(mean <= 20.9, `mean length ${mean}`);
 });
 
 // The search stops at its first solution of at most 22 turns, so near-solved
