@@ -33,7 +33,7 @@ test('a scramble is there at the first click, and its label says what kind it is
     assert.ok(later.moves.length <= 23, later.moves.join(' '));
 
     const two = await click(2);
-    assert.match(two.kind, new RegExp(`in the fewest turns: ${two.moves.length}\\.${HOLD}$`));
+    assert.match(two.kind, new RegExp(`every one equally likely, in 11 turns\\.${HOLD}$`));
     // The 4×4's random states come from the page's worker, seconds after
     // the page opens; until then random turns, and the label says so.
     const four = await click(4);

@@ -7,6 +7,7 @@ import { distanceTable2, indexOf2 } from '../../web/search/optimal-2x2.js';
 import { scramble2 } from '../../web/search/random-state-2x2.js';
 import { describeScramble, nextScramble, randomMoves, startScrambler, stopScrambler } from '../../web/scramble/scrambler.js';
 import { scramble3 } from '../../web/search/random-state-3x3.js';
+import { prepareMore3 } from '../../web/search/tables-3x3.js';
 import { solve3TwoPhase, solve3View } from '../../web/search/two-phase-3x3.js';
 
 // The pieces of a sticker state, read from the colours alone: which piece
@@ -59,7 +60,7 @@ test('the page gets a scramble at once: random turns for a 3×3 until its tables
   assert.match(describeScramble(first), /25 random turns: random positions are still being prepared/);
   const two = nextScramble(2);
   assert.equal(two.kind, 'state');
-  assert.match(describeScramble(two), new RegExp(`fewest turns: ${two.moves.length}\\.`));
+  assert.match(describeScramble(two), /^A random position, every one equally likely, in 11 turns\.$/);
   const four = nextScramble(4);
   assert.deepEqual([four.kind, four.moves.length], ['moves', 40]);
   assert.match(describeScramble(four), /^40 random turns, none undoing another\.$/);
@@ -98,27 +99,49 @@ test('2×2: the breadth-first walk over every state gives the known distance cou
   assert.deepEqual(counts, DISTANCES_2);
 });
 
-test('2×2 random-state scrambles: the drawn cube, in the fewest turns, at least 4, spread as all states are', () => {
+// How much a scramble's length tells of its cube's distance from solved:
+// the spread of the mean length between the cubes of each distance (bins
+// ≤ 7, 8, 9, ≥ 10). Zero when the length is the same for every cube.
+function lengthSpread(pairs) {
+  const bin = (d) => Math.min(10, Math.max(7, d));
+  const sums = new Map();
+  for (const [d, n] of pairs) {
+    const [total, count] = sums.get(bin(d)) ?? [0, 0];
+    sums.set(bin(d), [total + n, count + 1]);
+  }
+  const means = [...sums.values()].map(([total, count]) => total / count);
+  return Math.max(...means) - Math.min(...means);
+}
+
+test('2×2 random-state scrambles: the drawn cube in 11 turns, none merging, its length blind to its distance, spread as all states are', () => {
   const dist = distanceTable2();
   const rnd = seededRandom(2024);
   const byDistance = new Array(12).fill(0);
   const slotOfPiece0 = new Array(7).fill(0);
   const twistOfSlot0 = new Array(3).fill(0);
+  const pairs = [];
+  const seen = new Set();
   for (let i = 0; i < 2000; i++) {
     const { moves, cube } = scramble2(rnd);
+    const label = moves.join(' ');
     const state = applyMoves(2, solvedState(2), moves);
     if (i < 300) {
-      const seen = readPieces(2, state);
-      assert.deepEqual([seen.cp, seen.co], [cube.cp, cube.co], moves.join(' '));
-      for (let j = 1; j < moves.length; j++) assert.notEqual(moves[j][0], moves[j - 1][0], moves.join(' '));
+      const read = readPieces(2, state);
+      assert.deepEqual([read.cp, read.co], [cube.cp, cube.co], label);
     }
-    assert.ok(moves.every((m) => /^[URF](2|')?$/.test(m)), moves.join(' '));
-    assert.equal(moves.length, dist[indexOf2(cube)], `not optimal: ${moves.join(' ')}`);
-    assert.ok(moves.length >= 4 && moves.length <= 11, moves.join(' '));
-    byDistance[moves.length]++;
+    assert.ok(moves.every((m) => /^[URF](2|')?$/.test(m)), label);
+    for (let j = 1; j < moves.length; j++) assert.notEqual(moves[j][0], moves[j - 1][0], label);
+    assert.equal(moves.length, 11, label);
+    const d = dist[indexOf2(cube)];
+    assert.ok(d >= 4, `${d} turns from solved: ${label}`);
+    byDistance[d]++;
+    pairs.push([d, moves.length]);
+    seen.add(label);
     slotOfPiece0[[0, 1, 2, 3, 4, 5, 7].indexOf(cube.cp.indexOf(0))]++;
     twistOfSlot0[cube.co[0]]++;
   }
+  assert.ok(seen.size > 1990, `${2000 - seen.size} scrambles repeat`);
+  assert.equal(lengthSpread(pairs), 0);
   // Against the exact distribution of states 4 or more turns from solved, in
   // bins big enough for the test: ≤ 7, 8, 9, ≥ 10.
   const total = DISTANCES_2.slice(4).reduce((a, b) => a + b, 0);
@@ -128,8 +151,11 @@ test('2×2 random-state scrambles: the drawn cube, in the fewest turns, at least
   assert.ok(chiSquare(slotOfPiece0, new Array(7).fill(1 / 7)) < CHI2_999[6], `places ${slotOfPiece0}`);
   assert.ok(chiSquare(twistOfSlot0, [1 / 3, 1 / 3, 1 / 3]) < CHI2_999[2], `twists ${twistOfSlot0}`);
 
-  // The same statistic on the old 11 random U/R/F turns, which favour cubes
-  // near solved, is far past the line: the check above can fail.
+  // The same statistics can fail: the shortest way read backwards (the
+  // earlier scrambles) gives the distance away, by turns and more; 11
+  // random U/R/F turns favour cubes near solved.
+  const shortestWay = pairs.map(([d]) => [d, d]);
+  assert.ok(lengthSpread(shortestWay) > 2, `shortest-way spread ${lengthSpread(shortestWay)}`);
   const old = new Array(12).fill(0);
   for (let i = 0; i < 2000; i++) {
     const moves = [];
@@ -141,7 +167,7 @@ test('2×2 random-state scrambles: the drawn cube, in the fewest turns, at least
     const d = dist[indexOf2(readPieces(2, applyMoves(2, solvedState(2), moves)))];
     if (d >= 4) old[d]++;
   }
-  assert.ok(chiSquare(bins(old), expected) > 3 * CHI2_999[3], `old distances ${old}`);
+  assert.ok(chiSquare(bins(old), expected) > 3 * CHI2_999[3], `random-turn distances ${old}`);
 });
 
 test('3×3 random cubes: every legal state reachable, the constraints held, the rest evenly spread', () => {
@@ -171,10 +197,14 @@ test('3×3 random cubes: every legal state reachable, the constraints held, the 
   assert.ok(chiSquare(cornerSlotOf0.slice(0, 6), even(6)) < CHI2_999[5], `corner place ${cornerSlotOf0}`);
 });
 
-test('3×3 random-state scrambles make the drawn cube in at most 23 turns, 22 on average or fewer', () => {
+// Both with the tables the first scrambles are made with and with the two
+// that come later: each set searches on its own, and a wrong entry in one
+// shows as a scramble that is longer or makes another cube.
+test('3×3 random-state scrambles make the drawn cube in at most 21 turns, none merging', () => {
   const rnd = seededRandom(7);
   const lengths = [];
-  for (let i = 0; i < 40; i++) {
+  for (let i = 0; i < 60; i++) {
+    if (i === 30) prepareMore3();
     const { moves, cube } = scramble3(rnd);
     const label = moves.join(' ');
     const state = applyMoves(3, solvedState(3), moves);
@@ -182,11 +212,11 @@ test('3×3 random-state scrambles make the drawn cube in at most 23 turns, 22 on
     assert.ok(!isSolved(state, 3), label);
     assert.deepEqual(validate(3, state), { ok: true }, label);
     assert.deepEqual(simplify(moves), moves, `neighbours merge: ${label}`);
-    assert.ok(moves.length >= 2 && moves.length <= 23, label);
+    assert.ok(moves.length >= 2 && moves.length <= 21, label);
     lengths.push(moves.length);
   }
   const mean = lengths.reduce((a, b) => a + b) / lengths.length;
-  assert.ok(mean <= 22, `mean length ${mean}`);
+  assert.ok(mean <= 20.9, `mean length ${mean}`);
 });
 
 // The search stops at its first solution of at most 22 turns, so near-solved

@@ -5,7 +5,7 @@
 // is answered { id, moves } or { id, error }.
 import { shortest } from './solve-shortest.js';
 import { prepare2 } from '../search/tables-2x2.js';
-import { prepare3 } from '../search/tables-3x3.js';
+import { prepare3, prepareMore3 } from '../search/tables-3x3.js';
 
 self.onmessage = (e) => {
   const { id, N, state } = e.data;
@@ -19,3 +19,7 @@ self.onmessage = (e) => {
 prepare2();
 prepare3();
 postMessage({ ready: true });
+// The tables that make the 3×3 searches quicker, in slices so that a
+// request is answered meanwhile.
+const more = () => prepareMore3(performance.now() + 20) || setTimeout(more, 0);
+more();

@@ -16,7 +16,7 @@
 import * as s2 from '../search/random-state-2x2.js';
 import { prepare2 } from '../search/tables-2x2.js';
 import { scramble3, scramble3Job } from '../search/random-state-3x3.js';
-import { prepare3, ready3 } from '../search/tables-3x3.js';
+import { more3, prepare3, prepareMore3, ready3 } from '../search/tables-3x3.js';
 import { runUntil } from '../search/slices.js';
 
 // Turns per axis in the order they may follow each other within one run of
@@ -69,13 +69,14 @@ const bg = { on: false, timer: 0, kind: 'timeout', job: null, jobSize: 0, first:
 const now = () => performance.now();
 
 function pending() {
-  return ready[2].length < AHEAD || ready[3].length < AHEAD || !!bg.first;
+  return ready[2].length < AHEAD || ready[3].length < AHEAD || !!bg.first || !more3();
 }
 
 // One slice of background work: the next 2×2 scramble (a millisecond or
 // two), else a step of the work handed to startScrambler, else the 3×3
 // tables, else a slice of the next 3×3 scramble (before that work when a
-// 3×3 has been asked for and none is ready). Run from an idle callback
+// 3×3 has been asked for and none is ready), else the tables that make the
+// 3×3 searches quicker. Run from an idle callback
 // it stops at the end of the idle period if that comes first.
 function slice(idle) {
   bg.timer = 0;
@@ -99,6 +100,11 @@ function slice(idle) {
       continue;
     }
     if (!prepare3(deadline)) break;
+    // With scrambles in hand, the tables that make the next searches shorter.
+    if (ready[3].length >= AHEAD && !bg.job) {
+      prepareMore3(deadline);
+      continue;
+    }
     if (!bg.job) bg.job = scramble3Job();
     const r = runUntil(bg.job, deadline);
     if (r.done) {
@@ -217,7 +223,6 @@ function nextScramble(N) {
 // What the page says under the moves.
 function describeScramble(sc) {
   const n = sc.moves.length;
-  if (sc.kind === 'state' && sc.N === 2) return `A random position, every one equally likely, in the fewest turns: ${n}.`;
   if (sc.kind === 'state') return `A random position, every one equally likely, in ${n} turns.`;
   if (sc.N === 3 || four.worker) return `${n} random turns: random positions are still being prepared.`;
   return `${n} random turns, none undoing another.`;

@@ -106,21 +106,73 @@ function sliceTable() {
   return table;
 }
 
+// The rank of a permutation of 0..7 (as permRank gives it: each digit
+// counts the later values smaller than this one, that is the value less the
+// earlier ones smaller), from a bit set of the values already seen.
+const POP = Uint8Array.from({ length: 256 }, (_, i) => (i.toString(2).match(/1/g) || []).length);
+function rank8(q) {
+  let r = 0;
+  let seen = 0;
+  for (let i = 0; i < 8; i++) {
+    const v = q[i];
+    r = r * (8 - i) + v - POP[seen & ((1 << v) - 1)];
+    seen |= 1 << v;
+  }
+  return r;
+}
+
+// Which four of the eight corner slots hold the U-layer corners (pieces
+// 0..3), by a mask of those slots: 70 numbers.
+const N_COMB = 70;
+const COMB_OF_MASK = new Int8Array(256).fill(-1);
+for (let m = 0, n = 0; m < 256; m++) if (POP[m] === 4) COMB_OF_MASK[m] = n++;
+
 // Second phase: the corners' places and the eight U/D edges' places (both
-// 8! arrangements), entries from..to-1.
+// 8! arrangements), entries from..to-1, and the U corners' slots of each
+// corner arrangement. Half and inverse turns of U and D are two or three
+// quarter turns, looked up in rows already filled.
 const p8 = new Int8Array(8);
 const q8 = new Int8Array(8);
+const P2_QUARTERS = [0, 5]; // U and D in P2_MOVES; their half and inverse turns follow each
+const DERIVED = new Set(P2_QUARTERS.flatMap((k) => [k + 1, k + 2]));
 function permTables(t, from, to) {
   for (let v = from; v < to; v++) {
     permUnrank(v, 8, p8);
+    let mask = 0;
+    for (let i = 0; i < 8; i++) if (p8[i] < 4) mask |= 1 << i;
+    t.combOf[v] = COMB_OF_MASK[mask];
     for (let k = 0; k < N_P2; k++) {
+      if (DERIVED.has(k)) continue;
       const { cp: mcp, ep: mep } = MOVES[P2_MOVES[k]];
       for (let i = 0; i < 8; i++) q8[i] = p8[mcp[i]];
-      t.cpermMove[v * N_P2 + k] = permRank(q8);
+      t.cpermMove[v * N_P2 + k] = rank8(q8);
       for (let i = 0; i < 8; i++) q8[i] = p8[mep[i]];
-      t.epermMove[v * N_P2 + k] = permRank(q8);
+      t.epermMove[v * N_P2 + k] = rank8(q8);
     }
   }
+}
+// The half and inverse turns, once every quarter turn's row is filled.
+function permHalves(t) {
+  for (const move of [t.cpermMove, t.epermMove])
+    for (let v = 0; v < N_PERM8; v++)
+      for (const k of P2_QUARTERS) {
+        const once = move[v * N_P2 + k];
+        const twice = move[once * N_P2 + k];
+        move[v * N_P2 + k + 1] = twice;
+        move[v * N_P2 + k + 2] = move[twice * N_P2 + k];
+      }
+}
+// Where each phase-two turn takes the U corners' slots.
+function combTable(t) {
+  const table = new Uint8Array(N_COMB * N_P2);
+  const done = new Uint8Array(N_COMB);
+  for (let v = 0; v < N_PERM8; v++) {
+    const c = t.combOf[v];
+    if (done[c]) continue;
+    done[c] = 1;
+    for (let k = 0; k < N_P2; k++) table[c * N_P2 + k] = t.combOf[t.cpermMove[v * N_P2 + k]];
+  }
+  return table;
 }
 
 // The middle-layer edges' places (4!).
@@ -139,4 +191,4 @@ function spermTable() {
   return table;
 }
 
-export { N_TWIST, N_FLIP, N_SLICE, N_PERM8, N_SPERM, P2_MOVES, N_P2, twistOf, flipOf, sliceOf, twistRows, flipRows, sliceTable, permTables, spermTable };
+export { N_TWIST, N_FLIP, N_SLICE, N_PERM8, N_SPERM, N_COMB, P2_MOVES, N_P2, twistOf, flipOf, sliceOf, twistRows, flipRows, sliceTable, permTables, permHalves, combTable, spermTable };

@@ -1,10 +1,11 @@
 // Random-state 3×3 scrambles: a cube drawn with every legal state equally
-// likely, solved by the two-phase search, the scramble being that solution
-// read backwards, like the scramblers used in competition.
+// likely, solved in at most 21 turns by the two-phase search, the scramble
+// being that solution read backwards, like the scramblers used in
+// competition.
 import * as cubies from '../model/cubie-cube.js';
 import { runUntil } from './slices.js';
 import { prepare3 } from './tables-3x3.js';
-import { search3 } from './two-phase-3x3.js';
+import { searchViews3 } from './two-phase-3x3.js';
 import { inverseMoves } from './views-3x3.js';
 const { MOVES, MOVE_NAMES, multiply } = cubies;
 
@@ -28,7 +29,7 @@ function drawCube(random) {
 function* scramble3Job(random = Math.random) {
   const cube = drawCube(random);
   if (!prepare3()) throw new Error('3×3 tables are not built');
-  const solution = yield* search3(cube);
+  const solution = yield* searchViews3(cube);
   return { moves: inverseMoves(solution).map((m) => MOVE_NAMES[m]), cube };
 }
 

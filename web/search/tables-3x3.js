@@ -5,7 +5,7 @@
 import * as C from './coordinates-3x3.js';
 import { pruneTable } from './pruning.js';
 import { sliced } from './slices.js';
-const { N_TWIST, N_FLIP, N_SLICE, N_PERM8, N_SPERM, N_P2 } = C;
+const { N_TWIST, N_FLIP, N_SLICE, N_PERM8, N_SPERM, N_COMB, N_P2 } = C;
 
 // Small slices: the first ones run before the engine has optimised
 // anything, several times slower than the rest.
@@ -25,10 +25,14 @@ function* moveTables(t) {
   t.spermMove = C.spermTable();
   t.cpermMove = new Uint16Array(N_PERM8 * N_P2);
   t.epermMove = new Uint16Array(N_PERM8 * N_P2);
-  for (let v = 0; v < N_PERM8; v += 256) {
-    C.permTables(t, v, Math.min(N_PERM8, v + 256));
+  t.combOf = new Uint8Array(N_PERM8);
+  for (let v = 0; v < N_PERM8; v += 1024) {
+    C.permTables(t, v, Math.min(N_PERM8, v + 1024));
     yield;
   }
+  C.permHalves(t);
+  yield;
+  t.combMove = C.combTable(t);
 }
 
 function* buildAll() {
@@ -49,6 +53,21 @@ function tables3() {
   return build.value();
 }
 
+// Two more pruning tables (7.3 MiB, about as long again to build): the
+// twists with the flips for the first phase, the U/D edges' places with the
+// U corners' slots for the second. They make a search about a third as
+// long, but are built only once the first scrambles are in hand; until
+// then the search does without.
+function* buildMore() {
+  const t = tables3();
+  const twistFlip = yield* pruneTable(N_TWIST, N_FLIP, t.twistMove, t.flipMove, 18);
+  const epermComb = yield* pruneTable(N_PERM8, N_COMB, t.epermMove, t.combMove, N_P2);
+  return { twistFlip, epermComb };
+}
+const more = sliced(buildMore);
+
 export { tables3 };
 export const prepare3 = build.prepare;
 export const ready3 = build.ready;
+export const prepareMore3 = more.prepare;
+export const more3 = more.value;

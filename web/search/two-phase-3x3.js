@@ -3,13 +3,17 @@
 // tables-3x3.js. Its answers are near-shortest, at most 22 turns by default
 // (a cube that resists is given more rather than seconds of search).
 import * as cubies from '../model/cubie-cube.js';
-import { N_TWIST, N_FLIP, N_PERM8, P2_MOVES, N_P2, twistOf, flipOf, sliceOf } from './coordinates-3x3.js';
-import { tables3 } from './tables-3x3.js';
+import { N_TWIST, N_FLIP, N_PERM8, N_COMB, P2_MOVES, N_P2, twistOf, flipOf, sliceOf } from './coordinates-3x3.js';
+import { more3, tables3 } from './tables-3x3.js';
 import { fromView, viewOf } from './views-3x3.js';
 import { runUntil } from './slices.js';
 const { MOVES, MOVE_NAMES, permRank } = cubies;
 
 const MAX_LENGTH = 22;
+// A scramble is at most this long, as competition scramblers' are.
+const SCRAMBLE_LENGTH = 21;
+// Search nodes a view works through before the next has its turn.
+const VIEW_SLICE = 2000;
 // Search nodes after which one turn more is accepted, and again after as
 // many more: a few tens of milliseconds. Counted in nodes, not time, so a
 // seeded run gives the same scramble on any machine.
@@ -27,10 +31,11 @@ const follows = (face, last) => last < 0 || (face !== last && !(face === last - 
 const P2_FACE = Int8Array.from(P2_MOVES, faceOf);
 let p2Nodes = 0; // nodes the second phase visited, counted into a search's patience
 let T = null; // the tables, while a second phase runs
+let EC = null; // the U/D edges with the U corners, when built
 
 function dfs2(c, e, s, depth, last, out) {
   if (depth === 0) return c === 0 && e === 0 && s === 0;
-  const { cpermMove, epermMove, spermMove, spermCperm, spermEperm } = T;
+  const { cpermMove, epermMove, spermMove, spermCperm, spermEperm, combOf } = T;
   for (let k = 0; k < N_P2; k++) {
     const face = P2_FACE[k];
     if (face === last || face === last - 3) continue;
@@ -39,6 +44,7 @@ function dfs2(c, e, s, depth, last, out) {
     const e2 = epermMove[e * N_P2 + k];
     const s2 = spermMove[s * N_P2 + k];
     if (spermCperm[s2 * N_PERM8 + c2] >= depth || spermEperm[s2 * N_PERM8 + e2] >= depth) continue;
+    if (EC && EC[e2 * N_COMB + combOf[c2]] >= depth) continue;
     out.push(P2_MOVES[k]);
     if (dfs2(c2, e2, s2, depth - 1, face, out)) return true;
     out.pop();
@@ -46,9 +52,10 @@ function dfs2(c, e, s, depth, last, out) {
   return false;
 }
 
-function phase2(t, cperm, eperm, sperm, maxDepth, lastFace, out) {
+function phase2(t, more, cperm, eperm, sperm, maxDepth, lastFace, out) {
   T = t;
-  const h0 = Math.max(t.spermCperm[sperm * N_PERM8 + cperm], t.spermEperm[sperm * N_PERM8 + eperm]);
+  EC = more && more.epermComb;
+  const h0 = Math.max(t.spermCperm[sperm * N_PERM8 + cperm], t.spermEperm[sperm * N_PERM8 + eperm], EC ? EC[eperm * N_COMB + t.combOf[cperm]] : 0);
   for (let depth = h0; depth <= maxDepth; depth++) if (dfs2(cperm, eperm, sperm, depth, lastFace, out)) return true;
   return false;
 }
@@ -64,6 +71,8 @@ const P2_SET = new Set(P2_MOVES);
 function searcher(cube, maxLength = MAX_LENGTH, { exact = false } = {}) {
   const t = tables3();
   const { twistMove, flipMove, sliceMove, sliceTwist, sliceFlip } = t;
+  const more = more3();
+  const twistFlip = more && more.twistFlip;
   const tw = new Int16Array(32);
   const fl = new Int16Array(32);
   const sl = new Int16Array(32);
@@ -71,7 +80,7 @@ function searcher(cube, maxLength = MAX_LENGTH, { exact = false } = {}) {
   tw[0] = twistOf(cube.co);
   fl[0] = flipOf(cube.eo);
   sl[0] = sliceOf(cube.ep);
-  const h0 = Math.max(sliceTwist[sl[0] * N_TWIST + tw[0]], sliceFlip[sl[0] * N_FLIP + fl[0]]);
+  const h0 = Math.max(sliceTwist[sl[0] * N_TWIST + tw[0]], sliceFlip[sl[0] * N_FLIP + fl[0]], twistFlip ? twistFlip[tw[0] * N_FLIP + fl[0]] : 0);
   let steps = 0;
   let limit = maxLength;
   let depth1 = h0;
@@ -109,7 +118,7 @@ function searcher(cube, maxLength = MAX_LENGTH, { exact = false } = {}) {
     if (room < 0) return null;
     const last = n1 ? faceOf(mv[n1 - 1]) : -1;
     p2Nodes = 0;
-    const found = phase2(t, cperm, eperm, sperm, room, last, out);
+    const found = phase2(t, more, cperm, eperm, sperm, room, last, out);
     steps += p2Nodes;
     if (!found) return null;
     return [...mv.slice(0, n1), ...out];
@@ -150,6 +159,7 @@ function searcher(cube, maxLength = MAX_LENGTH, { exact = false } = {}) {
       const s2 = sliceMove[sl[ply] * 18 + m];
       const left = depth1 - ply - 1;
       if (sliceTwist[s2 * N_TWIST + t2] > left || sliceFlip[s2 * N_FLIP + f2] > left) continue;
+      if (twistFlip && twistFlip[t2 * N_FLIP + f2] > left) continue;
       if (left === 0) {
         // A first phase ending in a second-phase turn was already tried one
         // turn shorter.
@@ -167,6 +177,27 @@ function searcher(cube, maxLength = MAX_LENGTH, { exact = false } = {}) {
     return result;
   }
   return { step, none: () => none, spent: () => steps };
+}
+
+// A scramble's search: the six views of the cube (views-3x3.js) searched
+// side by side, a slice of nodes each in turn, for a solution of at most
+// `maxLength` turns; the first found wins. One view alone often takes ten
+// times as long as the quickest of the six. Should every view run out (the
+// second phase's cap makes that possible in principle; no cube seen so far
+// has), the first view's search goes on past the limit.
+function* searchViews(cube, maxLength = SCRAMBLE_LENGTH) {
+  const views = [0, 1, 2, 3, 4, 5].map((v) => searcher(viewOf(cube, v), maxLength, { exact: true }));
+  for (;;) {
+    let alive = 0;
+    for (let v = 0; v < 6; v++) {
+      if (views[v].none()) continue;
+      alive++;
+      const r = views[v].step(VIEW_SLICE);
+      if (r) return fromView(r, v);
+    }
+    if (!alive) return yield* search(cube, maxLength + 1);
+    yield;
+  }
 }
 
 function* search(cube, maxLength) {
@@ -227,4 +258,4 @@ function solve3Views(cube, maxLength, nodes) {
   return null;
 }
 
-export { searcher, search as search3, solve3View, solve3Views, solve3Within, shortest3Within, solve3 as solve3TwoPhase, MAX_LENGTH as MAX_LENGTH_3 };
+export { searcher, search as search3, searchViews as searchViews3, SCRAMBLE_LENGTH as SCRAMBLE_LENGTH_3, solve3View, solve3Views, solve3Within, shortest3Within, solve3 as solve3TwoPhase, MAX_LENGTH as MAX_LENGTH_3 };
