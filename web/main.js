@@ -1,15 +1,16 @@
 // The page's entry: wires the views to the document, in the order the page
 // needs, and says when it is ready. What each part does lives in its module:
-// view/ (the cube, the paint and solve views, the player, its card and
-// timeline, the keyboard) and practice/.
+// view/ (drawing the cube), player/ (a solution played, its card and
+// timeline), page/ (the page's state, controls, undo and keyboard) and
+// practice/.
 import * as solver from './engine/solver.js';
 import { startScrambler } from './scramble/scrambler.js';
 import { $ } from './view/dom.js';
-import { app } from './page/page-state.js';
+import { app, restoreChoices, showCube } from './page/page-state.js';
 import { savedView } from './page/saved-view.js';
 import { showSpeed } from './player/speed.js';
 import { prepareShortest } from './page/solve-view.js';
-import { changed } from './page/page-view.js';
+import { changed, wirePageView } from './page/page-view.js';
 import { wireCanvas } from './view/canvas-view.js';
 import { viewTurnKeys, wireViewTurns } from './view/view-turns.js';
 import { paletteKeys, stickerKeys, wirePaintView } from './page/paint-view.js';
@@ -31,6 +32,7 @@ wireTurnForm();
 wirePlayer();
 wireTimeline();
 wireSolveCard();
+wirePageView();
 wireControls();
 initPractice();
 
@@ -51,18 +53,14 @@ globalThis[EDIT_HOOK] = editCommand;
 
 const saved = savedView();
 if (saved) {
-  app.method = saved.method;
-  app.crossColour = saved.crossColour;
-  app.letters = saved.letters;
+  restoreChoices(saved);
   if (saved.speed >= 20 && saved.speed <= 480) $('speed').value = String(saved.speed);
-  app.kept = saved.kept;
 }
 $('lettersBox').checked = app.letters;
 showSpeed();
 setSize(saved ? saved.N : 3);
 if (saved && saved.state) {
-  app.state = saved.state;
-  if (saved.origin) app.origin = saved.origin;
+  showCube(saved.state, saved.origin);
   changed();
 }
 forgetUndo();

@@ -5,7 +5,7 @@ import { validate } from '../engine/validate.js';
 import { solve } from '../engine/solver.js';
 import { provideShortest } from '../engine/solve-shortest.js';
 import { $ } from '../view/dom.js';
-import { app, setOrigin } from './page-state.js';
+import { app, markOutline, showCube } from './page-state.js';
 import { draw } from '../view/canvas-view.js';
 import { showMessage } from './page-view.js';
 import { remember } from './undo.js';
@@ -20,10 +20,9 @@ import { load, player, stopPlay } from '../player/player.js';
 export function show(solution, { title, from = null, origin = { scramble: [] }, onEnd = null, end = null } = {}) {
   if (from) {
     remember();
-    app.state = from;
-    setOrigin(origin);
+    showCube(from, origin);
   }
-  load(solution, { title, onEnd, end });
+  load(app.N, app.state, solution, { title, onEnd, end });
 }
 
 export const stop = () => stopPlay();
@@ -105,12 +104,12 @@ export function solveCube(searched = false) {
   stopPlay();
   const check = validate(app.N, app.state);
   if (!check.ok) {
-    app.outline = check.stickers ? new Set(check.stickers) : null;
+    markOutline(check.stickers);
     showMessage(`This cube cannot be solved as painted. ${check.message}`);
     draw();
     return;
   }
-  app.outline = null;
+  markOutline(null);
   if (!searched && searchElsewhere()) return;
   let solution;
   try {
@@ -120,12 +119,12 @@ export function solveCube(searched = false) {
     return;
   }
   const methodName = `${app.N}×${app.N} ${{ speed: 'speed method', shortest: 'shortest solution' }[app.method] ?? 'beginner method'}${app.N === 4 ? ', by reduction' : ''}`;
-  load(solution, { title: `Solution · ${methodName}`, kind: 'solve' });
+  load(app.N, app.state, solution, { title: `Solution · ${methodName}`, kind: 'solve' });
 }
 
 // The same cube solved again, from the start of the solution on show (the method changed).
 export function solveAgain() {
-  app.state = player.model.states[0];
+  showCube(player.model.states[0]);
   solveCube();
 }
 
