@@ -6,6 +6,7 @@
 import * as storeMod from './store.js';
 import { idbBackend } from './idb-backend.js';
 import { localEntries } from './local-entries.js';
+import { errorText } from '../error-text.js';
 
 const SETTINGS_KEY = 'qprism.practice.settings';
 export const settings = { inspection: false, sound: true };
@@ -24,7 +25,7 @@ export function openPracticeStore() {
   const real = idbBackend().then(
     (b) => ((useLocal = Boolean(ls)), b),
     (e) => {
-      unkept = `Times cannot be kept on this computer (${e && e.message ? e.message : e}); they last until the window closes.`;
+      unkept = `Times cannot be kept on this computer (${errorText(e)}); they last until the window closes.`;
       return storeMod.memoryBackend();
     },
   );

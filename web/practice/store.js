@@ -19,6 +19,7 @@
 import { parseImport, exportJSON as toJSON, exportCSV as toCSV, cleanSolve, cleanName, validDate, PUZZLES, PENALTIES } from './import-formats.js';
 import { readCases, mergeCases, mergeRecognition, caseIdOk, cleanCaseTime, cleanAnswer, cleanOwn, CASES_VERSION, MAX_CASE_TIMES } from './import-formats.js';
 import { CASES_KEY, LEGACY_KEY, META_KEY, RECOGNITION_KEY, SESSION_PREFIX, readLocal } from './local-entries.js';
+import { errorText } from '../error-text.js';
 
 // An undo step that any session shown may undo.
 const ANY = 'any';
@@ -163,7 +164,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   function commit(batch, label) {
     const p = queue.then(() => backend.commit(batch));
     queue = p.catch((e) => {
-      saveError = `Could not save (${label}): ${e && e.message ? e.message : e}`;
+      saveError = `Could not save (${label}): ${errorText(e)}`;
       notify({ saveError });
     });
     return p;
@@ -184,7 +185,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     try {
       data = await backend.load();
     } catch (e) {
-      failed = `Your stored times could not be opened (${e && e.message ? e.message : e}); nothing was changed.`;
+      failed = `Your stored times could not be opened (${errorText(e)}); nothing was changed.`;
       notify({ failed });
       return;
     }
@@ -206,7 +207,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
       try {
         await migrate(src);
       } catch (e) {
-        problems.push({ key: META_KEY, reason: `earlier times could not be read (${e && e.message ? e.message : e}); they stay where they were` });
+        problems.push({ key: META_KEY, reason: `earlier times could not be read (${errorText(e)}); they stay where they were` });
       }
     }
     open = true;
@@ -267,7 +268,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     } catch (e) {
       apply(inverse);
       cases = casesBefore;
-      problems.push({ key: META_KEY, reason: `earlier times could not be moved (${e && e.message ? e.message : e}); they stay where they were` });
+      problems.push({ key: META_KEY, reason: `earlier times could not be moved (${errorText(e)}); they stay where they were` });
       return;
     }
     for (const k of old.keys) {
@@ -511,7 +512,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
       if (batch.cases && JSON.stringify(await backend.readCases()) !== JSON.stringify(batch.cases)) throw new Error('the case drill and recognition times do not read back');
     } catch (e) {
       apply(inverse);
-      const why = e && (e.name === 'QuotaExceededError' || /quota|full|space/i.test(e.message)) ? 'there is not enough room to keep them' : e && e.message ? e.message : String(e);
+      const why = e && (e.name === 'QuotaExceededError' || /quota|full|space/i.test(e.message)) ? 'there is not enough room to keep them' : errorText(e);
       throw new Error(`Nothing imported: ${why}. What was stored before is unchanged.`);
     }
     const added = nextCases ? casesAdded(cases, nextCases) : null;
