@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { openPage, withPage } from './harness.mjs';
+import { play, solvedCube, toEngine } from '../web/independent-cube.mjs';
 
 const click = (page, id) => page.evaluate((i) => document.getElementById(i).click(), id);
 const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
@@ -17,6 +18,9 @@ const describe = (page, N, moves) =>
     const { describeCube } = await import(new URL('view/painting.js', location.href));
     return describeCube(n, applyMoves(n, solvedState(n), m));
   }, [N, moves]);
+
+const pageState = (page) =>
+  page.evaluate(async () => [...(await import(new URL('page/page-state.js', location.href))).app.state]);
 
 async function turn(page, value) {
   await page.fill('#turnInput', value);
@@ -215,6 +219,30 @@ test('Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) undo and redo painting, turns and Rese
     assert.equal(await cubeText(page), painted);
     assert.equal(await page.evaluate(() => globalThis.qprismEdit('redo')), true);
     assert.equal(await cubeText(page), turned);
+  });
+});
+
+test('the Undo and Redo buttons follow the history, clicked or by keys', async () => {
+  await withPage(async ({ page }) => {
+    const buttons = () => page.evaluate(() => ['undoBtn', 'redoBtn'].map((id) => (document.getElementById(id).disabled ? '-' : id[0])).join(''));
+    const cube = (moves) => [...toEngine(play(solvedCube(3), moves))];
+    await turn(page, 'R');
+    await turn(page, 'U');
+    // [what is done, the buttons then (u: Undo on, r: Redo on, -: off), the moves the cube then shows]
+    const steps = [
+      [() => click(page, 'undoBtn'), 'ur', ['R']],
+      [() => click(page, 'undoBtn'), '-r', []],
+      [() => click(page, 'redoBtn'), 'ur', ['R']],
+      [() => page.keyboard.press('Control+Shift+Z'), 'u-', ['R', 'U']],
+      [() => page.keyboard.press('Control+z'), 'ur', ['R']],
+      [() => turn(page, 'F'), 'u-', ['R', 'F']],
+    ];
+    for (const [i, [act, shown, moves]] of steps.entries()) {
+      await page.focus('#scrambleBtn');
+      await act();
+      assert.equal(await buttons(), shown, `step ${i + 1}: the buttons`);
+      assert.deepEqual(await pageState(page), cube(moves), `step ${i + 1}: the cube`);
+    }
   });
 });
 
