@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { rmSync } from 'node:fs';
 import { test } from 'node:test';
 import { openPage, withPage } from './harness.mjs';
+import { fromEngine, isSolvedCube, play, toEngine } from '../web/independent-cube.mjs';
 
 const click = (page, id) => page.evaluate((i) => document.getElementById(i).click(), id);
 const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
@@ -83,6 +84,31 @@ test('the net names each face with the colour it shows once solved, whichever wa
     await turn(page, "y z'");
     assert.notEqual(await check('a 4×4 turned over'), 'Up · yellow');
     assert.equal(await text(page, 'scrambleText'), 'Solved');
+  });
+});
+
+test('stepping through a 4×4 solution, the faces keep the names of the colours the solution builds', async () => {
+  await withPage({ init: recordCanvas }, async ({ page }) => {
+    await page.waitForFunction(() => globalThis.qpDrawn.labels.length >= 6);
+    await pickSize(page, 4);
+    await turn(page, "Rw U2 Fw' Uw R2 Dw' Lw2 F Bw");
+    await click(page, 'solveBtn');
+    // The whole solution, and the cube it ends on, by the independent model.
+    const moves = await page.evaluate(async () => {
+      const { player } = await import(new URL('player/player.js', location.href));
+      return player.model.timeline.map((t) => t.move);
+    });
+    const start = await pageCube(page);
+    const end = toEngine(play(fromEngine(4, start.state), moves));
+    assert.ok(isSolvedCube(fromEngine(4, end)), 'the solution solves the cube');
+    const COLOURS = ['yellow', 'orange', 'green', 'white', 'red', 'blue'];
+    const names = ['Up', 'Right', 'Front', 'Down', 'Left', 'Back'].map((f, i) => `${f} · ${COLOURS[end[i * 16]]}`);
+    // Through the centres, up to the first whole-cube turn.
+    const until = Math.min(40, moves.findIndex((m) => /^[xyz]/.test(m)) >>> 0);
+    for (let p = 0; p <= until; p++) {
+      assert.deepEqual(await lastLabels(page), names, `after move ${p} of ${moves.length}`);
+      await page.keyboard.press('ArrowRight');
+    }
   });
 });
 

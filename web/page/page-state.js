@@ -28,6 +28,10 @@ const state = {
   cursor: 4,
   letters: false,
   view: 'paint',
+  // The colour each face is named by, where the cube's own stickers cannot
+  // say (a playback names them by the solved cube it leads to); null: the
+  // canvas reads them from the cube.
+  faces: null,
 };
 
 export const app = new Proxy(state, {
@@ -46,6 +50,7 @@ const tell = (event) => listeners[event].forEach((fn) => fn());
 const origin = ({ painted = false, scramble = [], then = [], kind = '' }) => ({ painted, scramble: [...scramble], then: [...then], kind });
 
 export function clearMarks() {
+  state.faces = null;
   state.highlight = null;
   state.arrow = null;
   state.outline = null;
@@ -99,6 +104,7 @@ export function turnCube(moves) {
   addToLabel(moves);
   markMove(moves[moves.length - 1]);
   state.outline = null;
+  state.faces = null;
 }
 
 // Moves the cube already shows (a playback left there), listed after its label.
@@ -113,10 +119,12 @@ export function paintCube(cube) {
   clearMarks();
 }
 
-// A position of a playback: the cube there, the layer the move into it turned.
-export function showPlayed(cube, move) {
+// A position of a playback: the cube there, the layer the move into it
+// turned, and the faces' names if the playback knows them.
+export function showPlayed(cube, move, faces = null) {
   state.state = cube;
   markMove(move);
+  state.faces = faces;
 }
 
 function markMove(move) {

@@ -16,7 +16,8 @@ drawFrom(() => app);
 export function wirePageView() {
   onPlayer('loaded', () => showView('solve'));
   onPlayer('moved', () => {
-    showPlayed(player.model.states[player.pos], moveInto(player.model, player.pos));
+    const m = player.model;
+    showPlayed(m.states[player.pos], moveInto(m, player.pos), m.faces && m.faces[player.pos]);
     describeCanvas();
     draw();
   });

@@ -7,7 +7,7 @@ import { DEFAULT_VIEW, drawCube, drawView3d, prepareCanvas } from './cube-canvas
 
 export const canvas = document.querySelector('.qp-canvas');
 
-// The scene: { N, state, view ('paint' or 'solve'), highlight, arrow,
+// The scene: { N, state, view ('paint' or 'solve'), faces (or null), highlight, arrow,
 // outline, cursor, letters }, read at each drawing.
 let sceneOf = () => null;
 export const drawFrom = (fn) => (sceneOf = fn);
@@ -50,7 +50,7 @@ export function draw() {
     letters: sc.letters,
     // Each face is named with the colour it gets when solved: a cube that
     // ends a solution turned over is named as it stands.
-    faces: faceColours(sc.N, sc.state),
+    faces: sc.faces || faceColours(sc.N, sc.state),
     view: own.camera,
     turn: turnNow(),
   });
