@@ -20,7 +20,7 @@ import { playerKeys, wirePlayer } from './player/player.js';
 import { wireTimeline } from './player/timeline.js';
 import { wireSolveCard } from './player/solve-card.js';
 import { setSize, wireControls } from './page/controls.js';
-import { addEditor, addOverView, addPageKeys, editCommand, wireKeys } from './page/keys.js';
+import { addEditor, addOverView, addPageKeys, editCommand, wireKeys, wrapTab } from './page/keys.js';
 import { initPractice, practiceViews } from './practice/practice.js';
 import { keyOwner as caseDrillKeys } from './practice/case-drill.js';
 import { EDIT_HOOK, WIRED_FLAG } from './shell-contract.js';
@@ -38,7 +38,7 @@ initPractice();
 
 // Who has the keyboard: a practice view open over the page has every key;
 // otherwise the focused palette or net, then the 3D view's turns, undo and
-// redo, and the player's keys in the solve view.
+// redo, the player's keys in the solve view, and Tab going round the page.
 addOverView(caseDrillKeys);
 for (const view of practiceViews) addOverView(view);
 addPageKeys(paletteKeys);
@@ -46,6 +46,7 @@ addPageKeys(stickerKeys);
 addPageKeys(viewTurnKeys);
 addPageKeys(undoKeys);
 addPageKeys(playerKeys);
+addPageKeys(wrapTab);
 addEditor(undoCommand);
 wireKeys();
 // The desktop window's Edit menu owns Ctrl+Z there and asks the page first (qprismEdit).

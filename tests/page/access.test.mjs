@@ -78,6 +78,40 @@ test('the drawer takes focus, keeps Tab inside, leaves the page inert and gives 
   });
 });
 
+test('Tab and Shift+Tab go round the page and come back, never leaving the focus on nothing', async () => {
+  await withPage(async ({ page }) => {
+    // The focused element as a short name, "body" when nothing has the focus.
+    const focused = () =>
+      page.evaluate(() => {
+        const e = document.activeElement;
+        return !e || e === document.body ? 'body' : e.id || e.dataset.size || e.dataset.method || e.textContent.trim().slice(0, 12) || e.className;
+      });
+    // [how the page is set up, the key]
+    const cases = [
+      ['paint', 'Tab'],
+      ['paint', 'Shift+Tab'],
+      ['solve', 'Tab'],
+      ['solve', 'Shift+Tab'],
+    ];
+    for (const [view, key] of cases) {
+      if (view === 'solve') {
+        await click(page, 'scrambleBtn');
+        await click(page, 'solveBtn');
+      }
+      await page.focus('[data-size="2"]');
+      const seen = [];
+      for (let k = 0; k < 80; k++) {
+        await page.keyboard.press(key);
+        seen.push(await focused());
+        if (seen[seen.length - 1] === '2') break;
+      }
+      assert.ok(!seen.includes('body'), `${view}, ${key}: the focus went nowhere after ${seen[seen.indexOf('body') - 1]}: ${seen.join(' ')}`);
+      assert.equal(seen[seen.length - 1], '2', `${view}, ${key}: the focus comes back round to 2×2: ${seen.join(' ')}`);
+      assert.ok(seen.length > 8, `${view}, ${key}: it went round the page: ${seen.join(' ')}`);
+    }
+  });
+});
+
 test('at 200% zoom the page scrolls to every part of the side panel', async () => {
   // 1180×780 at 200% is a 590×390 page.
   await withPage({ width: 590, height: 390 }, async ({ page }) => {
