@@ -1,15 +1,16 @@
 // The page's entry: wires the views to the document, in the order the page
 // needs, and says when it is ready. What each part does lives in its module:
-// view/ (the cube, the paint and solve views, the player, its card and
-// timeline, the keyboard) and practice/.
+// view/ (drawing the cube), player/ (a solution played, its card and
+// timeline), page/ (the page's state, controls, undo and keyboard) and
+// practice/.
 import * as solver from './engine/solver.js';
 import { startScrambler } from './scramble/scrambler.js';
 import { $ } from './view/dom.js';
-import { app } from './page/page-state.js';
+import { app, restoreChoices, showCube } from './page/page-state.js';
 import { savedView } from './page/saved-view.js';
 import { showSpeed } from './player/speed.js';
 import { prepareShortest } from './page/solve-view.js';
-import { changed } from './page/page-view.js';
+import { changed, wirePageView } from './page/page-view.js';
 import { wireCanvas } from './view/canvas-view.js';
 import { viewTurnKeys, wireViewTurns } from './view/view-turns.js';
 import { paletteKeys, stickerKeys, wirePaintView } from './page/paint-view.js';
@@ -19,7 +20,7 @@ import { playerKeys, wirePlayer } from './player/player.js';
 import { wireTimeline } from './player/timeline.js';
 import { wireSolveCard } from './player/solve-card.js';
 import { setSize, wireControls } from './page/controls.js';
-import { addEditor, addOverView, addPageKeys, editCommand, wireKeys } from './page/keys.js';
+import { addEditor, addOverView, addPageKeys, editCommand, wireKeys, wrapTab } from './page/keys.js';
 import { initPractice, practiceViews } from './practice/practice.js';
 import { keyOwner as caseDrillKeys } from './practice/case-drill.js';
 import { EDIT_HOOK, WIRED_FLAG } from './shell-contract.js';
@@ -31,12 +32,13 @@ wireTurnForm();
 wirePlayer();
 wireTimeline();
 wireSolveCard();
+wirePageView();
 wireControls();
 initPractice();
 
 // Who has the keyboard: a practice view open over the page has every key;
 // otherwise the focused palette or net, then the 3D view's turns, undo and
-// redo, and the player's keys in the solve view.
+// redo, the player's keys in the solve view, and Tab going round the page.
 addOverView(caseDrillKeys);
 for (const view of practiceViews) addOverView(view);
 addPageKeys(paletteKeys);
@@ -44,6 +46,7 @@ addPageKeys(stickerKeys);
 addPageKeys(viewTurnKeys);
 addPageKeys(undoKeys);
 addPageKeys(playerKeys);
+addPageKeys(wrapTab);
 addEditor(undoCommand);
 wireKeys();
 // The desktop window's Edit menu owns Ctrl+Z there and asks the page first (qprismEdit).
@@ -51,18 +54,14 @@ globalThis[EDIT_HOOK] = editCommand;
 
 const saved = savedView();
 if (saved) {
-  app.method = saved.method;
-  app.crossColour = saved.crossColour;
-  app.letters = saved.letters;
+  restoreChoices(saved);
   if (saved.speed >= 20 && saved.speed <= 480) $('speed').value = String(saved.speed);
-  app.kept = saved.kept;
 }
 $('lettersBox').checked = app.letters;
 showSpeed();
 setSize(saved ? saved.N : 3);
 if (saved && saved.state) {
-  app.state = saved.state;
-  if (saved.origin) app.origin = saved.origin;
+  showCube(saved.state, saved.origin);
   changed();
 }
 forgetUndo();

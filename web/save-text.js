@@ -2,13 +2,15 @@
 // shell shows its save dialog and writes the file, and says where; a browser
 // downloads it the usual way and says nothing more. Answers one of
 // { saved: path }, { cancelled: true }, { error: why } or { downloaded: true }.
+import { errorText } from './error-text.js';
+
 export async function saveText(name, text, type = 'text/plain') {
   const shell = globalThis.webkit?.messageHandlers?.qprismSaveText;
   if (shell) {
     try {
       return (await shell.postMessage({ name, text })) ?? { error: 'the window gave no answer' };
     } catch (e) {
-      return { error: String(e && e.message ? e.message : e) };
+      return { error: errorText(e) };
     }
   }
   const a = Object.assign(document.createElement('a'), { href: URL.createObjectURL(new Blob([text], { type })), download: name });

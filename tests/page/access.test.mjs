@@ -2,15 +2,14 @@
 // and what the canvas shows of a turn.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { axeViolations, openPage } from './harness.mjs';
+import { axeViolations, withPage } from './harness.mjs';
 
 const click = (page, id) => page.evaluate((i) => document.getElementById(i).click(), id);
 const activeId = (page) => page.evaluate(() => document.activeElement.id || document.activeElement.className);
 const summary = (violations) => violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`).join('\n');
 
 test('the checker finds nothing on the paint, solve, drawer and timer states', async () => {
-  const { page, errors, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     const states = {
       paint: () => document.getElementById('scrambleBtn').click(),
       solve: () => {
@@ -29,15 +28,11 @@ test('the checker finds nothing on the paint, solve, drawer and timer states', a
       assert.equal(summary(await axeViolations(page)), '', name);
     }
     assert.equal(await page.locator('h1').count(), 1);
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
-  }
+  });
 });
 
 test('the palette is one tab stop; arrows choose; the canvas paints from the keyboard', async () => {
-  const { page, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     const stops = await page.evaluate(() => [...document.querySelectorAll('.swatch')].filter((b) => b.tabIndex === 0).length);
     assert.equal(stops, 1);
     await page.focus('.swatch[aria-checked="true"]');
@@ -59,14 +54,11 @@ test('the palette is one tab stop; arrows choose; the canvas paints from the key
     await page.keyboard.press('5');
     assert.match(await page.textContent('#paintMsg'), /centres never move/);
     assert.equal(await page.evaluate(() => document.querySelector('.swatch[aria-checked="true"]').getAttribute('aria-label')), 'red');
-  } finally {
-    await close();
-  }
+  });
 });
 
 test('the drawer takes focus, keeps Tab inside, leaves the page inert and gives focus back', async () => {
-  const { page, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     await page.focus('#practiceBtn');
     await page.keyboard.press('Enter');
     assert.ok(await page.evaluate(() => document.getElementById('drawer').contains(document.activeElement)));
@@ -83,15 +75,46 @@ test('the drawer takes focus, keeps Tab inside, leaves the page inert and gives 
     await page.locator('.ex', { hasText: 'Stage 1' }).focus(); // after the full solve and the timer
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.getElementById('drillView')?.contains(document.activeElement));
-  } finally {
-    await close();
-  }
+  });
+});
+
+test('Tab and Shift+Tab go round the page and come back, never leaving the focus on nothing', async () => {
+  await withPage(async ({ page }) => {
+    // The focused element as a short name, "body" when nothing has the focus.
+    const focused = () =>
+      page.evaluate(() => {
+        const e = document.activeElement;
+        return !e || e === document.body ? 'body' : e.id || e.dataset.size || e.dataset.method || e.textContent.trim().slice(0, 12) || e.className;
+      });
+    // [how the page is set up, the key]
+    const cases = [
+      ['paint', 'Tab'],
+      ['paint', 'Shift+Tab'],
+      ['solve', 'Tab'],
+      ['solve', 'Shift+Tab'],
+    ];
+    for (const [view, key] of cases) {
+      if (view === 'solve') {
+        await click(page, 'scrambleBtn');
+        await click(page, 'solveBtn');
+      }
+      await page.focus('[data-size="2"]');
+      const seen = [];
+      for (let k = 0; k < 80; k++) {
+        await page.keyboard.press(key);
+        seen.push(await focused());
+        if (seen[seen.length - 1] === '2') break;
+      }
+      assert.ok(!seen.includes('body'), `${view}, ${key}: the focus went nowhere after ${seen[seen.indexOf('body') - 1]}: ${seen.join(' ')}`);
+      assert.equal(seen[seen.length - 1], '2', `${view}, ${key}: the focus comes back round to 2×2: ${seen.join(' ')}`);
+      assert.ok(seen.length > 8, `${view}, ${key}: it went round the page: ${seen.join(' ')}`);
+    }
+  });
 });
 
 test('at 200% zoom the page scrolls to every part of the side panel', async () => {
   // 1180×780 at 200% is a 590×390 page.
-  const { page, close } = await openPage({ width: 590, height: 390 });
-  try {
+  await withPage({ width: 590, height: 390 }, async ({ page }) => {
     await click(page, 'scrambleBtn');
     await click(page, 'solveBtn');
     // Scrolled as a user does, with the wheel: a script could scroll even a clipped page.
@@ -105,9 +128,7 @@ test('at 200% zoom the page scrolls to every part of the side panel', async () =
       for (let k = 0; k < 40 && !(await seen(id)); k++) await page.mouse.wheel(0, 60);
       assert.ok(await seen(id), `${id} can be scrolled into view`);
     }
-  } finally {
-    await close();
-  }
+  });
 });
 
 // A fingerprint of the 3D view's part of the canvas (its lower right).
@@ -122,8 +143,7 @@ const view3d = (page) => page.evaluate(`(${sample3d})()`);
 
 test('a step turns the layer on the 3D view and settles within a quarter second; none with reduced motion', async () => {
   for (const [motion, turns] of [['no-preference', true], ['reduce', false]]) {
-    const { page, close } = await openPage({ reducedMotion: motion });
-    try {
+    await withPage({ reducedMotion: motion }, async ({ page }) => {
       await page.evaluate(() => {
         document.getElementById('scrambleBtn').click();
         document.getElementById('solveBtn').click();
@@ -139,15 +159,12 @@ test('a step turns the layer on the 3D view and settles within a quarter second;
       await page.waitForTimeout(200);
       assert.equal(await view3d(page), settled, `${motion}: settled`);
       assert.equal(early !== settled, turns, `${motion}: mid-turn picture ${turns ? 'differs' : 'is the end'}`);
-    } finally {
-      await close();
-    }
+    });
   }
 });
 
 test('dragging the 3D view or Shift with an arrow key turns it, and "Reset 3D view" brings it back', async () => {
-  const { page, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     await click(page, 'scrambleBtn');
     const before = await view3d(page);
     const box = await page.locator('.qp-canvas').boundingBox();
@@ -184,14 +201,11 @@ test('dragging the 3D view or Shift with an arrow key turns it, and "Reset 3D vi
     assert.equal(await page.textContent('#moveCount'), at, 'Shift+→ does not step the player');
     await page.keyboard.press('ArrowRight');
     assert.notEqual(await page.textContent('#moveCount'), at, '→ still steps it');
-  } finally {
-    await close();
-  }
+  });
 });
 
 test('while a solution plays fast, screen readers hear about one short message a second, not every rebuild', async () => {
-  const { page, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     const counts = await page.evaluate(async () => {
       document.querySelector('[data-size="3"]').click();
       document.getElementById('scrambleBtn').click();
@@ -208,14 +222,11 @@ test('while a solution plays fast, screen readers hear about one short message a
     assert.ok(counts.said >= 2 && counts.said <= 4, `${counts.said} announcements in 3 s`);
     const live = await page.evaluate(() => [document.getElementById('card').getAttribute('aria-live'), document.getElementById('announce').getAttribute('aria-atomic')]);
     assert.deepEqual(live, [null, 'true']);
-  } finally {
-    await close();
-  }
+  });
 });
 
 test('control borders stand out at least 3:1 from what is behind them', async () => {
-  const { page, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     const low = await page.evaluate(() => {
       const rgb = (s) => s.match(/[\d.]+/g).map(Number);
       const lum = ([r, g, b]) => {
@@ -240,7 +251,5 @@ test('control borders stand out at least 3:1 from what is behind them', async ()
       return out;
     });
     assert.deepEqual(low, []);
-  } finally {
-    await close();
-  }
+  });
 });

@@ -3,7 +3,7 @@
 // the tour use it, reached the way they reach it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { openPage } from './harness.mjs';
+import { withPage } from './harness.mjs';
 import { EDIT_HOOK, SHELL_SELECTORS, SHELL_TEXTS, WHOLE_STEP_CLASS, WIRED_FLAG } from '../../web/shell-contract.js';
 
 // Which listed selectors are missing on the page as it stands; a visible
@@ -21,8 +21,7 @@ const hasText = (page, { selector, text }) =>
 const click = (page, selector) => page.evaluate((s) => document.querySelector(s).click(), selector);
 
 test('every id, class, text and name the shell uses is on the page where it uses it', async () => {
-  const { page, errors, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     assert.equal(await page.evaluate((n) => globalThis[n], WIRED_FLAG), true);
     assert.equal(await page.evaluate((n) => typeof globalThis[n], EDIT_HOOK), 'function');
     assert.deepEqual(await missing(page, 'start'), [], 'start');
@@ -64,10 +63,7 @@ test('every id, class, text and name the shell uses is on the page where it uses
       for (let i = 0; i < 60 && !document.getElementById('timerDigits'); i++) document.getElementById('nextBtn').click();
     });
     assert.deepEqual(await missing(page, 'timer'), [], 'timer');
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
-  }
+  });
 });
 
 test('every state the contract names is one the test reaches', () => {

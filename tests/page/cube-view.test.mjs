@@ -4,7 +4,8 @@
 import assert from 'node:assert/strict';
 import { rmSync } from 'node:fs';
 import { test } from 'node:test';
-import { openPage } from './harness.mjs';
+import { openPage, withPage } from './harness.mjs';
+import { fromEngine, isSolvedCube, play, toEngine } from '../web/independent-cube.mjs';
 
 const click = (page, id) => page.evaluate((i) => document.getElementById(i).click(), id);
 const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
@@ -45,8 +46,7 @@ function recordCanvas() {
 const lastLabels = (page) => page.evaluate(() => globalThis.qpDrawn.labels.slice(-6));
 
 test('the net names each face with the colour it shows once solved, whichever way up the cube ends', async () => {
-  const { page, errors, close } = await openPage({ init: recordCanvas });
-  try {
+  await withPage({ init: recordCanvas }, async ({ page }) => {
     await page.waitForFunction(() => globalThis.qpDrawn.labels.length >= 6);
     const COLOURS = ['yellow', 'orange', 'green', 'white', 'red', 'blue'];
     const check = async (what) => {
@@ -84,10 +84,32 @@ test('the net names each face with the colour it shows once solved, whichever wa
     await turn(page, "y z'");
     assert.notEqual(await check('a 4×4 turned over'), 'Up · yellow');
     assert.equal(await text(page, 'scrambleText'), 'Solved');
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
-  }
+  });
+});
+
+test('stepping through a 4×4 solution, the faces keep the names of the colours the solution builds', async () => {
+  await withPage({ init: recordCanvas }, async ({ page }) => {
+    await page.waitForFunction(() => globalThis.qpDrawn.labels.length >= 6);
+    await pickSize(page, 4);
+    await turn(page, "Rw U2 Fw' Uw R2 Dw' Lw2 F Bw");
+    await click(page, 'solveBtn');
+    // The whole solution, and the cube it ends on, by the independent model.
+    const moves = await page.evaluate(async () => {
+      const { player } = await import(new URL('player/player.js', location.href));
+      return player.model.timeline.map((t) => t.move);
+    });
+    const start = await pageCube(page);
+    const end = toEngine(play(fromEngine(4, start.state), moves));
+    assert.ok(isSolvedCube(fromEngine(4, end)), 'the solution solves the cube');
+    const COLOURS = ['yellow', 'orange', 'green', 'white', 'red', 'blue'];
+    const names = ['Up', 'Right', 'Front', 'Down', 'Left', 'Back'].map((f, i) => `${f} · ${COLOURS[end[i * 16]]}`);
+    // Through the centres, up to the first whole-cube turn.
+    const until = Math.min(40, moves.findIndex((m) => /^[xyz]/.test(m)) >>> 0);
+    for (let p = 0; p <= until; p++) {
+      assert.deepEqual(await lastLabels(page), names, `after move ${p} of ${moves.length}`);
+      await page.keyboard.press('ArrowRight');
+    }
+  });
 });
 
 test('each size keeps its own cube, across a restart; clicking the size on show changes nothing', async () => {
@@ -152,8 +174,7 @@ test('each size keeps its own cube, across a restart; clicking the size on show 
 });
 
 test('the label says how the cube came about and stays short: a solve played to the end starts it again', async () => {
-  const { page, errors, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     await pickSize(page, 2);
     await click(page, 'scrambleBtn');
     await click(page, 'solveBtn');
@@ -178,10 +199,7 @@ test('the label says how the cube came about and stays short: a solve played to 
     assert.ok(label.length < scramble.length + 60, label);
     assert.ok(label.endsWith(origin.then.slice(-4).join(' ')), `the last moves made: ${label}`);
     assert.deepEqual(state, await turned(page, 4, [...origin.scramble, ...origin.then]));
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
-  }
+  });
 });
 
 test('pieces that cannot be are outlined on the net, every sticker of each one named', async () => {
@@ -205,8 +223,7 @@ test('pieces that cannot be are outlined on the net, every sticker of each one n
 });
 
 test('the player: Space plays after the speed slider was dragged, and its buttons stay put whatever the card shows', async () => {
-  const { page, errors, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     const boxes = () =>
       page.evaluate(() => ['prevBtn', 'playBtn', 'nextBtn'].map((id) => {
         const r = document.getElementById(id).getBoundingClientRect();
@@ -238,8 +255,5 @@ test('the player: Space plays after the speed slider was dragged, and its button
     }
     await page.keyboard.press('End');
     assert.deepEqual(await boxes(), at, 'the end');
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
-  }
+  });
 });

@@ -7,6 +7,7 @@ import { tmpdir } from 'node:os';
 import { extname, join, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import assert from 'node:assert/strict';
 
 export const webDir = fileURLToPath(new URL('../../web/', import.meta.url));
 
@@ -76,4 +77,24 @@ export async function openPage({ profile, width = 1180, height = 780, reducedMot
 export async function axeViolations(page, options = {}) {
   if (!(await page.evaluate(() => 'axe' in globalThis))) await page.evaluate(readFileSync(axePath, 'utf8'));
   return page.evaluate(async (opts) => (await globalThis.axe.run(document, opts)).violations, options);
+}
+
+// Opens a page (with `options` as openPage takes them), runs `fn({ page,
+// errors, profile })` on it, checks that the page reported no errors, and
+// closes it whether or not the test passed. A test that expects errors looks
+// at `errors` itself and empties it.
+export async function withPage(options, fn) {
+  if (typeof options === 'function') [options, fn] = [{}, options];
+  const opened = await openPage(options);
+  try {
+    await fn(opened);
+    assert.deepEqual(opened.errors, [], 'errors the page reported');
+  } finally {
+    await opened.close();
+  }
+}
+
+// A table of cases, [name, run(page)], each a subtest on a page of its own.
+export async function eachOnPage(t, cases, options = {}) {
+  for (const [name, run] of cases) await t.test(name, () => withPage(options, ({ page }) => run(page)));
 }

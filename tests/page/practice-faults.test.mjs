@@ -1,7 +1,7 @@
 // Faults a cuber met in the timer and the drills, each as it was met.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { openPage } from './harness.mjs';
+import { eachOnPage, openPage } from './harness.mjs';
 
 // Practice → Timer and sessions on 3×3.
 const openTimer = (page) =>
@@ -248,14 +248,5 @@ test('at 880×600 every practice control is in the window without scrolling past
 });
 
 test('timer and drill faults', async (t) => {
-  for (const [name, run] of cases)
-    await t.test(name, async () => {
-      const { page, errors, close } = await openPage();
-      try {
-        await run(page);
-        assert.deepEqual(errors, []);
-      } finally {
-        await close();
-      }
-    });
+  await eachOnPage(t, cases);
 });

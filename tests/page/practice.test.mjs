@@ -5,7 +5,7 @@ import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { axeViolations, openPage } from './harness.mjs';
+import { axeViolations, eachOnPage, openPage } from './harness.mjs';
 
 // Every solve the page has stored: in its IndexedDB store, or still in the
 // localStorage entries it moves from. Writes land a moment after the change,
@@ -145,16 +145,7 @@ test('faults that invented or lost times', async (t) => {
       assert.equal(await page.evaluate(() => document.activeElement.querySelector('.tv-n').textContent), '2.');
     }],
   ];
-  for (const [name, run] of cases)
-    await t.test(name, async () => {
-      const { page, errors, close } = await openPage();
-      try {
-        await run(page);
-        assert.deepEqual(errors, []);
-      } finally {
-        await close();
-      }
-    });
+  await eachOnPage(t, cases);
 });
 
 test('a keyboard-only session with inspection: twelve solves, ao5 and ao12, +2 and DNF, kept after a restart', async () => {

@@ -1,10 +1,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { openPage } from './harness.mjs';
+import { withPage } from './harness.mjs';
 
 test('the page wires itself while it loads and solves a scramble in one click each', async () => {
-  const { page, errors, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     const summary = await page.evaluate(() => {
       document.querySelector('[data-size="2"]').click();
       document.getElementById('scrambleBtn').click();
@@ -12,8 +11,5 @@ test('the page wires itself while it loads and solves a scramble in one click ea
       return document.getElementById('solveSummary').textContent;
     });
     assert.match(summary, /stages/);
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
-  }
+  });
 });

@@ -3,7 +3,8 @@
 // what survives a restart.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { openPage } from './harness.mjs';
+import { openPage, withPage } from './harness.mjs';
+import { play, solvedCube, toEngine } from '../web/independent-cube.mjs';
 
 const click = (page, id) => page.evaluate((i) => document.getElementById(i).click(), id);
 const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
@@ -18,14 +19,16 @@ const describe = (page, N, moves) =>
     return describeCube(n, applyMoves(n, solvedState(n), m));
   }, [N, moves]);
 
+const pageState = (page) =>
+  page.evaluate(async () => [...(await import(new URL('page/page-state.js', location.href))).app.state]);
+
 async function turn(page, value) {
   await page.fill('#turnInput', value);
   await page.press('#turnInput', 'Enter');
 }
 
 test('pasted notation turns the cube; a bad token is named under the field, marks it invalid and turns nothing', async () => {
-  const { page, errors, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     const good = [
       // [text typed, moves it stands for]
       ["(R U R' U')3", "R U R' U' R U R' U' R U R' U'"],
@@ -62,15 +65,11 @@ test('pasted notation turns the cube; a bad token is named under the field, mark
     // Editing the field clears the error.
     await page.fill('#turnInput', 'R');
     assert.equal(await page.getAttribute('#turnInput', 'aria-invalid'), null);
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
-  }
+  });
 });
 
 test('the scramble label follows the cube: typed turns, leaving a playback midway, the end of a full solve', async () => {
-  const { page, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     await click(page, 'scrambleBtn');
     const scramble = await text(page, 'scrambleText');
     await turn(page, 'R U');
@@ -98,14 +97,11 @@ test('the scramble label follows the cube: typed turns, leaving a playback midwa
     });
     await click(page, 'backToPaint');
     assert.equal(await text(page, 'scrambleText'), scrambleMoves);
-  } finally {
-    await close();
-  }
+  });
 });
 
 test('switching method while a solution is shown solves again with the new method', async () => {
-  const { page, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     await click(page, 'scrambleBtn');
     await click(page, 'solveBtn');
     await click(page, 'nextBtn');
@@ -117,14 +113,11 @@ test('switching method while a solution is shown solves again with the new metho
     assert.notEqual(stages, first);
     assert.match(stages, /First two layers/);
     assert.equal(await text(page, 'moveCount'), `Move 0 of ${(await text(page, 'solveSummary')).split(' ')[0]}`, 'from the same cube');
-  } finally {
-    await close();
-  }
+  });
 });
 
 test('Shortest: one stage on the 3×3; on the 4×4 the button is off and the method falls back to Beginner', async () => {
-  const { page, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     await click(page, 'scrambleBtn');
     await page.evaluate(() => document.querySelector('[data-method="shortest"]').click());
     // An answer for a cube that has changed since it was asked for is not shown.
@@ -151,9 +144,7 @@ test('Shortest: one stage on the 3×3; on the 4×4 the button is off and the met
       return { disabled: b.disabled, pressed: document.querySelector('[data-method][aria-pressed="true"]').dataset.method };
     });
     assert.deepEqual(on4, { disabled: true, pressed: 'beginner' });
-  } finally {
-    await close();
-  }
+  });
 });
 
 test('size, method, speed and the cube survive a restart', async () => {
@@ -192,8 +183,7 @@ test('size, method, speed and the cube survive a restart', async () => {
 });
 
 test('Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) undo and redo painting, turns and Reset; in the field they stay the field\'s', async () => {
-  const { page, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     const solved = await cubeText(page);
     await page.focus('.qp-canvas');
     await page.keyboard.press('ArrowLeft'); // a sticker next to the front centre
@@ -229,14 +219,35 @@ test('Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) undo and redo painting, turns and Rese
     assert.equal(await cubeText(page), painted);
     assert.equal(await page.evaluate(() => globalThis.qprismEdit('redo')), true);
     assert.equal(await cubeText(page), turned);
-  } finally {
-    await close();
-  }
+  });
+});
+
+test('the Undo and Redo buttons follow the history, clicked or by keys', async () => {
+  await withPage(async ({ page }) => {
+    const buttons = () => page.evaluate(() => ['undoBtn', 'redoBtn'].map((id) => (document.getElementById(id).disabled ? '-' : id[0])).join(''));
+    const cube = (moves) => [...toEngine(play(solvedCube(3), moves))];
+    await turn(page, 'R');
+    await turn(page, 'U');
+    // [what is done, the buttons then (u: Undo on, r: Redo on, -: off), the moves the cube then shows]
+    const steps = [
+      [() => click(page, 'undoBtn'), 'ur', ['R']],
+      [() => click(page, 'undoBtn'), '-r', []],
+      [() => click(page, 'redoBtn'), 'ur', ['R']],
+      [() => page.keyboard.press('Control+Shift+Z'), 'u-', ['R', 'U']],
+      [() => page.keyboard.press('Control+z'), 'ur', ['R']],
+      [() => turn(page, 'F'), 'u-', ['R', 'F']],
+    ];
+    for (const [i, [act, shown, moves]] of steps.entries()) {
+      await page.focus('#scrambleBtn');
+      await act();
+      assert.equal(await buttons(), shown, `step ${i + 1}: the buttons`);
+      assert.deepEqual(await pageState(page), cube(moves), `step ${i + 1}: the cube`);
+    }
+  });
 });
 
 test('the player: keys, a timeline to click, the step\'s moves to click, "move k of n"', async () => {
-  const { page, errors, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     await click(page, 'scrambleBtn');
     await click(page, 'solveBtn');
     const total = Number((await text(page, 'solveSummary')).split(' ')[0]);
@@ -284,15 +295,11 @@ test('the player: keys, a timeline to click, the step\'s moves to click, "move k
     assert.equal(await text(page, 'moveCount'), `Move ${moves} of ${total}`);
     assert.ok(await page.evaluate(() => document.activeElement.classList.contains('mv')), 'focus stays on a move');
     assert.ok(await page.evaluate(() => document.querySelector('.stage-head[aria-current="step"]') !== null));
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
-  }
+  });
 });
 
 test('an already solved cube has inactive player controls; "1 move"; a stage done already can be visited', async () => {
-  const { page, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     await click(page, 'solveBtn');
     const off = await page.evaluate(() => ['playBtn', 'nextBtn', 'prevBtn'].map((i) => document.getElementById(i).disabled));
     assert.deepEqual(off, [true, true, true]);
@@ -308,14 +315,11 @@ test('an already solved cube has inactive player controls; "1 move"; a stage don
     await page.locator('.stage-head').nth(done).click();
     assert.match(await text(page, 'card'), /Already done/);
     assert.equal(await page.locator('.stage-head').nth(done).getAttribute('aria-current'), 'step');
-  } finally {
-    await close();
-  }
+  });
 });
 
 test('while the timer is shown it owns the keyboard: arrows do not step the player', async () => {
-  const { page, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     await page.evaluate(() => {
       document.querySelector('[data-size="2"]').click();
       document.getElementById('practiceBtn').click();
@@ -328,14 +332,11 @@ test('while the timer is shown it owns the keyboard: arrows do not step the play
     await page.keyboard.press('Home');
     assert.equal(await text(page, 'moveCount'), at);
     assert.ok(await page.evaluate(() => document.getElementById('timerDigits') !== null));
-  } finally {
-    await close();
-  }
+  });
 });
 
 test('a turn frame that redraws the 3D view alone leaves the same pixels as a full drawing of that frame', async () => {
-  const { page, errors, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     const diff = await page.evaluate(async () => {
       const { drawCube, drawView3d } = await import(new URL('view/cube-canvas.js', location.href));
       const { applyMoves, solvedState } = await import(new URL('model/sticker-cube.js', location.href));
@@ -363,15 +364,11 @@ test('a turn frame that redraws the 3D view alone leaves the same pixels as a fu
       return counts;
     });
     assert.deepEqual(diff, [0, 0, 0], 'bytes that differ at t = 0.2, 0.5, 0.9');
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
-  }
+  });
 });
 
 test('a hidden window plays nothing and the player goes on from there when it is shown again', async () => {
-  const { page, errors, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     const setHidden = (hidden) =>
       page.evaluate((h) => {
         Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
@@ -390,15 +387,11 @@ test('a hidden window plays nothing and the player goes on from there when it is
     assert.equal(await text(page, 'playBtn'), 'Pause', 'still playing');
     await setHidden(false);
     await page.waitForFunction((was) => document.getElementById('moveCount').textContent !== was, at, { timeout: 3000 });
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
-  }
+  });
 });
 
 test('a view open over the page has every key: the player and undo behind it stay still until it closes', async () => {
-  const { page, errors, close } = await openPage();
-  try {
+  await withPage(async ({ page }) => {
     await click(page, 'scrambleBtn');
     await click(page, 'solveBtn');
     await click(page, 'nextBtn');
@@ -424,8 +417,5 @@ test('a view open over the page has every key: the player and undo behind it sta
     await page.focus('#nextBtn');
     await page.keyboard.press('End');
     assert.notEqual(await text(page, 'moveCount'), at, 'the player has its keys back');
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
-  }
+  });
 });

@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { applyMoves, sameState, solvedState } from '../../web/model/sticker-cube.js';
 import { clamp, layout, moveInto, movesText, positionAt, progressLabel, show, stageMarks, stepCount } from '../../web/player/playback.js';
+import { play, solvedCube, toEngine } from './independent-cube.mjs';
 
 // Three stages: two moves in two steps, one already done, one move.
 const solution = {
@@ -82,4 +83,26 @@ test('stage rows: the current one, the ones behind, and counts in words', () => 
   // The step card counts the same way.
   const steps = [[['x', 'y2'], 'a whole-cube turn'], [["x'", 'F'], '1 move'], [['R', 'U', "R'"], '3 moves'], [[], '0 moves']];
   for (const [moves, want] of steps) assert.equal(stepCount(moves), want, moves.join(' '));
+});
+
+test('where no centre fixes the faces, they are named by the solved cube at one end, carried through whole-cube turns', () => {
+  // The colours of a solved N×N's faces held as after `turns`, by the independent model.
+  const held = (N, turns) => {
+    const s = toEngine(play(solvedCube(N), turns));
+    return [0, 1, 2, 3, 4, 5].map((f) => s[f * N * N]);
+  };
+  const one = (moves) => ({ stages: [{ name: 'A', goal: '', steps: [{ name: 'a', moves }] }] });
+  const cases = [
+    // [size, start as moves from solved, moves played, faces expected at each position (as held after these turns), or null]
+    [4, ['R', 'y', 'U'], ["U'", "y'", "R'"], [['y'], ['y'], [], []]],
+    [4, [], ['R', 'y', 'U'], [[], [], ['y'], ['y']]],
+    [2, ['x', 'R'], ["R'", "x'"], [['x'], ['x'], []]],
+    [4, ['R'], ['U'], null],
+    [3, ['R', 'y'], ["y'", "R'"], null],
+  ];
+  for (const [N, setup, moves, want] of cases) {
+    const m = layout(N, applyMoves(N, solvedState(N), setup), one(moves));
+    const got = m.faces && m.faces.map((f) => [...f]);
+    assert.deepEqual(got, want && want.map((turns) => held(N, turns)), `${N}×${N} ${setup.join(' ')} then ${moves.join(' ')}`);
+  }
 });

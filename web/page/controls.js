@@ -4,10 +4,9 @@ import { methodsFor } from '../engine/solver.js';
 import { applyMoves, solvedState } from '../model/sticker-cube.js';
 import { describeScramble, nextScramble } from '../scramble/scrambler.js';
 import { HOME_HOLD, holdWords } from '../scramble/hold.js';
-import * as practice from '../practice/practice.js';
 import { $ } from '../view/dom.js';
-import { app, setOrigin } from './page-state.js';
-import { draw } from '../view/canvas-view.js';
+import { addToLabel, app, chooseCrossColour, chooseMethod, choosePuzzle, clearMarks, keepCube, setLetters, setOrigin, showCube } from './page-state.js';
+import { animateTurn, draw } from '../view/canvas-view.js';
 import { changed, showMessage, showView } from './page-view.js';
 import { saveView } from './saved-view.js';
 import { onRestore, redo, remember, undo } from './undo.js';
@@ -17,18 +16,9 @@ import * as solveView from './solve-view.js';
 
 // Shows the size N with `cube` ({ state, origin }) on it, in the paint view.
 function showSize(N, cube) {
-  practice.leave();
+  choosePuzzle(N, cube);
   stopPlay();
-  app.N = N;
-  // The 4×4 has no Shortest method: it goes back to Beginner.
-  if (!methodsFor(N).includes(app.method)) app.method = 'beginner';
-  app.state = cube ? cube.state : solvedState(N);
-  setOrigin(cube ? cube.origin : {});
-  app.highlight = null;
-  app.arrow = null;
-  app.outline = null;
-  app.turn = null;
-  app.cursor = Math.floor((N * N) / 2) + 2 * N * N;
+  animateTurn(null);
   unload();
   showView('paint');
   showMessage('');
@@ -48,7 +38,7 @@ function switchSize(N) {
   // Undo brings back the cube as shown, with its label.
   keepShown();
   remember();
-  app.kept[app.N] = { state: app.state, origin: app.origin };
+  keepCube();
   showSize(N, app.kept[N]);
 }
 
@@ -65,12 +55,12 @@ function keepShown() {
   // From solved, what was played is the scramble (a full-solve exercise).
   const { painted, scramble: scrambled, then } = app.origin;
   if (moves.length && !painted && !scrambled.length && !then.length) setOrigin({ scramble: moves });
-  else if (moves.length) app.origin = { ...app.origin, then: [...then, ...moves] };
+  else if (moves.length) addToLabel(moves);
 }
 
 function setMethod(m) {
   const again = app.method !== m && solveView.showsOwnSolution();
-  app.method = m;
+  chooseMethod(m);
   if (m === 'shortest') solveView.prepareShortest();
   markChoices();
   saveView();
@@ -82,7 +72,7 @@ function setMethod(m) {
 // the user picks one (or any colour).
 function setCrossColour(c) {
   const again = app.crossColour !== c && app.N === 3 && app.method === 'speed' && solveView.showsOwnSolution();
-  app.crossColour = c;
+  chooseCrossColour(c);
   saveView();
   if (again) solveView.solveAgain();
 }
@@ -95,7 +85,6 @@ function markChoices() {
   }
   $('crossPick').hidden = !(app.N === 3 && app.method === 'speed');
   $('crossColour').value = app.crossColour;
-  practice.refresh();
 }
 
 function scramble() {
@@ -103,24 +92,18 @@ function scramble() {
   remember();
   const sc = nextScramble(app.N);
   const moves = sc.moves;
-  app.state = applyMoves(app.N, solvedState(app.N), moves);
   // The page's cube is drawn and solved held its own way (yellow up), not
   // as competitors hold a scramble; the note says how to copy it to a cube.
-  setOrigin({ scramble: moves, kind: `${describeScramble(sc)} ${holdWords(HOME_HOLD)}, as the cube here.` });
-  app.highlight = null;
-  app.arrow = null;
-  app.outline = null;
+  showCube(applyMoves(app.N, solvedState(app.N), moves), { scramble: moves, kind: `${describeScramble(sc)} ${holdWords(HOME_HOLD)}, as the cube here.` });
   showMessage('');
   changed();
 }
 
 function backToPaint() {
-  practice.leave();
   stopPlay();
   keepShown();
-  app.highlight = null;
-  app.arrow = null;
-  app.turn = null;
+  clearMarks();
+  animateTurn(null);
   unload();
   showView('paint');
   changed();
@@ -136,20 +119,19 @@ export function wireControls() {
   $('resetBtn').addEventListener('click', reset);
   $('undoBtn').addEventListener('click', undo);
   $('redoBtn').addEventListener('click', redo);
+  $('speed').addEventListener('input', saveView);
   $('lettersBox').addEventListener('change', () => {
-    app.letters = $('lettersBox').checked;
+    setLetters($('lettersBox').checked);
     draw();
     saveView();
   });
   $('backToPaint').addEventListener('click', backToPaint);
   onRestore((s) => {
     if (s.N !== app.N) {
-      app.kept[app.N] = { state: app.state, origin: app.origin };
+      keepCube();
       return showSize(s.N, s);
     }
-    app.state = s.state;
-    app.origin = s.origin;
-    app.highlight = null;
+    showCube(s.state, s.origin);
     showMessage('');
     changed();
   });

@@ -3,7 +3,7 @@
 // while it is open, and nothing behind it reacts. Otherwise the page's
 // handlers are asked in the order they were added until one takes the key.
 // The desktop Edit menu's Undo and Redo come through the same owners.
-import { inField } from '../view/dom.js';
+import { inField, isTab, tabStops } from '../view/dom.js';
 
 const overViews = []; // { isOpen(), keydown(ev), keyup?(ev) }
 const pageKeys = []; // (ev) => true when the key was taken
@@ -28,6 +28,22 @@ export function wireKeys() {
     const over = openView();
     if (over && over.keyup) over.keyup(ev);
   }, true);
+}
+
+// Tab from the page's last control goes round to its first, Shift+Tab from
+// the first to the last. In the desktop window the page is all the window
+// has to focus; a focus let out of it was on nothing, with no ring, and no
+// further Tab brought it back.
+export function wrapTab(ev) {
+  if (!isTab(ev) || ev.ctrlKey || ev.metaKey || ev.altKey) return false;
+  const stops = tabStops(document.body);
+  if (!stops.length) return false;
+  const [first, last] = [stops[0], stops[stops.length - 1]];
+  const to = ev.shiftKey ? (document.activeElement === first ? last : null) : document.activeElement === last ? first : null;
+  if (!to) return false;
+  ev.preventDefault();
+  to.focus();
+  return true;
 }
 
 // The Edit menu asks the page first: true means the page took the command

@@ -2,13 +2,29 @@
 // and everything that follows a change to the cube.
 import { isSolved } from '../model/sticker-cube.js';
 import { $ } from '../view/dom.js';
-import { app, setOrigin } from './page-state.js';
-import { draw } from '../view/canvas-view.js';
+import { app, setOrigin, setView, showPlayed } from './page-state.js';
+import { draw, drawFrom } from '../view/canvas-view.js';
+import { moveInto } from '../player/playback.js';
+import { onPlayer, player } from '../player/player.js';
 import { describeCanvas } from '../view/spoken.js';
 import { saveView } from './saved-view.js';
 
+// The canvas draws the page's cube as the page state has it.
+drawFrom(() => app);
+
+// A solution loaded is shown in the solve view, each position's cube on the canvas.
+export function wirePageView() {
+  onPlayer('loaded', () => showView('solve'));
+  onPlayer('moved', () => {
+    const m = player.model;
+    showPlayed(m.states[player.pos], moveInto(m, player.pos), m.faces && m.faces[player.pos]);
+    describeCanvas();
+    draw();
+  });
+}
+
 export function showView(v) {
-  app.view = v;
+  setView(v);
   $('paint').hidden = v !== 'paint';
   $('solveView').hidden = v !== 'solve';
   $('canvasHint').textContent =

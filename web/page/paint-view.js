@@ -4,8 +4,8 @@ import { COLOR_HEX, COLOR_NAMES } from '../model/sticker-cube.js';
 import { colourForKey, moveCursor, paintSticker, stickerName } from '../view/painting.js';
 import { stickerAt } from '../view/cube-canvas.js';
 import { $, el } from '../view/dom.js';
-import { app, setOrigin } from './page-state.js';
-import { canvas, draw } from '../view/canvas-view.js';
+import { app, paintCube, setCursor, setPaintColour } from './page-state.js';
+import { canvas, draw, drawnRects } from '../view/canvas-view.js';
 import { announce, describeCanvas } from '../view/spoken.js';
 import { changed, showMessage } from './page-view.js';
 import { remember } from './undo.js';
@@ -26,15 +26,15 @@ export function wirePaintView() {
     if (app.view !== 'paint' || drag.moved) return;
     const r = canvas.getBoundingClientRect();
     const dpr = window.devicePixelRatio || 1;
-    const i = stickerAt(app.rects, (ev.clientX - r.left) * dpr, (ev.clientY - r.top) * dpr);
+    const i = stickerAt(drawnRects(), (ev.clientX - r.left) * dpr, (ev.clientY - r.top) * dpr);
     if (i < 0) return;
-    app.cursor = i;
+    setCursor(i);
     paintAt(i, app.paintColour);
   });
 }
 
 function pickColour(c) {
-  app.paintColour = c;
+  setPaintColour(c);
   markPalette();
 }
 
@@ -50,11 +50,7 @@ function paintAt(i, colour) {
   if (out.refused) return showMessage(out.refused);
   if (out.same) return;
   remember();
-  app.state = out.state;
-  if (!app.origin.painted) setOrigin({ painted: true });
-  app.highlight = null;
-  app.arrow = null;
-  app.outline = null;
+  paintCube(out.state);
   showMessage('');
   changed();
 }
@@ -80,7 +76,7 @@ export function stickerKeys(ev) {
   const next = moveCursor(app.N, app.cursor, ev.key);
   const colour = ev.key === 'Enter' || ev.key === ' ' ? app.paintColour : colourForKey(ev.key);
   if (next !== app.cursor) {
-    app.cursor = next;
+    setCursor(next);
     describeCanvas();
     announce(`${stickerName(app.N, next)}: ${COLOR_NAMES[app.state[next]]}`);
     draw();

@@ -5,7 +5,7 @@ import { validate } from '../engine/validate.js';
 import { solve } from '../engine/solver.js';
 import { prepareShortest, solveAsync, solvesElsewhere } from '../engine/solve-async.js';
 import { $ } from '../view/dom.js';
-import { app, setOrigin } from './page-state.js';
+import { app, markOutline, showCube } from './page-state.js';
 import { draw } from '../view/canvas-view.js';
 import { showMessage } from './page-view.js';
 import { remember } from './undo.js';
@@ -20,10 +20,9 @@ import { load, player, stopPlay } from '../player/player.js';
 export function show(solution, { title, from = null, origin = { scramble: [] }, onEnd = null, end = null } = {}) {
   if (from) {
     remember();
-    app.state = from;
-    setOrigin(origin);
+    showCube(from, origin);
   }
-  load(solution, { title, onEnd, end });
+  load(app.N, app.state, solution, { title, onEnd, end });
 }
 
 export const stop = () => stopPlay();
@@ -65,7 +64,7 @@ function searchElsewhere() {
 
 function loadSolution(solution) {
   const methodName = `${app.N}×${app.N} ${{ speed: 'speed method', shortest: 'shortest solution' }[app.method] ?? 'beginner method'}${app.N === 4 ? ', by reduction' : ''}`;
-  load(solution, { title: `Solution · ${methodName}`, kind: 'solve' });
+  load(app.N, app.state, solution, { title: `Solution · ${methodName}`, kind: 'solve' });
 }
 
 // The page's Solve: the cube as painted or turned, with the method chosen.
@@ -73,12 +72,12 @@ export function solveCube() {
   stopPlay();
   const check = validate(app.N, app.state);
   if (!check.ok) {
-    app.outline = check.stickers ? new Set(check.stickers) : null;
+    markOutline(check.stickers);
     showMessage(`This cube cannot be solved as painted. ${check.message}`);
     draw();
     return;
   }
-  app.outline = null;
+  markOutline(null);
   if (searchElsewhere()) return;
   let solution;
   try {
@@ -92,7 +91,7 @@ export function solveCube() {
 
 // The same cube solved again, from the start of the solution on show (the method changed).
 export function solveAgain() {
-  app.state = player.model.states[0];
+  showCube(player.model.states[0]);
   solveCube();
 }
 

@@ -1,10 +1,8 @@
 // The "Turn the cube" field: pasted notation turns the cube, a bad token is
 // named and nothing turns.
-import { applyMoves } from '../model/sticker-cube.js';
 import { parseNotation } from '../model/notation.js';
-import { layerStickers } from '../view/cube-canvas.js';
 import { $ } from '../view/dom.js';
-import { app } from './page-state.js';
+import { app, turnCube } from './page-state.js';
 import { animateTurn } from '../view/canvas-view.js';
 import { announce } from '../view/spoken.js';
 import { changed, showMessage } from './page-view.js';
@@ -26,13 +24,9 @@ export function wireTurnForm() {
     if (!read.moves.length) return;
     remember();
     const before = app.state;
-    app.state = applyMoves(app.N, app.state, read.moves);
+    turnCube(read.moves);
     const last = read.moves[read.moves.length - 1];
     if (read.moves.length === 1) animateTurn(last, before, speed());
-    app.origin = { ...app.origin, then: [...app.origin.then, ...read.moves] };
-    app.highlight = layerStickers(app.N, last);
-    app.arrow = last;
-    app.outline = null;
     showMessage('');
     changed();
     announce(`Turned ${read.moves.length === 1 ? last : `${read.moves.length} moves`}.`);

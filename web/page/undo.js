@@ -23,6 +23,7 @@ function restore(from, to) {
   if (!from.length || app.view !== 'paint') return;
   to.push(snapshot());
   bringBack(from.pop());
+  markUndo();
 }
 
 export const undo = () => restore(history.undo, history.redo);
@@ -31,6 +32,7 @@ export const redo = () => restore(history.redo, history.undo);
 // The cube the page opens with is where undo starts.
 export function forgetUndo() {
   history.undo = [];
+  history.redo = [];
   markUndo();
 }
 

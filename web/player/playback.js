@@ -2,7 +2,7 @@
 // the page shows at each position. No document here, so every rule about
 // positions, stages and the step card is checked in node.
 import * as cube from '../model/sticker-cube.js';
-const { applyMoves, isRotation } = cube;
+const { applyMoves, invertMove, isRotation, isSolved } = cube;
 
 const movesText = (n) => `${n} ${n === 1 ? 'move' : 'moves'}`;
 
@@ -40,7 +40,36 @@ function layout(N, start, solution) {
     starts.push(at);
     at += stage.steps.reduce((a, st) => a + st.moves.length, 0);
   });
-  return { N, solution, timeline, states, total, starts, turns };
+  return { N, solution, timeline, states, total, starts, turns, faces: faceNames(N, states, timeline) };
+}
+
+// The colour each face gets once solved, at each position, where no centre
+// fixes it (the 2×2, the 4×4): a 4×4 whose centres are still being built
+// would otherwise be named by whichever colour its centres show most, and
+// the names would change from move to move. The solved cube at one end of
+// the playback (the end of a solution, or the start of a scramble turned in
+// from solved) names the faces, carried through the whole-cube turns in
+// between. null where the centres name the faces, or neither end is solved.
+function faceNames(N, states, timeline) {
+  const total = timeline.length;
+  const n2 = N * N;
+  const colours = (s) => Array.from({ length: 6 }, (_, f) => s[f * n2]);
+  const fromEnd = isSolved(states[total], N);
+  if (N % 2 === 1 || !(fromEnd || isSolved(states[0], N))) return null;
+  const out = new Array(total + 1);
+  let s = states[fromEnd ? total : 0];
+  out[fromEnd ? total : 0] = colours(s);
+  if (fromEnd)
+    for (let p = total - 1; p >= 0; p--) {
+      if (isRotation(timeline[p].move)) s = applyMoves(N, s, [invertMove(timeline[p].move)]);
+      out[p] = colours(s);
+    }
+  else
+    for (let p = 1; p <= total; p++) {
+      if (isRotation(timeline[p - 1].move)) s = applyMoves(N, s, [timeline[p - 1].move]);
+      out[p] = colours(s);
+    }
+  return out;
 }
 
 const clamp = (model, p) => Math.max(0, Math.min(Math.round(Number(p) || 0), model.total));

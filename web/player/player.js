@@ -1,16 +1,13 @@
 // The player's state and controller: a solution loaded, the position in it,
 // play and pause at the slider's speed, stepping and seeking, and its keys.
 // The card, the stage list and the timeline draw themselves from it when
-// told (onPlayer); the rules of positions live in the DOM-free playback model.
+// told (onPlayer), and so does the page, which shows the cube of each
+// position; the rules of positions live in the DOM-free playback model.
 import { invertMove } from '../model/sticker-cube.js';
 import { clamp, layout, moveInto, progressLabel } from './playback.js';
-import { layerStickers } from '../view/cube-canvas.js';
 import { $, inField } from '../view/dom.js';
-import { app } from '../page/page-state.js';
-import { animateTurn, draw } from '../view/canvas-view.js';
-import { announce, describeCanvas } from '../view/spoken.js';
-import { showView } from '../page/page-view.js';
-import { saveView } from '../page/saved-view.js';
+import { animateTurn } from '../view/canvas-view.js';
+import { announce } from '../view/spoken.js';
 import { showSpeed, speed } from './speed.js';
 
 export const player = {
@@ -27,15 +24,17 @@ export const player = {
 };
 
 const listeners = { loaded: [], moved: [] };
-// 'loaded': a new solution is in; 'moved': the position changed.
+// 'loaded': a new solution is in; 'moved': the position changed, and the
+// cube to show is player.model.states[player.pos], with moveInto's move.
 export function onPlayer(event, fn) {
   listeners[event].push(fn);
 }
 
-export function load(solution, { title, onEnd = null, end = null, kind = 'practice' } = {}) {
+// `solution` played on the N×N cube `start`.
+export function load(N, start, solution, { title, onEnd = null, end = null, kind = 'practice' } = {}) {
   player.solution = solution;
   player.loads += 1;
-  player.model = layout(app.N, app.state, solution);
+  player.model = layout(N, start, solution);
   player.kind = kind;
   player.title = title;
   player.onEnd = onEnd;
@@ -43,11 +42,10 @@ export function load(solution, { title, onEnd = null, end = null, kind = 'practi
   player.pos = 0;
   player.visit = -1;
   player.ended = false;
-  app.turn = null;
+  animateTurn(null);
   const none = player.model.total === 0;
   for (const id of ['playBtn', 'prevBtn', 'nextBtn']) $(id).disabled = none;
   for (const fn of listeners.loaded) fn();
-  showView('solve');
   seek(0);
   $('solveTitle').focus();
 }
@@ -62,16 +60,11 @@ export function seek(p, { visit = -1 } = {}) {
   const prev = player.pos;
   player.pos = clamp(m, p);
   player.visit = visit;
-  app.state = m.states[player.pos];
   const into = moveInto(m, player.pos);
-  app.highlight = into ? layerStickers(app.N, into) : null;
-  app.arrow = into;
   if (player.pos === prev + 1) animateTurn(into, m.states[prev], speed());
   else if (player.pos === prev - 1) animateTurn(invertMove(m.timeline[prev - 1].move), m.states[prev], speed());
   else animateTurn(null);
   for (const fn of listeners.moved) fn();
-  describeCanvas();
-  draw();
   const label = progressLabel(m, player.pos);
   if (player.pos !== prev) announce(into && player.pos === prev + 1 ? `${label}: ${into}` : label, { throttle: !!player.timer });
   if (player.pos === m.total && !player.ended) {
@@ -115,10 +108,7 @@ export function wirePlayer() {
     stopPlay();
     if (player.solution) seek(player.pos - 1);
   });
-  $('speed').addEventListener('input', () => {
-    showSpeed();
-    saveView();
-  });
+  $('speed').addEventListener('input', showSpeed);
   // A hidden window plays nothing: the player keeps its place, still
   // "playing" (a timer id of -1), and goes on when the window is shown again.
   document.addEventListener('visibilitychange', () => {
@@ -135,7 +125,7 @@ export function playerKeys(ev) {
   // drag), so Space plays from there too; its arrows, Home and End stay its own.
   const slider = ev.target instanceof HTMLInputElement && ev.target.type === 'range';
   if (ev.ctrlKey || ev.metaKey || ev.altKey || (inField(ev.target) && !(slider && ev.key === ' '))) return false;
-  if (app.view !== 'solve' || !player.solution) return false;
+  if (!player.solution) return false;
   if (ev.shiftKey && ev.key.startsWith('Arrow')) return false;
   const p = player.pos;
   if (ev.key === ' ') {

@@ -6,7 +6,6 @@ import { isSolved } from '../model/sticker-cube.js';
 import { show, stageMarks, stepCount } from './playback.js';
 import { describeMove } from './move-words.js';
 import { $, button, el } from '../view/dom.js';
-import { app } from '../page/page-state.js';
 import { goTo, onPlayer, player } from './player.js';
 import { stepPicture } from '../view/case-picture.js';
 
@@ -70,7 +69,7 @@ function renderCard() {
     const total = player.model.total;
     card.replaceChildren(
       el('div', { className: 'card-stage', textContent: total ? 'Done' : 'Already solved' }),
-      el('div', { className: 'big whole solved', textContent: isSolved(app.state, app.N) ? 'Solved' : 'Done' }),
+      el('div', { className: 'big whole solved', textContent: isSolved(player.model.states[player.pos], player.model.N) ? 'Solved' : 'Done' }),
       el('p', { className: 'muted', textContent: total ? `${sol.summary}. Press Play to watch it again.` : 'There is nothing to turn.' }),
     );
     return;
@@ -100,7 +99,7 @@ function renderCard() {
   // A move button that had the focus hands it to its replacement.
   const focused = [...card.querySelectorAll('.mv')].indexOf(document.activeElement);
   // A step that plays a case of the algorithm sets shows the case's picture.
-  const pic = stepPicture(app.N, player.model.states[at.moves[0].position - 1], step.name);
+  const pic = stepPicture(player.model.N, player.model.states[at.moves[0].position - 1], step.name);
   card.replaceChildren(
     el('div', { className: 'card-stage', textContent: `Stage ${at.stage + 1} of ${sol.stages.length} · ${stage.name} · ${stepCount(step.moves)}` }),
     ...(pic ? [pic] : []),

@@ -11,6 +11,7 @@ import { prepareCanvas, drawView3d } from '../view/cube-canvas.js';
 import { pictureSVG } from '../view/case-picture.js';
 import { caseStats, nextCase, recognitionStats, slowest } from './case-stats.js';
 import { formatTime } from './stats.js';
+import { errorText } from '../error-text.js';
 
 const $ = (id) => document.getElementById(id);
 const el = (tag, props = {}, ...children) => {
@@ -366,7 +367,7 @@ function setOwn(text) {
   msg('Saving…');
   saved.then(
     () => msg(text ? 'Kept: the speed method plays it for this case.' : 'Forgotten.'),
-    (e) => msg(`Could not save: ${e && e.message ? e.message : e}`),
+    (e) => msg(`Could not save: ${errorText(e)}`),
   );
 }
 
@@ -391,7 +392,7 @@ function pressTimer() {
   $('cdTimer').textContent = formatTime(ms);
   const saved = ctx.store.addCaseTime(view.current.id, ms);
   if (!saved) say(`The time was not saved: ${ctx.store.failed ?? 'the stored case times cannot be read, or your times are still opening'}`);
-  else saved.catch((e) => say(`The time was not saved: ${e && e.message ? e.message : e}`));
+  else saved.catch((e) => say(`The time was not saved: ${errorText(e)}`));
   view.revealed = true;
   renderSolution();
 }
@@ -458,7 +459,7 @@ function answer() {
   if (!saved) $('cdVerdict').textContent = notSaved(ctx.store.failed ?? 'the stored case record cannot be read, or your times are still opening');
   else {
     $('cdVerdict').textContent = `${verdict} · ${recogText(recognitionStats(ctx.store.recognitionTimes()[c.id]))}`;
-    saved.catch((e) => ($('cdVerdict').textContent = notSaved(e && e.message ? e.message : e)));
+    saved.catch((e) => ($('cdVerdict').textContent = notSaved(errorText(e))));
   }
 }
 

@@ -7,6 +7,7 @@ import { openStore } from './store/store.js';
 import { idbBackend } from './store/idb-backend.js';
 import { memoryBackend } from './store/memory-backend.js';
 import { localEntries } from './store/local-entries.js';
+import { errorText } from '../error-text.js';
 
 const SETTINGS_KEY = 'qprism.practice.settings';
 let ls = null;
@@ -37,7 +38,7 @@ export function openPracticeStore() {
   const real = idbBackend().then(
     (b) => ((useLocal = Boolean(ls)), b),
     (e) => {
-      unkept = `Times cannot be kept on this computer (${e && e.message ? e.message : e}); they last until the window closes.`;
+      unkept = `Times cannot be kept on this computer (${errorText(e)}); they last until the window closes.`;
       return memoryBackend();
     },
   );

@@ -8,11 +8,14 @@ import { closeOverlay, overlay, overlayKeys, wireOverlay } from './overlay.js';
 import { closeDrawer, drawerKeys, drawerOpen, renderDrawerTimes, renderExercises, wireDrawer } from './drawer.js';
 import { renderTimerView, say } from './timer-view.js';
 import { setPreferredAlgorithms } from '../engine/case-library.js';
+import { onPage } from '../page/page-state.js';
 
 export function initPractice() {
   const store = openPracticeStore();
   wireOverlay();
   wireDrawer();
+  onPage('leaving', leave);
+  onPage('choices', refresh);
   // The store loads in the background; what it finds (or fails at) shows
   // where the user is.
   store.onChange((what) => {

@@ -1,11 +1,26 @@
-// The page's canvas: the net and the 3D view drawn from the page state, and
-// a turn animated on the 3D view.
+// The page's canvas: the net and the 3D view drawn from the scene the page
+// hands over (drawFrom), a turn animated on the 3D view, and the angle the
+// 3D view looks from, which is the canvas's own.
 import { geometry } from '../model/sticker-cube.js';
 import { faceColours } from '../engine/solver.js';
-import { drawCube, drawView3d, prepareCanvas } from './cube-canvas.js';
-import { app } from '../page/page-state.js';
+import { DEFAULT_VIEW, drawCube, drawView3d, prepareCanvas } from './cube-canvas.js';
 
 export const canvas = document.querySelector('.qp-canvas');
+
+// The scene: { N, state, view ('paint' or 'solve'), faces (or null), highlight, arrow,
+// outline, cursor, letters }, read at each drawing.
+let sceneOf = () => null;
+export const drawFrom = (fn) => (sceneOf = fn);
+export const scene = () => sceneOf();
+
+const own = { rects: [], turn: null, turnTimer: 0, camera: { ...DEFAULT_VIEW } };
+// Where the last drawing put the net's stickers and the 3D view.
+export const drawnRects = () => own.rects;
+export function turnCamera(yaw, pitch) {
+  own.camera = { yaw: own.camera.yaw + yaw, pitch: Math.max(-85, Math.min(85, own.camera.pitch + pitch)) };
+}
+export const resetCamera = () => (own.camera = { ...DEFAULT_VIEW });
+
 const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
 
 // The canvas is first drawn once the page has been laid out and painted,
@@ -17,25 +32,26 @@ const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
 let laidOut = false;
 
 const turnNow = () => {
-  if (!app.turn) return null;
-  const t = Math.min(1, (performance.now() - app.turn.start) / app.turn.duration);
-  return t < 1 ? { move: app.turn.move, from: app.turn.from, t } : null;
+  if (!own.turn) return null;
+  const t = Math.min(1, (performance.now() - own.turn.start) / own.turn.duration);
+  return t < 1 ? { move: own.turn.move, from: own.turn.from, t } : null;
 };
 
 export function draw() {
-  if (!laidOut) return;
-  const fixed = app.view === 'paint' && app.N % 2 === 1 ? new Set(geometry(app.N).pieces.centres) : null;
-  app.rects = drawCube(canvas, app.N, app.state, {
-    highlight: app.highlight,
+  const sc = scene();
+  if (!laidOut || !sc) return;
+  const fixed = sc.view === 'paint' && sc.N % 2 === 1 ? new Set(geometry(sc.N).pieces.centres) : null;
+  own.rects = drawCube(canvas, sc.N, sc.state, {
+    highlight: sc.highlight,
     fixed,
-    arrow: app.arrow,
-    outline: app.view === 'paint' ? app.outline : null,
-    cursor: app.view === 'paint' && document.activeElement === canvas ? app.cursor : -1,
-    letters: app.letters,
+    arrow: sc.arrow,
+    outline: sc.view === 'paint' ? sc.outline : null,
+    cursor: sc.view === 'paint' && document.activeElement === canvas ? sc.cursor : -1,
+    letters: sc.letters,
     // Each face is named with the colour it gets when solved: a cube that
     // ends a solution turned over is named as it stands.
-    faces: faceColours(app.N, app.state),
-    view: app.camera,
+    faces: sc.faces || faceColours(sc.N, sc.state),
+    view: own.camera,
     turn: turnNow(),
   });
 }
@@ -44,11 +60,12 @@ export function draw() {
 // stays as the last full drawing left it. A canvas resized since then has
 // been cleared, so it gets a full drawing.
 export function drawMoving() {
-  const v = app.rects && app.rects.view3d;
+  const sc = scene();
+  const v = own.rects && own.rects.view3d;
   const dpr = window.devicePixelRatio || 1;
   if (!v || canvas.width !== Math.max(1, Math.round(canvas.clientWidth * dpr)) ||
       canvas.height !== Math.max(1, Math.round(canvas.clientHeight * dpr))) return draw();
-  drawView3d(canvas, app.N, app.state, v, { view: app.camera, turn: turnNow(), highlight: app.highlight });
+  drawView3d(canvas, sc.N, sc.state, v, { view: own.camera, turn: turnNow(), highlight: sc.highlight });
 }
 
 export function wireCanvas() {
@@ -71,25 +88,26 @@ export function wireCanvas() {
 // Shows a move turning on the 3D view, at the player's speed. A timer ends
 // the turn even where animation frames do not run (a window off screen), so
 // a picture taken a moment later never catches a half-turned layer.
+// No move stops the one turning.
 export function animateTurn(move, from, movesPerMinute) {
-  clearTimeout(app.turnTimer);
-  app.turn = null;
+  clearTimeout(own.turnTimer);
+  own.turn = null;
   if (!move || reducedMotion.matches) return;
   const duration = Math.max(150, Math.min(250, (0.6 * 60000) / movesPerMinute));
   const turn = { move, from, start: performance.now(), duration };
-  app.turn = turn;
+  own.turn = turn;
   const frame = () => {
-    if (app.turn !== turn) return;
+    if (own.turn !== turn) return;
     if (performance.now() - turn.start >= duration) return endTurn(turn);
     drawMoving();
     requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
-  app.turnTimer = setTimeout(() => endTurn(turn), duration + 20);
+  own.turnTimer = setTimeout(() => endTurn(turn), duration + 20);
 }
 
 function endTurn(turn) {
-  if (app.turn !== turn) return;
-  app.turn = null;
+  if (own.turn !== turn) return;
+  own.turn = null;
   draw();
 }

@@ -23,3 +23,14 @@ export const inField = (t) =>
 // are still the view's.
 const NOT_TYPED = ['checkbox', 'radio', 'button', 'submit', 'reset', 'range', 'color', 'file', 'image'];
 export const inTyping = (t) => inField(t) && !(t instanceof HTMLInputElement && NOT_TYPED.includes(t.type));
+
+// Tab either way. WebKitGTK names Shift+Tab's key "Unidentified" (the
+// desktop sends it as ISO_Left_Tab); its key code is still Tab's.
+export const isTab = (ev) => ev.key === 'Tab' || ev.keyCode === 9;
+
+// The controls Tab reaches inside `root`, in order: enabled, shown, and not
+// taken out of the order (the page gives no positive tabindex).
+export const tabStops = (root) =>
+  [...root.querySelectorAll('button, select, input, textarea, [tabindex], a[href]')].filter(
+    (e) => e.tabIndex >= 0 && !e.disabled && !e.closest('[hidden], [inert]') && e.getClientRects().length > 0,
+  );

@@ -3,18 +3,19 @@
 import { COLOR_NAMES, isSolved } from '../model/sticker-cube.js';
 import { describeCube, stickerName } from './painting.js';
 import { $ } from './dom.js';
-import { app } from '../page/page-state.js';
-import { canvas } from './canvas-view.js';
+import { canvas, scene } from './canvas-view.js';
 
 export function describeCanvas() {
-  const size = `${app.N}×${app.N}`;
-  const text = `The ${size} cube${isSolved(app.state, app.N) ? ', solved' : ''}: ${describeCube(app.N, app.state)}`;
-  if (app.view === 'paint') {
+  const sc = scene();
+  if (!sc) return;
+  const size = `${sc.N}×${sc.N}`;
+  const text = `The ${size} cube${isSolved(sc.state, sc.N) ? ', solved' : ''}: ${describeCube(sc.N, sc.state)}`;
+  if (sc.view === 'paint') {
     canvas.setAttribute('role', 'application');
     canvas.setAttribute('aria-roledescription', 'sticker grid');
     canvas.tabIndex = 0;
     canvas.setAttribute('aria-label', `${size} cube to paint. Arrow keys move the sticker cursor; 1 to 6 or a colour's initial paints it.`);
-    $('canvasText').textContent = `${stickerName(app.N, app.cursor)}: ${COLOR_NAMES[app.state[app.cursor]]}. ${text}`;
+    $('canvasText').textContent = `${stickerName(sc.N, sc.cursor)}: ${COLOR_NAMES[sc.state[sc.cursor]]}. ${text}`;
   } else {
     canvas.setAttribute('role', 'img');
     canvas.removeAttribute('aria-roledescription');

@@ -1,8 +1,6 @@
 // Turning the 3D view: a drag on it, or Shift with an arrow key in either view.
-import { DEFAULT_VIEW } from './cube-canvas.js';
 import { $, inField } from './dom.js';
-import { app } from '../page/page-state.js';
-import { canvas, draw, drawMoving } from './canvas-view.js';
+import { canvas, draw, drawMoving, drawnRects, resetCamera, turnCamera } from './canvas-view.js';
 
 // A drag on the 3D view turns it; it never paints (the paint view reads `moved`).
 export const drag = { on: false, moved: false, x: 0, y: 0 };
@@ -10,7 +8,7 @@ export const drag = { on: false, moved: false, x: 0, y: 0 };
 export function wireViewTurns() {
   canvas.addEventListener('pointerdown', (ev) => {
     drag.moved = false;
-    const v = app.rects.view3d;
+    const v = drawnRects().view3d;
     const r = canvas.getBoundingClientRect();
     const dpr = window.devicePixelRatio || 1;
     const x = (ev.clientX - r.left) * dpr;
@@ -29,14 +27,14 @@ export function wireViewTurns() {
     drag.moved = true;
     drag.x = ev.clientX;
     drag.y = ev.clientY;
-    app.camera = { yaw: app.camera.yaw + dx * 0.6, pitch: Math.max(-85, Math.min(85, app.camera.pitch + dy * 0.6)) };
+    turnCamera(dx * 0.6, dy * 0.6);
     drawMoving();
   });
   canvas.addEventListener('pointerup', () => {
     drag.on = false;
   });
   $('resetViewBtn').addEventListener('click', () => {
-    app.camera = { ...DEFAULT_VIEW };
+    resetCamera();
     draw();
   });
 }
@@ -46,7 +44,7 @@ const VIEW_KEYS = { ArrowLeft: [-15, 0], ArrowRight: [15, 0], ArrowUp: [0, -15],
 export function viewTurnKeys(ev) {
   const step = VIEW_KEYS[ev.key];
   if (!step || !ev.shiftKey || ev.ctrlKey || ev.metaKey || ev.altKey || inField(ev.target)) return false;
-  app.camera = { yaw: app.camera.yaw + step[0], pitch: Math.max(-85, Math.min(85, app.camera.pitch + step[1])) };
+  turnCamera(step[0], step[1]);
   drawMoving();
   ev.preventDefault();
   return true;

@@ -6,8 +6,9 @@
 import { applyOps } from './sessions.js';
 import { caseRecord, copyCases, mergeCases, mergeRecognition } from './case-record.js';
 import { CASES_KEY, META_KEY, RECOGNITION_KEY, SESSION_PREFIX, readLocal } from './local-entries.js';
+import { errorText } from '../../error-text.js';
 
-const why = (e) => (e && e.message ? e.message : String(e));
+const why = errorText;
 
 // `here` is the store as loaded: { sessions (id → session, changed in
 // place), current (puzzle → id, changed in place), cases, casesBlocked,

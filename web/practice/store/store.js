@@ -23,10 +23,11 @@ import { undoLog, ANY } from './undo-log.js';
 import { migrateLocal } from './migrate.js';
 import { planImport } from './import-plan.js';
 import { CASES_KEY, META_KEY } from './local-entries.js';
+import { errorText } from '../../error-text.js';
 
 const randomId = (prefix) => `${prefix}${Date.now().toString(36)}${Math.random().toString(36).slice(2, 10)}`;
 const OPENING = '~opening-';
-const why = (e) => (e && e.message ? e.message : String(e));
+const why = errorText;
 
 // `unkept()` says why nothing is kept (the backend holds in memory only), or null.
 function openStore(backend, { now = () => Date.now(), newId = randomId, local = null, unkept = () => null } = {}) {
