@@ -1,7 +1,7 @@
-// The practice store's IndexedDB backend in the real engine, against the
-// Map backend the node tests use: the same batches must leave the same
+// The practice store in the real engine: its IndexedDB backend against the
+// Map backend the node tests use (the same batches must leave the same
 // sessions and solves, across chunk boundaries, reopenings and a failed
-// transaction.
+// transaction), and what the timer shows of the store around an import.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { openPage } from './harness.mjs';
@@ -67,4 +67,92 @@ test('IndexedDB backend: the same batches leave what the Map backend holds, and 
   } finally {
     await close();
   }
+});
+
+// Practice → Timer and sessions on 3×3, once the store has opened.
+async function openTimer(page) {
+  await page.evaluate(() => {
+    document.querySelector('[data-size="3"]').click();
+    document.getElementById('practiceBtn').click();
+    [...document.querySelectorAll('.ex')].find((b) => b.textContent.includes('Timer and sessions')).click();
+  });
+  await page.waitForFunction(() => !/Opening/.test(document.getElementById('tvSession').textContent));
+}
+
+const shown = (page) =>
+  page.evaluate(() => ({
+    session: document.getElementById('tvSession').selectedOptions[0].textContent,
+    sessions: [...document.querySelectorAll('#tvSession option')].map((o) => o.textContent),
+    times: [...document.querySelectorAll('#tvTimes .tv-time .tv-t')].map((e) => e.textContent),
+    msg: document.getElementById('tvMsg').textContent,
+    undo: document.getElementById('tvUndo').textContent,
+    undoOff: document.getElementById('tvUndo').disabled,
+  }));
+
+async function typeTime(page, text) {
+  await page.focus('#tvTyped');
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+}
+
+async function importFile(page, name, text) {
+  await page.setInputFiles('#tvImportFile', { name, mimeType: 'application/json', buffer: Buffer.from(text) });
+  await page.waitForFunction(() => /^(Imported|Nothing)/.test(document.getElementById('tvMsg').textContent));
+}
+
+// The web timer's JSON: "Main" with 10 solves and "Second" with 8, both 3×3.
+const T = 1_700_000_000;
+const webTimerFile = JSON.stringify({
+  session1: Array.from({ length: 10 }, (_, i) => [[0, 10000 + i * 100], "R U R' U'", '', T + i * 60]),
+  session2: Array.from({ length: 8 }, (_, i) => [[0, 20000 + i * 100], 'F2 B2', '', T + 3600 + i * 60]),
+  properties: { sessionData: JSON.stringify({ 1: { name: 'Main', opt: {} }, 2: { name: 'Second', opt: {} } }) },
+});
+
+const importCases = [
+  ['undo right after an import takes the import back, whichever session it added to', async (page) => {
+    await openTimer(page);
+    await typeTime(page, '12.34');
+    await importFile(page, 'timer.json', webTimerFile);
+    let r = await shown(page);
+    assert.match(r.msg, /^Imported 18 times in 2 sessions \(2 new\)/);
+    assert.match(r.session, /^(Main|Second) \(\d+\)$/, 'the timer shows a session the import added');
+    assert.equal(r.undo, 'Undo import');
+    await page.focus('.tv-pad');
+    await page.keyboard.press('z');
+    r = await shown(page);
+    assert.match(r.msg, /^Undid import/);
+    assert.deepEqual(r.sessions, ['Session 1 (1)']);
+    assert.deepEqual(r.times, ['12.34'], 'the time typed before the import stays');
+    assert.equal(r.undo, 'Undo new time', 'the change before the import is next');
+  }],
+  ['an export imported into a fresh profile gives each session once', async (page, browser) => {
+    await openTimer(page);
+    await typeTime(page, '12.34');
+    await typeTime(page, '15.00');
+    const text = await page.evaluate(async () => (await import('./practice/practice-store.js')).store.exportJSON());
+    const other = await browser();
+    await openTimer(other);
+    await importFile(other, 'q-prism-sessions.json', text);
+    const r = await shown(other);
+    assert.deepEqual(r.sessions, ['Session 1 (2)']);
+    assert.deepEqual(r.times, ['15.00', '12.34']);
+  }],
+];
+
+test('the timer around an import', async (t) => {
+  for (const [name, run] of importCases)
+    await t.test(name, async () => {
+      const opened = [];
+      const browser = async () => {
+        const o = await openPage();
+        opened.push(o);
+        return o.page;
+      };
+      try {
+        await run(await browser(), browser);
+        for (const o of opened) assert.deepEqual(o.errors, []);
+      } finally {
+        for (const o of opened) await o.close();
+      }
+    });
 });

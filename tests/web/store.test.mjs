@@ -3,6 +3,7 @@ import { test } from 'node:test';
 import { CASES_KEY, LEGACY_KEY, META_KEY, SESSION_PREFIX } from '../../web/practice/store/local-entries.js';
 import { openStore } from '../../web/practice/store/store.js';
 import { memoryBackend } from '../../web/practice/store/memory-backend.js';
+import { csvRows } from '../../web/practice/import-formats.js';
 
 // The page's earlier localStorage, on a Map.
 function local(entries = {}) {
@@ -56,8 +57,8 @@ test('+2, DNF, delete and undo, each kept; undo acts in the session asked for', 
   // A time in another session does not get in the way of this one's undo.
   const other = st.createSession(3, 'Morning practice');
   st.addSolve(other.id, { ms: 5000 });
-  assert.equal(st.undoLabel(s.id), 'delete time');
-  assert.equal(st.undo(s.id), 'delete time');
+  assert.equal(st.undoLabel(s.id), 'deletion of a time');
+  assert.equal(st.undo(s.id), 'deletion of a time');
   assert.equal(st.undo(s.id), 'DNF');
   assert.equal(st.get(other.id).solves.length, 1, 'the other session is untouched');
   await st.flush();
@@ -66,7 +67,7 @@ test('+2, DNF, delete and undo, each kept; undo acts in the session asked for', 
   st.undoAlsoFrom(other.id); // the session shown in its place
   await st.flush();
   assert.equal((await opened(b)).get(s.id), null);
-  assert.equal(st.undo(other.id), `delete session "Session 1"`);
+  assert.equal(st.undo(other.id), `deletion of session "Session 1"`);
   await st.flush();
   assert.equal((await opened(b)).get(s.id).solves.length, 2);
 });
@@ -138,8 +139,11 @@ test('export and import round trips in both layouts, comments and risky text kep
   src.addSolve(s.id, { ms: 15000, penalty: 'DNF', scramble: '' });
   src.createSession(2, 'Empty');
   const csv = src.exportCSV();
-  for (const line of csv.split('\r\n').slice(1).filter(Boolean))
-    for (const cell of line.split(',')) assert.doesNotMatch(cell.replace(/^"/, ''), /^[=+\-@]/, `a spreadsheet would run ${cell}`);
+  const rows = csvRows(csv);
+  const penalty = rows[0].indexOf('penalty');
+  // Text the user or a file wrote is guarded; the penalty is one of three words, written as it is.
+  for (const row of rows.slice(1)) row.forEach((cell, i) => i !== penalty && assert.doesNotMatch(cell, /^[=+\-@]/, `a spreadsheet would run ${cell}`));
+  assert.deepEqual(rows.slice(1).map((r) => r[penalty]).sort(), ['', '', '+2', 'DNF']);
   for (const file of [src.exportJSON(), csv]) {
     const dst = await opened(memoryBackend(), { newId: (p) => `${p}x` });
     const r = await dst.importText(file);
@@ -372,4 +376,26 @@ test('the undo log: each session sees its own newest step, a store-wide step is 
   assert.equal(seen('c'), 'a2', 'the newest step can now be undone from c too');
   assert.deepEqual([log.take('b').label, log.take('b').label, log.take('b')], ['all', 'b1', null]);
   assert.deepEqual([seen('a'), log.take('c').label, seen('a')], ['a2', 'a2', null]);
+});
+
+test('an import is the newest change from every session: it opens what it brought, an empty twin gives way, and undo puts all back', async () => {
+  const b = memoryBackend();
+  const st = await opened(b);
+  const mine = st.currentSession(3);
+  st.addSolve(mine.id, { ms: 12340 });
+  const twin = st.createSession(2, 'Session 1'); // empty, as a fresh timer makes it
+  const file = (id, puzzle, name, at) => ({ id, puzzle, name, created: new Date(at).toISOString(), solves: [{ id: `${id}-1`, ms: 9000, date: new Date(at).toISOString() }] });
+  const text = JSON.stringify({ format: 'q-prism-practice', version: 2, sessions: [file('a', 3, 'Old', 1e12), file('b', 3, 'New', 1.1e12), file('c', 2, 'Session 1', 1e12)] });
+  const r = await st.importText(text);
+  assert.deepEqual([r.sessions, r.solves], [3, 3]);
+  assert.deepEqual([mine.id, twin.id, 'b'].map((id) => st.undoLabel(id)), ['import', 'import', 'import']);
+  assert.deepEqual([st.currentSession(3).id, st.currentSession(2).id], ['b', 'c'], 'the newest session of each puzzle it added is open');
+  assert.deepEqual(st.list(2).map((s) => s.id), ['c'], 'the empty twin gave way');
+  assert.equal(st.undo(mine.id), 'import');
+  assert.deepEqual(st.list().map((s) => s.id).sort(), [mine.id, twin.id].sort());
+  assert.deepEqual([st.currentSession(3).id, st.currentSession(2).id], [mine.id, twin.id]);
+  assert.equal(st.undoLabel(mine.id), 'new time');
+  await st.flush();
+  const again = await opened(b);
+  assert.deepEqual([again.list().map((s) => s.id).sort(), again.currentSession(3).id, again.currentSession(2).id], [[mine.id, twin.id].sort(), mine.id, twin.id], 'as stored');
 });

@@ -101,7 +101,8 @@ function exportCSV(sessions) {
   for (const s of sessions) {
     const head = [s.id, s.name, s.puzzle, iso(s.created)].map((v) => csvField(v));
     if (!s.solves.length) lines.push([...head, '', '', '', '', '', ''].join(','));
-    for (const x of s.solves) lines.push([...head, ...[x.id, x.ms, x.penalty, x.scramble, iso(x.at), x.comment ?? ''].map((v) => csvField(v))].join(','));
+    // The penalty is one of the store's three words, never a formula: "+2" is written as it is.
+    for (const x of s.solves) lines.push([...head, csvField(x.id), x.ms, x.penalty, csvField(x.scramble), iso(x.at), csvField(x.comment ?? '')].join(','));
   }
   return lines.join('\r\n') + '\r\n';
 }

@@ -270,6 +270,8 @@ function buildTimerView(o) {
   file.addEventListener('change', async () => {
     const said = await importSessions(file, say);
     if (said == null) return;
+    // An import that added sessions opens the newest of this puzzle's.
+    overlay.sessionId = store.currentSession(overlay.N).id;
     renderTimerView();
     say(said);
   });

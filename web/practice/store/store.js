@@ -160,6 +160,9 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   }
 
   // --- Changes, each undoable -------------------------------------------------------
+//
+// A change's label reads after "Undo" on the button and after "Undid" in
+// the message ("Undid deletion of a time"), so it names the change, not a command.
 
   function createSession(puzzle, name) {
     if (!open) need('');
@@ -171,12 +174,12 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
 
   function renameSession(id, name) {
     const s = need(id);
-    return change(`rename "${s.name}"`, [{ t: 'session', rec: { id: s.id, puzzle: s.puzzle, name: cleanName(name, s.name), created: s.created, unreadable: s.unreadable } }], { session: id });
+    return change(`renaming of "${s.name}"`, [{ t: 'session', rec: { id: s.id, puzzle: s.puzzle, name: cleanName(name, s.name), created: s.created, unreadable: s.unreadable } }], { session: id });
   }
 
   function deleteSession(id) {
     const s = need(id);
-    return change(`delete session "${s.name}"`, [{ t: 'drop', id }], { session: id });
+    return change(`deletion of session "${s.name}"`, [{ t: 'drop', id }], { session: id });
   }
 
   function addSolve(id, { ms, penalty = '', scramble = '', comment = '', at = now() }) {
@@ -209,7 +212,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   function deleteSolve(id, solveId) {
     const s = need(id);
     if (!s.byId.has(solveId)) return Promise.resolve();
-    return change('delete time', [{ t: 'unsolve', s: id, id: solveId }], { session: id });
+    return change('deletion of a time', [{ t: 'unsolve', s: id, id: solveId }], { session: id });
   }
 
   // Undoes the last change made in the given session (or any, without
@@ -218,6 +221,10 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     const step = undo.take(sessionId);
     if (!step) return null;
     const { batch } = applyOps(sessions, step.inverse);
+    if (step.current) {
+      current = { ...step.current };
+      batch.current = { ...current };
+    }
     if (step.cases && !casesBlocked) {
       cases = casesWithout(cases, step.cases);
       batch.cases = caseRecord(cases);
@@ -275,10 +282,12 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   async function importText(text) {
     if (!open) need('');
     const parsed = parseImport(text, { now: now() });
-    const { ops, touched, nextCases, result } = planImport(parsed, { sessions, cases, casesBlocked });
+    const { ops, touched, open: show, nextCases, result } = planImport(parsed, { sessions, cases, casesBlocked });
     if (!ops.length && !nextCases) return result;
     const { batch, inverse } = applyOps(sessions, ops);
     if (nextCases) batch.cases = caseRecord(nextCases);
+    const currentBefore = { ...current };
+    if (Object.keys(show).length) batch.current = { ...current, ...show };
     try {
       await queue;
       await backend.commit(batch);
@@ -294,10 +303,12 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     }
     const added = nextCases ? casesAdded(cases, nextCases) : null;
     if (nextCases) cases = nextCases;
-    // Undone as a whole from any session it added to, or from any session
-    // when it added case data alone: its sessions and solves, and the case
-    // drill times, recognition answers and own algorithms it brought.
-    if (ops.length || added) undo.push({ label: 'import', inverse, sessions: touched.size ? [...touched.keys()] : ANY, cases: added });
+    if (batch.current) current = batch.current;
+    // An import is the newest change wherever it landed: undone as a whole
+    // from any session, its sessions and solves, the sessions that gave way
+    // to them, the case drill times, recognition answers and own algorithms
+    // it brought, and which sessions were open.
+    if (ops.length || added) undo.push({ label: 'import', inverse, sessions: ANY, cases: added, current: batch.current ? currentBefore : null });
     return result;
   }
 
