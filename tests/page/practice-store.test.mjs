@@ -4,6 +4,9 @@
 // transaction), and what the timer shows of the store around an import.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { openPage } from './harness.mjs';
 
 test('IndexedDB backend: the same batches leave what the Map backend holds, and a failed one leaves nothing', async () => {
@@ -153,6 +156,81 @@ test('the timer around an import', async (t) => {
         for (const o of opened) assert.deepEqual(o.errors, []);
       } finally {
         for (const o of opened) await o.close();
+      }
+    });
+});
+
+// What the timer says when the times cannot be kept: `prepare` runs in a
+// first visit to the profile, the timer is then opened in a second (with
+// `init` run before the page's scripts), and a third, plain visit shows what
+// was stored.
+const unkeptCases = [
+  {
+    name: 'another Q-Prism window has the store open: nothing is written, and the page says so',
+    prepare: (page) => typeTime(page, '11.11'),
+    init: () => { globalThis.qprismStoreInUse = true; },
+    said: /^Solve 1: 22\.22\. Another Q-Prism window has your times open, so new times cannot be kept in this one\. Export JSON saves/,
+    stored: ['11.11'],
+  },
+  {
+    name: 'a damaged store: left as it is, new times are said not to be kept, and the list is not stuck opening',
+    prepare: async (page) => {
+      await typeTime(page, '11.11');
+      await page.evaluate(async () => {
+        const { store } = await import('./practice/practice-store.js');
+        await store.flush();
+        const db = await new Promise((resolve, reject) => Object.assign(indexedDB.open('qprism-practice'), { onsuccess: (e) => resolve(e.target.result), onerror: reject }));
+        const tx = db.transaction(['sessions', 'chunks'], 'readwrite');
+        tx.objectStore('sessions').put({ id: 'bad', puzzle: 3, name: 'Bad', created: 1 });
+        tx.objectStore('chunks').put({ s: 'bad', n: 0, solves: 5 });
+        await new Promise((r) => (tx.oncomplete = r));
+        db.close();
+      });
+    },
+    said: /^Solve 1: 22\.22\. Your stored times could not be opened \(.+\) and are left as they are; new times cannot be kept until the store is repaired\. Export JSON saves/,
+    // Still damaged: the plain visit cannot open it either.
+    stored: null,
+  },
+];
+
+test('the timer when times cannot be kept', async (t) => {
+  for (const c of unkeptCases)
+    await t.test(c.name, async () => {
+      const profile = mkdtempSync(join(tmpdir(), 'qprism-unkept-'));
+      try {
+        for (const visit of ['prepare', 'time', 'check']) {
+          const { page, errors, close } = await openPage({ profile, init: visit === 'time' ? c.init : undefined });
+          try {
+            await openTimer(page);
+            if (visit === 'prepare') await c.prepare(page);
+            if (visit === 'time') {
+              await typeTime(page, '22.22');
+              const r = await shown(page);
+              assert.match(r.msg, c.said);
+              assert.doesNotMatch(r.sessions.join(), /Opening/);
+              assert.deepEqual(r.times.slice(0, 1), ['22.22']);
+            }
+            if (visit === 'check') {
+              const r = await shown(page);
+              if (c.stored) assert.deepEqual(r.times, c.stored);
+              else assert.match(r.msg + (await page.evaluate(() => document.body.textContent)), /could not be opened/);
+              if (!c.stored) {
+                const kept = await page.evaluate(async () => {
+                  const db = await new Promise((resolve) => (indexedDB.open('qprism-practice').onsuccess = (e) => resolve(e.target.result)));
+                  const chunks = await new Promise((resolve) => (db.transaction('chunks').objectStore('chunks').getAll().onsuccess = (e) => resolve(e.target.result)));
+                  return chunks.map((x) => [x.s, Array.isArray(x.solves) ? x.solves.map((y) => y.ms) : x.solves]);
+                });
+                assert.deepEqual(kept.find((x) => x[0] === 'bad'), ['bad', 5], 'the damaged record is left as it was');
+                assert.deepEqual(kept.filter((x) => x[0] !== 'bad').flatMap((x) => x[1]), [11110], 'and nothing was written beside it');
+              }
+            }
+            assert.deepEqual(errors, []);
+          } finally {
+            await close();
+          }
+        }
+      } finally {
+        rmSync(profile, { recursive: true, force: true });
       }
     });
 });

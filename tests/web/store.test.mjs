@@ -222,6 +222,17 @@ test('imports that lied or hung: each fixture gets a plain outcome and nothing s
       want: { sessions: 1, solves: 1, skipped: [{ why: 'a solve that could not be read', count: 2 }, { why: 'a date that is not a real date', count: 1 }, { why: 'a session without a valid id or puzzle', count: 1 }] },
     },
     { name: 'the first release\'s list still imports', file: () => JSON.stringify([{ size: 2, ms: 3000, at: 5 }]), want: { sessions: 1, solves: 1 } },
+    {
+      name: 'a row listed twice in the web timer\'s file is one solve, and the repeat is counted',
+      file: () => JSON.stringify({ session1: [[[0, 12345], 'R U', '', 1.7e9], [[0, 12345], 'R U', '', 1.7e9], [[2000, 9000], 'F2', '', 1.7e9 + 60]], properties: { sessionData: '{}' } }),
+      want: { sessions: 1, solves: 2, skipped: [{ why: 'listed twice in the file', count: 1 }] },
+    },
+    {
+      name: 'storage that reads back other than it was sent: taken back, and said so',
+      file: () => JSON.stringify(ourFile(30)),
+      lie: true,
+      throws: /Nothing imported: the stored session reads back 29 of 30 times\. What was stored before is unchanged/,
+    },
   ];
   for (const c of cases) {
     const b = memoryBackend({ capacity: c.capacity ?? Infinity });
@@ -229,6 +240,10 @@ test('imports that lied or hung: each fixture gets a plain outcome and nothing s
     const mine = st.createSession(2, 'Mine');
     st.addSolve(mine.id, { ms: 7000, scramble: 'R' });
     await st.flush();
+    if (c.lie) {
+      const count = b.countSolves;
+      b.countSolves = async (sid) => (await count(sid)) - 1;
+    }
     const before = JSON.stringify(await b.load());
     const text = c.file();
     const t0 = performance.now();
@@ -398,4 +413,60 @@ test('an import is the newest change from every session: it opens what it brough
   await st.flush();
   const again = await opened(b);
   assert.deepEqual([again.list().map((s) => s.id).sort(), again.currentSession(3).id, again.currentSession(2).id], [[mine.id, twin.id].sort(), mine.id, twin.id], 'as stored');
+});
+
+test('names and comments are cut on whole characters, and half a character never reaches an export', async () => {
+  const st = await opened();
+  const s = st.createSession(3, `${'a'.repeat(59)}😀 and more`);
+  assert.equal(st.get(s.id).name, 'a'.repeat(59), 'the emoji that would not fit whole is left out');
+  const x = st.addSolve(s.id, { ms: 1000 });
+  st.setComment(s.id, x.id, `${'b'.repeat(1999)}😀`);
+  assert.equal(st.get(s.id).solves[0].comment, 'b'.repeat(1999));
+  // A file may bring half characters; they become U+FFFD, as UTF-8 writes them.
+  const file = { format: 'q-prism-practice', version: 2, sessions: [{ id: 'f', puzzle: 3, name: 'before \ud800 after', created: '2024-01-01T00:00:00Z', solves: [{ id: 'f1', ms: 900, scramble: 'R \udc00', date: '2024-01-01T00:00:00Z', comment: 'x\ud83d' }] }] };
+  await st.importText(JSON.stringify(file));
+  assert.deepEqual([st.get('f').name, st.get('f').solves[0].scramble, st.get('f').solves[0].comment], ['before \ufffd after', 'R \ufffd', 'x\ufffd']);
+  for (const text of [st.exportCSV(), st.exportJSON()]) assert.ok(text.isWellFormed(), 'every character whole');
+});
+
+test('a time typed while an import is stored is kept, and the import still reads back its own count', async () => {
+  const b = memoryBackend();
+  const st = await opened(b);
+  const s = st.currentSession(3);
+  await st.flush();
+  // Storage that takes its time over the import's large commit.
+  const commit = b.commit;
+  b.commit = async (batch) => {
+    if (batch.putSolves.length > 100) await new Promise((r) => setTimeout(r, 50));
+    return commit(batch);
+  };
+  const file = ourFile(500, { id: s.id });
+  file.sessions[0].name = 'Session 1';
+  for (const x of file.sessions[0].solves) x.id = `f${x.id}`;
+  const importing = st.importText(JSON.stringify(file));
+  await new Promise((r) => setTimeout(r, 10));
+  const typed = st.addSolve(s.id, { ms: 12340 });
+  const r = await importing;
+  assert.equal(r.solves, 500);
+  await typed.saved;
+  assert.equal((await opened(b)).get(s.id).solves.length, 501);
+});
+
+test('a store that cannot be opened is left alone; this visit\'s times work, are never said kept, and export', async () => {
+  const b = memoryBackend();
+  const damaged = { ...b, load: async () => { throw new Error('unreadable record'); }, commit: async (batch) => { throw new Error(`written to a damaged store: ${JSON.stringify(batch)}`); } };
+  const seen = [];
+  const st = openStore(damaged, counter());
+  st.onChange((w) => seen.push(Object.keys(w)[0]));
+  await st.ready;
+  assert.equal(st.open, true, 'not stuck opening');
+  assert.match(st.unkept(), /could not be opened \(unreadable record\).*cannot be kept until the store is repaired.*Export/);
+  assert.doesNotMatch(st.unkept(), /\bkept\b(?! until)/);
+  const s = st.currentSession(3);
+  assert.doesNotMatch(s.name, /Opening/);
+  await st.addSolve(s.id, { ms: 12340 }).saved;
+  await st.flush();
+  assert.equal(st.saveError, null, 'nothing was written to the damaged store');
+  assert.deepEqual(seen, ['failed', 'ready']);
+  assert.equal(JSON.parse(st.exportJSON()).sessions[0].solves[0].ms, 12340);
 });

@@ -379,9 +379,25 @@ function androidCSV(rows, now) {
 
 // --- Which layout -------------------------------------------------------------------
 
+// A solve listed more than once in one session of a file is one solve: the
+// first is kept, the others are counted.
+function withoutRepeats(parsed) {
+  let repeats = 0;
+  for (const s of parsed.sessions) {
+    const seen = new Set();
+    const kept = s.solves.filter((x) => !seen.has(x.id) && seen.add(x.id));
+    repeats += s.solves.length - kept.length;
+    s.solves = kept;
+  }
+  if (repeats) parsed.skipped = [...parsed.skipped, { why: repeats === 1 ? 'listed twice in the file' : 'listed again in the file', count: repeats }];
+  return parsed;
+}
+
 // Reads a file of any known layout; throws when it is none of them.
 // `kind` in the result names the layout for the message.
-function parseImport(text, { now = Date.now() } = {}) {
+const parseImport = (text, opts) => withoutRepeats(parseLayout(text, opts));
+
+function parseLayout(text, { now = Date.now() } = {}) {
   const trimmed = String(text).replace(/^\uFEFF/, '').trim();
   if (!trimmed) throw new Error('The file is empty.');
   if (trimmed[0] === '{' || trimmed[0] === '[') {

@@ -16,11 +16,12 @@
 // done, so no solve is lost to a slow start.
 
 import { parseImport, exportJSON as toJSON, exportCSV as toCSV } from '../import-formats.js';
-import { PENALTIES, MAX_TEXT, cleanSolve, cleanName } from './schema.js';
+import { PENALTIES, cleanSolve, cleanName, cleanComment } from './schema.js';
 import { addEntry, caseIdOk, caseRecord, casesAdded, casesWithout, cleanAnswer, cleanCaseTime, cleanOwn, emptyCases, readCases, CASES_VERSION } from './case-record.js';
 import { applyOps, emptyBatch, insertSolve, makeSession, sessionsOf } from './sessions.js';
 import { undoLog, ANY } from './undo-log.js';
 import { migrateLocal } from './migrate.js';
+import { memoryBackend } from './memory-backend.js';
 import { planImport } from './import-plan.js';
 import { CASES_KEY, META_KEY } from './local-entries.js';
 
@@ -28,7 +29,9 @@ const randomId = (prefix) => `${prefix}${Date.now().toString(36)}${Math.random()
 const OPENING = '~opening-';
 const why = (e) => (e && e.message ? e.message : String(e));
 
-// `unkept()` says why nothing is kept (the backend holds in memory only), or null.
+// `unkept()` says why nothing is kept (the backend holds in memory only), or
+// null. A backend that cannot load (a damaged store) is left alone: the
+// store opens on memory instead, and says so.
 function openStore(backend, { now = () => Date.now(), newId = randomId, local = null, unkept = () => null } = {}) {
   const sessions = new Map();
   const problems = [];
@@ -73,9 +76,13 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     try {
       data = await backend.load();
     } catch (e) {
-      failed = `Your stored times could not be opened (${why(e)}); nothing was changed.`;
+      // The stored times stay as they are, untouched; this visit's times
+      // live in memory, and the page says they are not kept.
+      failed = `Your stored times could not be opened (${why(e)}) and are left as they are; new times cannot be kept until the store is repaired. Export JSON saves this visit's times to a file.`;
+      backend = memoryBackend();
+      data = { sessions: [], current: {} };
+      local = null;
       notify({ failed });
-      return;
     }
     for (const s of data.sessions) sessions.set(s.id, makeSession(s, s.solves));
     current = { ...(data.current ?? {}) };
@@ -207,7 +214,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
 
   const setPenalty = (id, solveId, penalty) =>
     PENALTIES.includes(penalty) ? editSolve(id, solveId, { penalty }, penalty ? `${penalty}` : 'no penalty') : Promise.resolve();
-  const setComment = (id, solveId, comment) => editSolve(id, solveId, { comment: String(comment).slice(0, MAX_TEXT) }, 'comment');
+  const setComment = (id, solveId, comment) => editSolve(id, solveId, { comment: cleanComment(comment) }, 'comment');
 
   function deleteSolve(id, solveId) {
     const s = need(id);
@@ -277,8 +284,11 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   const exportCSV = (ids) => toCSV(ordered(ids));
 
   // Adds what a file holds (import-plan.js). Resolves once the new times are
-  // stored and read back; when storage refuses them, nothing of the file is
-  // kept, what was there before is unchanged, and it rejects saying so.
+  // stored and read back; when storage refuses them or reads back something
+  // else, nothing of the file is kept, what was there before is unchanged,
+  // and it rejects saying so. It waits its turn with every other change and
+  // holds the ones after it (a time typed meanwhile) until it is read back,
+  // so the count read back is the import's own.
   async function importText(text) {
     if (!open) need('');
     const parsed = parseImport(text, { now: now() });
@@ -288,17 +298,36 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     if (nextCases) batch.cases = caseRecord(nextCases);
     const currentBefore = { ...current };
     if (Object.keys(show).length) batch.current = { ...current, ...show };
-    try {
-      await queue;
-      await backend.commit(batch);
-      for (const [id, want] of touched) {
-        const n = await backend.countSolves(id);
-        if (n !== want) throw new Error(`the stored session reads back ${n} of ${want} times`);
+    let stored = false;
+    const run = queue.then(async () => {
+      try {
+        await backend.commit(batch);
+        stored = true;
+        for (const [id, want] of touched) {
+          const n = await backend.countSolves(id);
+          if (n !== want) throw new Error(`the stored session reads back ${n} of ${want} times`);
+        }
+        if (batch.cases && JSON.stringify(await backend.readCases()) !== JSON.stringify(batch.cases)) throw new Error('the case drill and recognition times do not read back');
+      } catch (e) {
+        const back = applyOps(sessions, inverse).batch;
+        if (!stored) throw e;
+        // Stored but not as sent: taken out again before anything else is written.
+        if (batch.cases) back.cases = caseRecord(cases);
+        if (batch.current) back.current = currentBefore;
+        try {
+          await backend.commit(back);
+        } catch (e2) {
+          e.notTakenBack = why(e2);
+        }
+        throw e;
       }
-      if (batch.cases && JSON.stringify(await backend.readCases()) !== JSON.stringify(batch.cases)) throw new Error('the case drill and recognition times do not read back');
+    });
+    queue = run.catch(() => {});
+    try {
+      await run;
     } catch (e) {
-      applyOps(sessions, inverse);
       const said = e && (e.name === 'QuotaExceededError' || /quota|full|space/i.test(e.message)) ? 'there is not enough room to keep them' : why(e);
+      if (e.notTakenBack) throw new Error(`The import went wrong (${said}) and could not be taken back (${e.notTakenBack}): part of it may be stored. Restart Q-Prism to see what is.`);
       throw new Error(`Nothing imported: ${said}. What was stored before is unchanged.`);
     }
     const added = nextCases ? casesAdded(cases, nextCases) : null;
@@ -338,7 +367,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     // The last change can also be undone from this session: a deleted
     // session's from the one shown in its place.
     undoAlsoFrom: (sessionId) => undo.alsoFrom(sessionId),
-    unkept,
+    unkept: () => failed ?? unkept(),
     get problems() {
       return [...problems];
     },
