@@ -234,3 +234,59 @@ test('the timer when times cannot be kept', async (t) => {
       }
     });
 });
+
+test('IndexedDB backend: an import the engine kept part of before failing is taken out again, and the next change is stored whole', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    const r = await page.evaluate(async () => {
+      const { idbBackend } = await import('./practice/store/idb-backend.js');
+      const { openStore } = await import('./practice/store/store.js');
+      const name = 'qprism-practice-partial';
+      const real = await idbBackend(indexedDB, name);
+      // The engine on a full disk: the first part of a large change is stored, then it fails.
+      const partial = {
+        ...real,
+        commit: async (batch) => {
+          if (batch.putSolves.length < 1000) return real.commit(batch);
+          await real.commit({ ...batch, putSolves: batch.putSolves.slice(0, 2500), cases: undefined, current: undefined });
+          throw Object.assign(new Error('The quota has been exceeded.'), { name: 'QuotaExceededError' });
+        },
+      };
+      let n = 0;
+      const st = openStore(partial, { newId: (p) => `${p}${++n}` });
+      await st.ready;
+      const mine = st.createSession(3, 'Mine');
+      for (let i = 0; i < 5; i++) st.addSolve(mine.id, { ms: 1000 + i });
+      await st.flush();
+      const snapshot = async () => {
+        const b = await idbBackend(indexedDB, name);
+        const d = await b.load();
+        b.close();
+        return JSON.stringify(d.sessions.map((s) => [s.id, s.name, s.solves.length]).sort());
+      };
+      const before = await snapshot();
+      const solves = (id, count) => Array.from({ length: count }, (_, i) => ({ id: `${id}-${i}`, ms: 9000 + i, date: new Date(1.7e12 + i * 1000).toISOString() }));
+      const file = { format: 'q-prism-practice', version: 2, sessions: [{ id: mine.id, puzzle: 3, name: 'Mine', solves: solves('m', 2000) }, { id: 'new', puzzle: 3, name: 'New', solves: solves('n', 2000) }] };
+      let said = null;
+      try {
+        await st.importText(JSON.stringify(file));
+      } catch (e) {
+        said = e.message;
+      }
+      const after = await snapshot();
+      st.addSolve(mine.id, { ms: 4242 });
+      await st.flush();
+      const next = await snapshot();
+      real.close();
+      await new Promise((res) => (indexedDB.deleteDatabase(name).onsuccess = res));
+      return { said, before, after, next, shown: st.list().map((s) => [s.name, s.solves.length]) };
+    });
+    assert.match(r.said, /^Nothing imported: there is not enough room to keep them\. What was stored before is unchanged\.$/);
+    assert.equal(r.after, r.before, 'the store holds what it held before');
+    assert.deepEqual(r.shown, [['Mine', 6]]);
+    assert.equal(r.next, r.before.replace('"Mine",5', '"Mine",6'), 'the next time is stored, and nothing else');
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});

@@ -174,6 +174,13 @@ test('imports that lied or hung: each fixture gets a plain outcome and nothing s
       throws: /Nothing imported: there is not enough room.*unchanged/,
     },
     {
+      name: 'more than storage holds, where storage keeps what fitted before it failed: taken out again, as said',
+      file: () => JSON.stringify({ ...ourFile(80_000), cases: { times: { 'pll:T': [{ ms: 1500, date: '2024-01-01T00:00:00Z' }] } } }),
+      capacity: 50_000,
+      keepsPart: true,
+      throws: /Nothing imported: there is not enough room.*unchanged/,
+    },
+    {
       name: 'a large file imports in linear time',
       file: () => JSON.stringify(ourFile(200_000)),
       want: { sessions: 1, solves: 200_000 },
@@ -235,7 +242,7 @@ test('imports that lied or hung: each fixture gets a plain outcome and nothing s
     },
   ];
   for (const c of cases) {
-    const b = memoryBackend({ capacity: c.capacity ?? Infinity });
+    const b = memoryBackend({ capacity: c.capacity ?? Infinity, keepsPart: c.keepsPart });
     const st = await opened(b);
     const mine = st.createSession(2, 'Mine');
     st.addSolve(mine.id, { ms: 7000, scramble: 'R' });
@@ -469,4 +476,13 @@ test('a store that cannot be opened is left alone; this visit\'s times work, are
   assert.equal(st.saveError, null, 'nothing was written to the damaged store');
   assert.deepEqual(seen, ['failed', 'ready']);
   assert.equal(JSON.parse(st.exportJSON()).sessions[0].solves[0].ms, 12340);
+});
+
+test('when what storage kept of a failed import cannot be taken out, the message says how much is stored', async () => {
+  const b = memoryBackend({ capacity: 1000, keepsPart: true });
+  const st = await opened(b);
+  const commit = b.commit;
+  b.commit = (batch) => (batch.dropSessions.length ? Promise.reject(new Error('disk still full')) : commit(batch));
+  await assert.rejects(st.importText(JSON.stringify(ourFile(3000))), /^Error: The import could not be finished \(there is not enough room to keep them\), and what storage kept of it could not be taken out again \(disk still full\): 1000 of its times are stored and show after a restart\.$/);
+  assert.equal((await b.load()).sessions[0].solves.length, 1000, 'as said');
 });

@@ -30,7 +30,7 @@ export async function importSessions(input, reading = () => {}) {
     reading(`Reading ${f.name}…`);
     return importMessage(await store.importText(await f.text()));
   } catch (e) {
-    return /^(Nothing imported|The import went wrong)/.test(e.message) ? e.message : `Nothing imported: ${e.message}`;
+    return /^(Nothing imported|The import could not be finished)/.test(e.message) ? e.message : `Nothing imported: ${e.message}`;
   }
 }
 

@@ -18,7 +18,7 @@
 import { parseImport, exportJSON as toJSON, exportCSV as toCSV } from '../import-formats.js';
 import { PENALTIES, cleanSolve, cleanName, cleanComment } from './schema.js';
 import { addEntry, caseIdOk, caseRecord, casesAdded, casesWithout, cleanAnswer, cleanCaseTime, cleanOwn, emptyCases, readCases, CASES_VERSION } from './case-record.js';
-import { applyOps, emptyBatch, insertSolve, makeSession, sessionsOf } from './sessions.js';
+import { applyOps, emptyBatch, insertSolve, makeSession, sessionRecord, sessionsOf } from './sessions.js';
 import { undoLog, ANY } from './undo-log.js';
 import { migrateLocal } from './migrate.js';
 import { memoryBackend } from './memory-backend.js';
@@ -283,6 +283,41 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   const exportJSON = (ids) => toJSON(ordered(ids), now(), ids ? null : cases);
   const exportCSV = (ids) => toCSV(ordered(ids));
 
+  // Takes out of storage whatever of an import's operations it holds, read
+  // from the backend afresh; puts back the sessions that gave way and the
+  // case record and open sessions as they were (`was`). Returns null once
+  // storage holds nothing of the import, else { why, solves } for what stays.
+  async function takeBack(ops, was) {
+    const data = await backend.load();
+    const held = new Map(data.sessions.map((s) => [s.id, s]));
+    const added = new Set(ops.filter((o) => o.t === 'session').map((o) => o.rec.id));
+    const back = emptyBatch();
+    let solves = 0;
+    for (const id of added) if (held.has(id)) {
+      back.dropSessions.push(id);
+      solves += held.get(id).solves.length;
+    }
+    const ids = new Map();
+    for (const o of ops) if (o.t === 'solve' && !added.has(o.s)) (ids.get(o.s) ?? ids.set(o.s, new Set()).get(o.s)).add(o.x.id);
+    for (const [sid, mine] of ids)
+      for (const x of held.get(sid)?.solves ?? [])
+        if (mine.has(x.id)) {
+          back.dropSolves.push([sid, x.id]);
+          solves++;
+        }
+    for (const o of ops) if (o.t === 'drop' && !held.has(o.id)) back.putSessions.push(sessionRecord(sessions.get(o.id)));
+    const storedCases = data.cases == null ? caseRecord(emptyCases()) : data.cases;
+    if (was.cases && JSON.stringify(storedCases) !== JSON.stringify(was.cases)) back.cases = was.cases;
+    if (was.current && JSON.stringify(data.current) !== JSON.stringify(was.current)) back.current = was.current;
+    if (!back.dropSessions.length && !back.dropSolves.length && !back.putSessions.length && !back.cases && !back.current) return null;
+    try {
+      await backend.commit(back);
+    } catch (e) {
+      return { why: why(e), solves };
+    }
+    return null;
+  }
+
   // Adds what a file holds (import-plan.js). Resolves once the new times are
   // stored and read back; when storage refuses them or reads back something
   // else, nothing of the file is kept, what was there before is unchanged,
@@ -298,26 +333,25 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     if (nextCases) batch.cases = caseRecord(nextCases);
     const currentBefore = { ...current };
     if (Object.keys(show).length) batch.current = { ...current, ...show };
-    let stored = false;
+    const casesBefore = cases;
     const run = queue.then(async () => {
       try {
         await backend.commit(batch);
-        stored = true;
         for (const [id, want] of touched) {
           const n = await backend.countSolves(id);
           if (n !== want) throw new Error(`the stored session reads back ${n} of ${want} times`);
         }
         if (batch.cases && JSON.stringify(await backend.readCases()) !== JSON.stringify(batch.cases)) throw new Error('the case drill and recognition times do not read back');
       } catch (e) {
-        const back = applyOps(sessions, inverse).batch;
-        if (!stored) throw e;
-        // Stored but not as sent: taken out again before anything else is written.
-        if (batch.cases) back.cases = caseRecord(cases);
-        if (batch.current) back.current = currentBefore;
+        applyOps(sessions, inverse);
+        // Storage may have kept part of a change it refused (an engine on a
+        // full disk), or kept it other than sent: what it holds is read
+        // afresh and whatever of the import is there is taken out again,
+        // before anything else is written.
         try {
-          await backend.commit(back);
+          e.leftOver = await takeBack(ops, { cases: batch.cases && caseRecord(casesBefore), current: batch.current && currentBefore });
         } catch (e2) {
-          e.notTakenBack = why(e2);
+          e.leftOver = { why: why(e2) };
         }
         throw e;
       }
@@ -327,7 +361,8 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
       await run;
     } catch (e) {
       const said = e && (e.name === 'QuotaExceededError' || /quota|full|space/i.test(e.message)) ? 'there is not enough room to keep them' : why(e);
-      if (e.notTakenBack) throw new Error(`The import went wrong (${said}) and could not be taken back (${e.notTakenBack}): part of it may be stored. Restart Q-Prism to see what is.`);
+      const left = e.leftOver;
+      if (left) throw new Error(`The import could not be finished (${said}), and what storage kept of it could not be taken out again (${left.why}): ${left.solves ?? 'some'} of its times are stored and show after a restart.`);
       throw new Error(`Nothing imported: ${said}. What was stored before is unchanged.`);
     }
     const added = nextCases ? casesAdded(cases, nextCases) : null;
