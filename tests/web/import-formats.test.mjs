@@ -120,3 +120,11 @@ test('each layout imported twice adds nothing the second time; a damaged file ch
   for (const [file, msg] of damaged) await assert.rejects(st.importText(file), msg);
   assert.equal(st.exportJSON().replace(/"exported": "[^"]*"/, ''), stored.replace(/"exported": "[^"]*"/, ''));
 });
+
+test('the import message reads right for every layout\'s name', async () => {
+  const { importMessage } = await import('../../web/practice/session-io.js');
+  const said = (kind) => importMessage({ kind, solves: 2, sessions: 1, into: 1, skipped: [{ why: 'listed twice in the file', count: 1 }] });
+  assert.equal(said('Android timer backup'), 'Imported 2 times in 1 session (1 new) from an Android timer backup; skipped 1 (1 listed twice in the file).');
+  assert.match(said('timer export (CSV)'), /from a timer export \(CSV\);/);
+  assert.match(said('Q-Prism export (JSON)'), /from a Q-Prism export/);
+});

@@ -3,6 +3,7 @@ import { test } from 'node:test';
 import { CASES_KEY, LEGACY_KEY, META_KEY, SESSION_PREFIX } from '../../web/practice/store/local-entries.js';
 import { openStore } from '../../web/practice/store/store.js';
 import { memoryBackend } from '../../web/practice/store/memory-backend.js';
+import { csvRows } from '../../web/practice/import-formats.js';
 
 // The page's earlier localStorage, on a Map.
 function local(entries = {}) {
@@ -56,8 +57,8 @@ test('+2, DNF, delete and undo, each kept; undo acts in the session asked for', 
   // A time in another session does not get in the way of this one's undo.
   const other = st.createSession(3, 'Morning practice');
   st.addSolve(other.id, { ms: 5000 });
-  assert.equal(st.undoLabel(s.id), 'delete time');
-  assert.equal(st.undo(s.id), 'delete time');
+  assert.equal(st.undoLabel(s.id), 'deletion of a time');
+  assert.equal(st.undo(s.id), 'deletion of a time');
   assert.equal(st.undo(s.id), 'DNF');
   assert.equal(st.get(other.id).solves.length, 1, 'the other session is untouched');
   await st.flush();
@@ -66,7 +67,7 @@ test('+2, DNF, delete and undo, each kept; undo acts in the session asked for', 
   st.undoAlsoFrom(other.id); // the session shown in its place
   await st.flush();
   assert.equal((await opened(b)).get(s.id), null);
-  assert.equal(st.undo(other.id), `delete session "Session 1"`);
+  assert.equal(st.undo(other.id), `deletion of session "Session 1"`);
   await st.flush();
   assert.equal((await opened(b)).get(s.id).solves.length, 2);
 });
@@ -138,8 +139,11 @@ test('export and import round trips in both layouts, comments and risky text kep
   src.addSolve(s.id, { ms: 15000, penalty: 'DNF', scramble: '' });
   src.createSession(2, 'Empty');
   const csv = src.exportCSV();
-  for (const line of csv.split('\r\n').slice(1).filter(Boolean))
-    for (const cell of line.split(',')) assert.doesNotMatch(cell.replace(/^"/, ''), /^[=+\-@]/, `a spreadsheet would run ${cell}`);
+  const rows = csvRows(csv);
+  const penalty = rows[0].indexOf('penalty');
+  // Text the user or a file wrote is guarded; the penalty is one of three words, written as it is.
+  for (const row of rows.slice(1)) row.forEach((cell, i) => i !== penalty && assert.doesNotMatch(cell, /^[=+\-@]/, `a spreadsheet would run ${cell}`));
+  assert.deepEqual(rows.slice(1).map((r) => r[penalty]).sort(), ['', '', '+2', 'DNF']);
   for (const file of [src.exportJSON(), csv]) {
     const dst = await opened(memoryBackend(), { newId: (p) => `${p}x` });
     const r = await dst.importText(file);
@@ -167,6 +171,13 @@ test('imports that lied or hung: each fixture gets a plain outcome and nothing s
       name: 'more than storage holds: nothing imported, said so, the earlier session intact',
       file: () => JSON.stringify(ourFile(80_000)),
       capacity: 50_000,
+      throws: /Nothing imported: there is not enough room.*unchanged/,
+    },
+    {
+      name: 'more than storage holds, where storage keeps what fitted before it failed: taken out again, as said',
+      file: () => JSON.stringify({ ...ourFile(80_000), cases: { times: { 'pll:T': [{ ms: 1500, date: '2024-01-01T00:00:00Z' }] } } }),
+      capacity: 50_000,
+      keepsPart: true,
       throws: /Nothing imported: there is not enough room.*unchanged/,
     },
     {
@@ -218,13 +229,28 @@ test('imports that lied or hung: each fixture gets a plain outcome and nothing s
       want: { sessions: 1, solves: 1, skipped: [{ why: 'a solve that could not be read', count: 2 }, { why: 'a date that is not a real date', count: 1 }, { why: 'a session without a valid id or puzzle', count: 1 }] },
     },
     { name: 'the first release\'s list still imports', file: () => JSON.stringify([{ size: 2, ms: 3000, at: 5 }]), want: { sessions: 1, solves: 1 } },
+    {
+      name: 'a row listed twice in the web timer\'s file is one solve, and the repeat is counted',
+      file: () => JSON.stringify({ session1: [[[0, 12345], 'R U', '', 1.7e9], [[0, 12345], 'R U', '', 1.7e9], [[2000, 9000], 'F2', '', 1.7e9 + 60]], properties: { sessionData: '{}' } }),
+      want: { sessions: 1, solves: 2, skipped: [{ why: 'listed twice in the file', count: 1 }] },
+    },
+    {
+      name: 'storage that reads back other than it was sent: taken back, and said so',
+      file: () => JSON.stringify(ourFile(30)),
+      lie: true,
+      throws: /Nothing imported: the stored session reads back 29 of 30 times\. What was stored before is unchanged/,
+    },
   ];
   for (const c of cases) {
-    const b = memoryBackend({ capacity: c.capacity ?? Infinity });
+    const b = memoryBackend({ capacity: c.capacity ?? Infinity, keepsPart: c.keepsPart });
     const st = await opened(b);
     const mine = st.createSession(2, 'Mine');
     st.addSolve(mine.id, { ms: 7000, scramble: 'R' });
     await st.flush();
+    if (c.lie) {
+      const count = b.countSolves;
+      b.countSolves = async (sid) => (await count(sid)) - 1;
+    }
     const before = JSON.stringify(await b.load());
     const text = c.file();
     const t0 = performance.now();
@@ -372,4 +398,91 @@ test('the undo log: each session sees its own newest step, a store-wide step is 
   assert.equal(seen('c'), 'a2', 'the newest step can now be undone from c too');
   assert.deepEqual([log.take('b').label, log.take('b').label, log.take('b')], ['all', 'b1', null]);
   assert.deepEqual([seen('a'), log.take('c').label, seen('a')], ['a2', 'a2', null]);
+});
+
+test('an import is the newest change from every session: it opens what it brought, an empty twin gives way, and undo puts all back', async () => {
+  const b = memoryBackend();
+  const st = await opened(b);
+  const mine = st.currentSession(3);
+  st.addSolve(mine.id, { ms: 12340 });
+  const twin = st.createSession(2, 'Session 1'); // empty, as a fresh timer makes it
+  const file = (id, puzzle, name, at) => ({ id, puzzle, name, created: new Date(at).toISOString(), solves: [{ id: `${id}-1`, ms: 9000, date: new Date(at).toISOString() }] });
+  const text = JSON.stringify({ format: 'q-prism-practice', version: 2, sessions: [file('a', 3, 'Old', 1e12), file('b', 3, 'New', 1.1e12), file('c', 2, 'Session 1', 1e12)] });
+  const r = await st.importText(text);
+  assert.deepEqual([r.sessions, r.solves], [3, 3]);
+  assert.deepEqual([mine.id, twin.id, 'b'].map((id) => st.undoLabel(id)), ['import', 'import', 'import']);
+  assert.deepEqual([st.currentSession(3).id, st.currentSession(2).id], ['b', 'c'], 'the newest session of each puzzle it added is open');
+  assert.deepEqual(st.list(2).map((s) => s.id), ['c'], 'the empty twin gave way');
+  assert.equal(st.undo(mine.id), 'import');
+  assert.deepEqual(st.list().map((s) => s.id).sort(), [mine.id, twin.id].sort());
+  assert.deepEqual([st.currentSession(3).id, st.currentSession(2).id], [mine.id, twin.id]);
+  assert.equal(st.undoLabel(mine.id), 'new time');
+  await st.flush();
+  const again = await opened(b);
+  assert.deepEqual([again.list().map((s) => s.id).sort(), again.currentSession(3).id, again.currentSession(2).id], [[mine.id, twin.id].sort(), mine.id, twin.id], 'as stored');
+});
+
+test('names and comments are cut on whole characters, and half a character never reaches an export', async () => {
+  const st = await opened();
+  const s = st.createSession(3, `${'a'.repeat(59)}😀 and more`);
+  assert.equal(st.get(s.id).name, 'a'.repeat(59), 'the emoji that would not fit whole is left out');
+  const x = st.addSolve(s.id, { ms: 1000 });
+  st.setComment(s.id, x.id, `${'b'.repeat(1999)}😀`);
+  assert.equal(st.get(s.id).solves[0].comment, 'b'.repeat(1999));
+  // A file may bring half characters; they become U+FFFD, as UTF-8 writes them.
+  const file = { format: 'q-prism-practice', version: 2, sessions: [{ id: 'f', puzzle: 3, name: 'before \ud800 after', created: '2024-01-01T00:00:00Z', solves: [{ id: 'f1', ms: 900, scramble: 'R \udc00', date: '2024-01-01T00:00:00Z', comment: 'x\ud83d' }] }] };
+  await st.importText(JSON.stringify(file));
+  assert.deepEqual([st.get('f').name, st.get('f').solves[0].scramble, st.get('f').solves[0].comment], ['before \ufffd after', 'R \ufffd', 'x\ufffd']);
+  for (const text of [st.exportCSV(), st.exportJSON()]) assert.ok(text.isWellFormed(), 'every character whole');
+});
+
+test('a time typed while an import is stored is kept, and the import still reads back its own count', async () => {
+  const b = memoryBackend();
+  const st = await opened(b);
+  const s = st.currentSession(3);
+  await st.flush();
+  // Storage that takes its time over the import's large commit.
+  const commit = b.commit;
+  b.commit = async (batch) => {
+    if (batch.putSolves.length > 100) await new Promise((r) => setTimeout(r, 50));
+    return commit(batch);
+  };
+  const file = ourFile(500, { id: s.id });
+  file.sessions[0].name = 'Session 1';
+  for (const x of file.sessions[0].solves) x.id = `f${x.id}`;
+  const importing = st.importText(JSON.stringify(file));
+  await new Promise((r) => setTimeout(r, 10));
+  const typed = st.addSolve(s.id, { ms: 12340 });
+  const r = await importing;
+  assert.equal(r.solves, 500);
+  await typed.saved;
+  assert.equal((await opened(b)).get(s.id).solves.length, 501);
+});
+
+test('a store that cannot be opened is left alone; this visit\'s times work, are never said kept, and export', async () => {
+  const b = memoryBackend();
+  const damaged = { ...b, load: async () => { throw new Error('unreadable record'); }, commit: async (batch) => { throw new Error(`written to a damaged store: ${JSON.stringify(batch)}`); } };
+  const seen = [];
+  const st = openStore(damaged, counter());
+  st.onChange((w) => seen.push(Object.keys(w)[0]));
+  await st.ready;
+  assert.equal(st.open, true, 'not stuck opening');
+  assert.match(st.unkept(), /could not be opened \(unreadable record\).*cannot be kept until the store is repaired.*Export/);
+  assert.doesNotMatch(st.unkept(), /\bkept\b(?! until)/);
+  const s = st.currentSession(3);
+  assert.doesNotMatch(s.name, /Opening/);
+  await st.addSolve(s.id, { ms: 12340 }).saved;
+  await st.flush();
+  assert.equal(st.saveError, null, 'nothing was written to the damaged store');
+  assert.deepEqual(seen, ['failed', 'ready']);
+  assert.equal(JSON.parse(st.exportJSON()).sessions[0].solves[0].ms, 12340);
+});
+
+test('when what storage kept of a failed import cannot be taken out, the message says how much is stored', async () => {
+  const b = memoryBackend({ capacity: 1000, keepsPart: true });
+  const st = await opened(b);
+  const commit = b.commit;
+  b.commit = (batch) => (batch.dropSessions.length ? Promise.reject(new Error('disk still full')) : commit(batch));
+  await assert.rejects(st.importText(JSON.stringify(ourFile(3000))), /^Error: The import could not be finished \(there is not enough room to keep them\), and what storage kept of it could not be taken out again \(disk still full\): 1000 of its times are stored and show after a restart\.$/);
+  assert.equal((await b.load()).sessions[0].solves.length, 1000, 'as said');
 });

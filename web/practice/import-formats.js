@@ -101,7 +101,8 @@ function exportCSV(sessions) {
   for (const s of sessions) {
     const head = [s.id, s.name, s.puzzle, iso(s.created)].map((v) => csvField(v));
     if (!s.solves.length) lines.push([...head, '', '', '', '', '', ''].join(','));
-    for (const x of s.solves) lines.push([...head, ...[x.id, x.ms, x.penalty, x.scramble, iso(x.at), x.comment ?? ''].map((v) => csvField(v))].join(','));
+    // The penalty is one of the store's three words, never a formula: "+2" is written as it is.
+    for (const x of s.solves) lines.push([...head, csvField(x.id), x.ms, x.penalty, csvField(x.scramble), iso(x.at), csvField(x.comment ?? '')].join(','));
   }
   return lines.join('\r\n') + '\r\n';
 }
@@ -378,9 +379,25 @@ function androidCSV(rows, now) {
 
 // --- Which layout -------------------------------------------------------------------
 
+// A solve listed more than once in one session of a file is one solve: the
+// first is kept, the others are counted.
+function withoutRepeats(parsed) {
+  let repeats = 0;
+  for (const s of parsed.sessions) {
+    const seen = new Set();
+    const kept = s.solves.filter((x) => !seen.has(x.id) && seen.add(x.id));
+    repeats += s.solves.length - kept.length;
+    s.solves = kept;
+  }
+  if (repeats) parsed.skipped = [...parsed.skipped, { why: repeats === 1 ? 'listed twice in the file' : 'listed again in the file', count: repeats }];
+  return parsed;
+}
+
 // Reads a file of any known layout; throws when it is none of them.
 // `kind` in the result names the layout for the message.
-function parseImport(text, { now = Date.now() } = {}) {
+const parseImport = (text, opts) => withoutRepeats(parseLayout(text, opts));
+
+function parseLayout(text, { now = Date.now() } = {}) {
   const trimmed = String(text).replace(/^\uFEFF/, '').trim();
   if (!trimmed) throw new Error('The file is empty.');
   if (trimmed[0] === '{' || trimmed[0] === '[') {

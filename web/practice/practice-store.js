@@ -35,10 +35,15 @@ export function openPracticeStore() {
   }
   let useLocal = false;
   let unkept = null;
-  const real = idbBackend().then(
+  // Another Q-Prism process has the store open (the desktop window says so
+  // before this page runs): two writers would each rewrite the last chunk
+  // from their own copy, so this page writes nothing there.
+  const inUse = globalThis.qprismStoreInUse === true;
+  if (inUse) unkept = "Another Q-Prism window has your times open, so new times cannot be kept in this one. Export JSON saves this visit's times to a file.";
+  const real = inUse ? Promise.resolve(memoryBackend()) : idbBackend().then(
     (b) => ((useLocal = Boolean(ls)), b),
     (e) => {
-      unkept = `Times cannot be kept on this computer (${errorText(e)}); they last until the window closes.`;
+      unkept = `Times cannot be kept on this computer (${errorText(e)}); they last until the window closes. Export JSON saves them to a file.`;
       return memoryBackend();
     },
   );

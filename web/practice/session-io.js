@@ -30,21 +30,22 @@ export async function importSessions(input, reading = () => {}) {
     reading(`Reading ${f.name}…`);
     return importMessage(await store.importText(await f.text()));
   } catch (e) {
-    return /^Nothing imported/.test(e.message) ? e.message : `Nothing imported: ${e.message}`;
+    return /^(Nothing imported|The import could not be finished)/.test(e.message) ? e.message : `Nothing imported: ${e.message}`;
   }
 }
 
 // "Imported N times in M sessions; skipped K (why)."
 export function importMessage(r) {
   const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
+  const kindA = `${/^[aeiou]/i.test(r.kind) ? 'an' : 'a'} ${r.kind}`;
   const skipped = r.skipped.reduce((a, x) => a + x.count, 0);
   const why = r.skipped.map((x) => `${x.count} ${x.why}`).join('; ');
   const cases = (r.caseTimes ? `, and ${plural(r.caseTimes, 'case drill time', 'case drill times')}` : '') +
     (r.recognition ? `, and ${plural(r.recognition, 'recognition time', 'recognition times')}` : '');
   const head = r.solves || r.sessions
-    ? `Imported ${plural(r.solves, 'time', 'times')} in ${plural(r.into, 'session', 'sessions')}${r.sessions ? ` (${r.sessions} new)` : ''}${cases} from a ${r.kind}`
+    ? `Imported ${plural(r.solves, 'time', 'times')} in ${plural(r.into, 'session', 'sessions')}${r.sessions ? ` (${r.sessions} new)` : ''}${cases} from ${kindA}`
     : r.caseTimes || r.recognition
-      ? `Imported ${cases.slice(6)} from a ${r.kind}; every solve in it is here already`
+      ? `Imported ${cases.slice(6)} from ${kindA}; every solve in it is here already`
       : `Nothing new in this ${r.kind}: every time in it is here already`;
   return `${head}${skipped ? `; skipped ${skipped} (${why})` : ''}.`;
 }

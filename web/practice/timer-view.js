@@ -270,6 +270,8 @@ function buildTimerView(o) {
   file.addEventListener('change', async () => {
     const said = await importSessions(file, say);
     if (said == null) return;
+    // An import that added sessions opens the newest of this puzzle's.
+    overlay.sessionId = store.currentSession(overlay.N).id;
     renderTimerView();
     say(said);
   });
@@ -602,7 +604,8 @@ function finishSolve(result) {
   }
   renderTimerView();
   // A failed save is told by the store's listener when the write fails.
-  say(store.open ? `Solve ${s.solves.length}: ${formatSolve(solve)}.${recordsSaid(o.stats)}` : `${formatSolve(solve)}: kept; your earlier times are still opening.`);
+  if (!store.open) say(`${formatSolve(solve)}: your earlier times are still opening; this one joins them once they are.`);
+  else say(`Solve ${s.solves.length}: ${formatSolve(solve)}.${store.unkept() ? ` ${store.unkept()}` : recordsSaid(o.stats)}`);
 }
 
 export function say(text) {

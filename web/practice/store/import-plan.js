@@ -7,8 +7,9 @@ import { copyCases, mergeCases, mergeRecognition } from './case-record.js';
 const count = (m) => Object.values(m).reduce((a, l) => a + l.length, 0);
 
 // `here`: { sessions (id → session), cases, casesBlocked }. Returns { ops,
-// touched (session id → solves it will hold), nextCases (null when the case
-// record does not change), result } where result is what the page is told.
+// touched (session id → solves it will hold), open (puzzle → the session
+// to show), nextCases (null when the case record does not change), result }
+// where result is what the page is told.
 function planImport(parsed, here) {
   const skipped = [...parsed.skipped];
   const ops = [];
@@ -20,6 +21,13 @@ function planImport(parsed, here) {
       skipped.push({ why: `session "${inc.name}" is here already for another puzzle`, count: inc.solves.length });
       continue;
     }
+    // An empty session here of the same name gives way to the one the file
+    // brings: an export taken into a fresh profile, whose timer made its own
+    // empty "Session 1", lists that session once.
+    if (!mine) {
+      const twin = [...here.sessions.values()].find((s) => s.puzzle === inc.puzzle && s.name === inc.name && !s.solves.length && !parsed.sessions.some((p) => p.id === s.id));
+      if (twin && !ops.some((o) => o.t === 'drop' && o.id === twin.id)) ops.push({ t: 'drop', id: twin.id });
+    }
     const known = mine ? mine.byId : new Map();
     const fresh = inc.solves.filter((x) => !known.has(x.id));
     if (!mine) ops.push({ t: 'session', rec: { id: inc.id, puzzle: inc.puzzle, name: inc.name, created: inc.created } });
@@ -27,7 +35,11 @@ function planImport(parsed, here) {
     if (!mine || fresh.length) touched.set(inc.id, (mine ? mine.solves.length : 0) + fresh.length);
     solves += fresh.length;
   }
-  const newSessions = ops.filter((o) => o.t === 'session').length;
+  const added = parsed.sessions.filter((inc) => ops.some((o) => o.t === 'session' && o.rec.id === inc.id));
+  const newSessions = added.length;
+  // The timer moves to what the file brought: per puzzle, the newest session it added.
+  const open = {};
+  for (const inc of added) if (!open[inc.puzzle] || inc.created >= open[inc.puzzle].created) open[inc.puzzle] = inc;
   let caseTimes = 0;
   let recognition = 0;
   let nextCases = null;
@@ -42,7 +54,7 @@ function planImport(parsed, here) {
   }
   const withCases = parsed.cases ? { caseTimes, recognition } : {};
   const result = { kind: parsed.kind, sessions: newSessions, solves, into: touched.size, skipped, ...withCases };
-  return { ops, touched, nextCases, result };
+  return { ops, touched, open: Object.fromEntries(Object.entries(open).map(([N, inc]) => [N, inc.id])), nextCases, result };
 }
 
 export { planImport };

@@ -1,9 +1,10 @@
 // A backend on a Map, as IndexedDB behaves: a commit is all or nothing;
 // `capacity` (in solves) makes it run out of room, and `failNext` fails the
-// next commit with the error given. For tests, and for a page that can keep
-// nothing.
+// next commit with the error given. With `keepsPart` a commit that runs out
+// of room keeps what fitted before failing, as an engine may on a full disk.
+// For tests, and for a page that can keep nothing.
 
-function memoryBackend({ capacity = Infinity } = {}) {
+function memoryBackend({ capacity = Infinity, keepsPart = false } = {}) {
   const sessions = new Map();
   const solves = new Map(); // sid → Map(id → solve)
   let current = {};
@@ -43,6 +44,15 @@ function memoryBackend({ capacity = Infinity } = {}) {
       if (n > b.capacity) {
         const e = new Error('The quota has been exceeded.');
         e.name = 'QuotaExceededError';
+        if (!keepsPart) throw e;
+        // Sessions first, then solves one by one until the room is gone.
+        for (const r of batch.putSessions) sessions.set(r.id, clone(r));
+        for (const [sid, x] of batch.putSolves) {
+          if (total >= b.capacity) break;
+          if (!solves.has(sid)) solves.set(sid, new Map());
+          if (!solves.get(sid).has(x.id)) total++;
+          solves.get(sid).set(x.id, clone(x));
+        }
         throw e;
       }
       sessions.clear();

@@ -15,6 +15,11 @@ const MAX_TEXT = 2000;
 
 const validDate = (t) => Number.isFinite(t) && t >= 0 && t <= MAX_DATE;
 
+// Text as it can leave the page whole: half of a character (a lone
+// surrogate, from a file or a cut elsewhere) becomes U+FFFD, as any UTF-8
+// writer would make it, instead of ending a saved file there.
+const wellFormed = (t) => t.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g, '\uFFFD');
+
 // A solve as kept, or null when the value is not one.
 function cleanSolve(x) {
   if (!x || typeof x !== 'object') return null;
@@ -24,12 +29,22 @@ function cleanSolve(x) {
   if (!PENALTIES.includes(penalty) || typeof scramble !== 'string' || scramble.length > MAX_TEXT) return null;
   if (typeof comment !== 'string' || comment.length > MAX_TEXT) return null;
   if (!validDate(at)) return null;
-  return { id, ms, penalty, scramble, at, comment };
+  return { id, ms, penalty, scramble: wellFormed(scramble), at, comment: wellFormed(comment) };
+}
+
+// At most `max` UTF-16 units, cut before a character rather than through it.
+function cutText(t, max) {
+  if (t.length <= max) return t;
+  const end = /[\uD800-\uDBFF]/.test(t[max - 1]) && /[\uDC00-\uDFFF]/.test(t[max]) ? max - 1 : max;
+  return t.slice(0, end);
 }
 
 function cleanName(name, fallback) {
-  const n = typeof name === 'string' ? name.replace(/\s+/g, ' ').trim().slice(0, MAX_NAME) : '';
+  const n = typeof name === 'string' ? cutText(wellFormed(name).replace(/\s+/g, ' ').trim(), MAX_NAME).trim() : '';
   return n || fallback;
 }
 
-export { PUZZLES, PENALTIES, MAX_MS, MAX_DATE, MAX_NAME, MAX_TEXT, validDate, cleanSolve, cleanName };
+// A comment as kept: whole characters, at most MAX_TEXT units.
+const cleanComment = (text) => cutText(wellFormed(String(text)), MAX_TEXT);
+
+export { PUZZLES, PENALTIES, MAX_MS, MAX_DATE, MAX_NAME, MAX_TEXT, validDate, cleanSolve, cleanName, cleanComment, cutText, wellFormed };

@@ -16,11 +16,12 @@
 // done, so no solve is lost to a slow start.
 
 import { parseImport, exportJSON as toJSON, exportCSV as toCSV } from '../import-formats.js';
-import { PENALTIES, MAX_TEXT, cleanSolve, cleanName } from './schema.js';
+import { PENALTIES, cleanSolve, cleanName, cleanComment } from './schema.js';
 import { addEntry, caseIdOk, caseRecord, casesAdded, casesWithout, cleanAnswer, cleanCaseTime, cleanOwn, emptyCases, readCases, CASES_VERSION } from './case-record.js';
-import { applyOps, emptyBatch, insertSolve, makeSession, sessionsOf } from './sessions.js';
+import { applyOps, emptyBatch, insertSolve, makeSession, sessionRecord, sessionsOf } from './sessions.js';
 import { undoLog, ANY } from './undo-log.js';
 import { migrateLocal } from './migrate.js';
+import { memoryBackend } from './memory-backend.js';
 import { planImport } from './import-plan.js';
 import { CASES_KEY, META_KEY } from './local-entries.js';
 import { errorText } from '../../error-text.js';
@@ -29,7 +30,9 @@ const randomId = (prefix) => `${prefix}${Date.now().toString(36)}${Math.random()
 const OPENING = '~opening-';
 const why = errorText;
 
-// `unkept()` says why nothing is kept (the backend holds in memory only), or null.
+// `unkept()` says why nothing is kept (the backend holds in memory only), or
+// null. A backend that cannot load (a damaged store) is left alone: the
+// store opens on memory instead, and says so.
 function openStore(backend, { now = () => Date.now(), newId = randomId, local = null, unkept = () => null } = {}) {
   const sessions = new Map();
   const problems = [];
@@ -74,9 +77,13 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     try {
       data = await backend.load();
     } catch (e) {
-      failed = `Your stored times could not be opened (${why(e)}); nothing was changed.`;
+      // The stored times stay as they are, untouched; this visit's times
+      // live in memory, and the page says they are not kept.
+      failed = `Your stored times could not be opened (${why(e)}) and are left as they are; new times cannot be kept until the store is repaired. Export JSON saves this visit's times to a file.`;
+      backend = memoryBackend();
+      data = { sessions: [], current: {} };
+      local = null;
       notify({ failed });
-      return;
     }
     for (const s of data.sessions) sessions.set(s.id, makeSession(s, s.solves));
     current = { ...(data.current ?? {}) };
@@ -161,6 +168,9 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   }
 
   // --- Changes, each undoable -------------------------------------------------------
+//
+// A change's label reads after "Undo" on the button and after "Undid" in
+// the message ("Undid deletion of a time"), so it names the change, not a command.
 
   function createSession(puzzle, name) {
     if (!open) need('');
@@ -172,12 +182,12 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
 
   function renameSession(id, name) {
     const s = need(id);
-    return change(`rename "${s.name}"`, [{ t: 'session', rec: { id: s.id, puzzle: s.puzzle, name: cleanName(name, s.name), created: s.created, unreadable: s.unreadable } }], { session: id });
+    return change(`renaming of "${s.name}"`, [{ t: 'session', rec: { id: s.id, puzzle: s.puzzle, name: cleanName(name, s.name), created: s.created, unreadable: s.unreadable } }], { session: id });
   }
 
   function deleteSession(id) {
     const s = need(id);
-    return change(`delete session "${s.name}"`, [{ t: 'drop', id }], { session: id });
+    return change(`deletion of session "${s.name}"`, [{ t: 'drop', id }], { session: id });
   }
 
   function addSolve(id, { ms, penalty = '', scramble = '', comment = '', at = now() }) {
@@ -205,12 +215,12 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
 
   const setPenalty = (id, solveId, penalty) =>
     PENALTIES.includes(penalty) ? editSolve(id, solveId, { penalty }, penalty ? `${penalty}` : 'no penalty') : Promise.resolve();
-  const setComment = (id, solveId, comment) => editSolve(id, solveId, { comment: String(comment).slice(0, MAX_TEXT) }, 'comment');
+  const setComment = (id, solveId, comment) => editSolve(id, solveId, { comment: cleanComment(comment) }, 'comment');
 
   function deleteSolve(id, solveId) {
     const s = need(id);
     if (!s.byId.has(solveId)) return Promise.resolve();
-    return change('delete time', [{ t: 'unsolve', s: id, id: solveId }], { session: id });
+    return change('deletion of a time', [{ t: 'unsolve', s: id, id: solveId }], { session: id });
   }
 
   // Undoes the last change made in the given session (or any, without
@@ -219,6 +229,10 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     const step = undo.take(sessionId);
     if (!step) return null;
     const { batch } = applyOps(sessions, step.inverse);
+    if (step.current) {
+      current = { ...step.current };
+      batch.current = { ...current };
+    }
     if (step.cases && !casesBlocked) {
       cases = casesWithout(cases, step.cases);
       batch.cases = caseRecord(cases);
@@ -270,35 +284,96 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   const exportJSON = (ids) => toJSON(ordered(ids), now(), ids ? null : cases);
   const exportCSV = (ids) => toCSV(ordered(ids));
 
+  // Takes out of storage whatever of an import's operations it holds, read
+  // from the backend afresh; puts back the sessions that gave way and the
+  // case record and open sessions as they were (`was`). Returns null once
+  // storage holds nothing of the import, else { why, solves } for what stays.
+  async function takeBack(ops, was) {
+    const data = await backend.load();
+    const held = new Map(data.sessions.map((s) => [s.id, s]));
+    const added = new Set(ops.filter((o) => o.t === 'session').map((o) => o.rec.id));
+    const back = emptyBatch();
+    let solves = 0;
+    for (const id of added) if (held.has(id)) {
+      back.dropSessions.push(id);
+      solves += held.get(id).solves.length;
+    }
+    const ids = new Map();
+    for (const o of ops) if (o.t === 'solve' && !added.has(o.s)) (ids.get(o.s) ?? ids.set(o.s, new Set()).get(o.s)).add(o.x.id);
+    for (const [sid, mine] of ids)
+      for (const x of held.get(sid)?.solves ?? [])
+        if (mine.has(x.id)) {
+          back.dropSolves.push([sid, x.id]);
+          solves++;
+        }
+    for (const o of ops) if (o.t === 'drop' && !held.has(o.id)) back.putSessions.push(sessionRecord(sessions.get(o.id)));
+    const storedCases = data.cases == null ? caseRecord(emptyCases()) : data.cases;
+    if (was.cases && JSON.stringify(storedCases) !== JSON.stringify(was.cases)) back.cases = was.cases;
+    if (was.current && JSON.stringify(data.current) !== JSON.stringify(was.current)) back.current = was.current;
+    if (!back.dropSessions.length && !back.dropSolves.length && !back.putSessions.length && !back.cases && !back.current) return null;
+    try {
+      await backend.commit(back);
+    } catch (e) {
+      return { why: why(e), solves };
+    }
+    return null;
+  }
+
   // Adds what a file holds (import-plan.js). Resolves once the new times are
-  // stored and read back; when storage refuses them, nothing of the file is
-  // kept, what was there before is unchanged, and it rejects saying so.
+  // stored and read back; when storage refuses them or reads back something
+  // else, nothing of the file is kept, what was there before is unchanged,
+  // and it rejects saying so. It waits its turn with every other change and
+  // holds the ones after it (a time typed meanwhile) until it is read back,
+  // so the count read back is the import's own.
   async function importText(text) {
     if (!open) need('');
     const parsed = parseImport(text, { now: now() });
-    const { ops, touched, nextCases, result } = planImport(parsed, { sessions, cases, casesBlocked });
+    const { ops, touched, open: show, nextCases, result } = planImport(parsed, { sessions, cases, casesBlocked });
     if (!ops.length && !nextCases) return result;
     const { batch, inverse } = applyOps(sessions, ops);
     if (nextCases) batch.cases = caseRecord(nextCases);
-    try {
-      await queue;
-      await backend.commit(batch);
-      for (const [id, want] of touched) {
-        const n = await backend.countSolves(id);
-        if (n !== want) throw new Error(`the stored session reads back ${n} of ${want} times`);
+    const currentBefore = { ...current };
+    if (Object.keys(show).length) batch.current = { ...current, ...show };
+    const casesBefore = cases;
+    const run = queue.then(async () => {
+      try {
+        await backend.commit(batch);
+        for (const [id, want] of touched) {
+          const n = await backend.countSolves(id);
+          if (n !== want) throw new Error(`the stored session reads back ${n} of ${want} times`);
+        }
+        if (batch.cases && JSON.stringify(await backend.readCases()) !== JSON.stringify(batch.cases)) throw new Error('the case drill and recognition times do not read back');
+      } catch (e) {
+        applyOps(sessions, inverse);
+        // Storage may have kept part of a change it refused (an engine on a
+        // full disk), or kept it other than sent: what it holds is read
+        // afresh and whatever of the import is there is taken out again,
+        // before anything else is written.
+        try {
+          e.leftOver = await takeBack(ops, { cases: batch.cases && caseRecord(casesBefore), current: batch.current && currentBefore });
+        } catch (e2) {
+          e.leftOver = { why: why(e2) };
+        }
+        throw e;
       }
-      if (batch.cases && JSON.stringify(await backend.readCases()) !== JSON.stringify(batch.cases)) throw new Error('the case drill and recognition times do not read back');
+    });
+    queue = run.catch(() => {});
+    try {
+      await run;
     } catch (e) {
-      applyOps(sessions, inverse);
       const said = e && (e.name === 'QuotaExceededError' || /quota|full|space/i.test(e.message)) ? 'there is not enough room to keep them' : why(e);
+      const left = e.leftOver;
+      if (left) throw new Error(`The import could not be finished (${said}), and what storage kept of it could not be taken out again (${left.why}): ${left.solves ?? 'some'} of its times are stored and show after a restart.`);
       throw new Error(`Nothing imported: ${said}. What was stored before is unchanged.`);
     }
     const added = nextCases ? casesAdded(cases, nextCases) : null;
     if (nextCases) cases = nextCases;
-    // Undone as a whole from any session it added to, or from any session
-    // when it added case data alone: its sessions and solves, and the case
-    // drill times, recognition answers and own algorithms it brought.
-    if (ops.length || added) undo.push({ label: 'import', inverse, sessions: touched.size ? [...touched.keys()] : ANY, cases: added });
+    if (batch.current) current = batch.current;
+    // An import is the newest change wherever it landed: undone as a whole
+    // from any session, its sessions and solves, the sessions that gave way
+    // to them, the case drill times, recognition answers and own algorithms
+    // it brought, and which sessions were open.
+    if (ops.length || added) undo.push({ label: 'import', inverse, sessions: ANY, cases: added, current: batch.current ? currentBefore : null });
     return result;
   }
 
@@ -328,7 +403,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     // The last change can also be undone from this session: a deleted
     // session's from the one shown in its place.
     undoAlsoFrom: (sessionId) => undo.alsoFrom(sessionId),
-    unkept,
+    unkept: () => failed ?? unkept(),
     get problems() {
       return [...problems];
     },
