@@ -2,8 +2,10 @@
 // shell shows its save dialog and writes the file, and says where; a browser
 // downloads it the usual way and says nothing more. Answers one of
 // { saved: path }, { cancelled: true }, { error: why } or { downloaded: true }.
+import { SAVE_TEXT_HANDLER } from './shell-contract.js';
+
 export async function saveText(name, text, type = 'text/plain') {
-  const shell = globalThis.webkit?.messageHandlers?.qprismSaveText;
+  const shell = globalThis.webkit?.messageHandlers?.[SAVE_TEXT_HANDLER];
   if (shell) {
     try {
       return (await shell.postMessage({ name, text })) ?? { error: 'the window gave no answer' };

@@ -3,7 +3,7 @@
 #include "app/hand_off_policy.h"
 #include "app/navigation_policy.h"
 #include "app/web_folder.h"
-#include "automation/page_scripts.h"
+#include "contract/page_scripts.h"
 #include "automation/screenshot_tour.h"
 #include "automation/self_test_mode.h"
 

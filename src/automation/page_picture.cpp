@@ -4,15 +4,15 @@
 
 namespace qprism {
 
-void savePicture(WebView& webView, const std::filesystem::path& path,
+void savePicture(WebView& webView, Process& process, const std::filesystem::path& path,
                  std::function<void(std::optional<std::string>)> done) {
-    webView.takeSnapshotPng([path, done = std::move(done)](std::optional<PngBytes> png) {
+    webView.takeSnapshotPng([&process, path, done = std::move(done)](std::optional<PngBytes> png) {
         if (!png || png->empty()) {
             done("no picture");
             return;
         }
         // A picture that is not on disk is no picture: the caller reports it.
-        done(replaceFileAtomically(path, *png));
+        done(replaceFileAtomically(path, *png, process));
     });
 }
 

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/run_record.h"
 
 namespace qprism {
 namespace {
@@ -19,27 +18,16 @@ std::string because(const std::string& what, int error) {
     return what + ": " + std::system_category().message(error);
 }
 
-// Names the file in the run's record while it exists: a run ended by a signal between writing
-// and renaming would otherwise leave it in the user's folder, and the watchdog removes it.
-void record(const std::filesystem::path& path) {
-    if (!runRecord || path.native().size() >= sizeof runRecord->temporary) return;
-    std::memcpy(runRecord->temporary, path.c_str(), path.native().size() + 1);
-    runRecord->hasTemporary.store(true);
-}
-
-void forget() {
-    if (runRecord) runRecord->hasTemporary.store(false);
-}
-
 // Closes the descriptor and removes the temporary file unless it was renamed into place.
 struct TemporaryFile {
+    Process& process;
     int fd = -1;
     std::filesystem::path path;
     bool kept = false;
     ~TemporaryFile() {
         if (fd >= 0) ::close(fd);
         if (!kept && !path.empty()) ::unlink(path.c_str());
-        forget();
+        process.forgetTemporaryFile();
     }
 };
 
@@ -51,7 +39,8 @@ std::string uniqueSuffix() {
 
 }  // namespace
 
-std::optional<std::string> replaceFileAtomically(const std::filesystem::path& path, const PngBytes& bytes) {
+std::optional<std::string> replaceFileAtomically(const std::filesystem::path& path, const PngBytes& bytes,
+                                                 Process& process) {
     if (path.empty()) return "the path is empty";
     if (!path.has_filename()) return "the path names a folder";
 
@@ -65,7 +54,7 @@ std::optional<std::string> replaceFileAtomically(const std::filesystem::path& pa
 
     // A dot name beside the target: same file system, so the rename is atomic; hidden from a
     // listing while it is being written.
-    TemporaryFile temporary;
+    TemporaryFile temporary{process, -1, {}, false};
     const std::filesystem::path folder = path.parent_path();
     for (int attempt = 0; attempt < 100 && temporary.fd < 0; ++attempt) {
         const auto candidate = folder / ("." + path.filename().string() + "." + uniqueSuffix() + ".part");
@@ -73,7 +62,7 @@ std::optional<std::string> replaceFileAtomically(const std::filesystem::path& pa
         temporary.fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (temporary.fd >= 0) {
             temporary.path = candidate;
-            record(candidate);
+            process.noteTemporaryFile(candidate);
         }
         else if (errno != EEXIST) return because("cannot create a file in the folder", errno);
     }

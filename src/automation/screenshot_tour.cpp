@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "automation/page_picture.h"
-#include "automation/page_scripts.h"
+#include "contract/page_scripts.h"
 #include "automation/picture_file.h"
 
 namespace qprism {
@@ -31,7 +31,7 @@ void savePictureOf(const std::shared_ptr<const Tour>& tour, std::size_t index) {
     const AutomationContext& ctx = tour->ctx;
     const Scene& scene = tour->scenes[index];
     ctx.watchdog.arm(AutomationBounds::snapshot, scene.fileName + ": no snapshot from the web view");
-    savePicture(ctx.web, std::filesystem::path(tour->folderPath) / scene.fileName,
+    savePicture(ctx.web, ctx.process, std::filesystem::path(tour->folderPath) / scene.fileName,
                 [tour, index](std::optional<std::string> failure) {
         tour->ctx.watchdog.disarm();
         if (failure) {

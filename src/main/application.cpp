@@ -27,9 +27,10 @@ std::optional<std::filesystem::path> testAuthorities() {
 
 }  // namespace
 
-Application::Application(GtkApplication* a, LaunchOptions launch)
+Application::Application(GtkApplication* a, LaunchOptions launch, RunRecord* record)
     : app(a),
       bundle(build::version),
+      process(record),
       settings(KeyFileSettings::defaultFile(build::appId)),
       shell(a, settings, loop),
       dialogs(shell),
@@ -76,7 +77,7 @@ void onActivate(GtkApplication*, Application* self) {
 
 }  // namespace
 
-int runApplication(const std::string& programPath, LaunchOptions launch) {
+int runApplication(const std::string& programPath, LaunchOptions launch, RunRecord* record) {
     // WebKit names its data and cache folders after the program; a renamed binary keeps them.
     g_set_prgname("q-prism");
     const bool unattended = launch.unattended();
@@ -89,7 +90,7 @@ int runApplication(const std::string& programPath, LaunchOptions launch) {
         // compiler, about 110 MiB and a third of the run's CPU time. A renderer the user chose wins.
         g_setenv("GSK_RENDERER", "cairo", FALSE);
         if (!gtk_init_check()) {
-            StdioProcess().finish(
+            StdioProcess(record).finish(
                 "FAIL display: no display could be opened; run headless with: xvfb-run -a q-prism " +
                     std::string(selfTest ? "--selftest <picture.png>" : "--shots <folder>"),
                 1);
@@ -103,7 +104,7 @@ int runApplication(const std::string& programPath, LaunchOptions launch) {
 
     const auto app = GObjectPtr<GtkApplication>::adopt(
         gtk_application_new(build::appId, unattended ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS));
-    auto self = std::make_unique<Application>(app.get(), std::move(launch));
+    auto self = std::make_unique<Application>(app.get(), std::move(launch), record);
     g_signal_connect(app.get(), "startup", G_CALLBACK(onStartup), self.get());
     g_signal_connect(app.get(), "activate", G_CALLBACK(onActivate), self.get());
 

@@ -17,6 +17,7 @@
 #include "platform/gtk/about_dialog.h"
 #include "platform/gtk/key_file_settings.h"
 #include "platform/gtk/system.h"
+#include "platform/posix/stdio_process.h"
 #include "updates/updates.h"
 
 namespace qprism {
@@ -25,12 +26,12 @@ namespace qprism {
 // start-up and activation. Members die in reverse order, so each is declared after everything it
 // refers to.
 struct Application {
-    Application(GtkApplication* app, LaunchOptions launch);
+    Application(GtkApplication* app, LaunchOptions launch, RunRecord* record);
 
     GtkApplication* app;
     gtk::GtkMainLoop loop;
     gtk::ExecutableBundle bundle;
-    gtk::StdioProcess process;
+    StdioProcess process;
     gtk::GioDesktop desktop;
     gtk::KeyFileSettings settings;
     gtk::GtkShell shell;
@@ -45,6 +46,7 @@ struct Application {
 
 // Runs the application in the launch's mode; returns the exit status when the event loop ends
 // (the unattended modes end the process themselves).
-int runApplication(const std::string& programPath, LaunchOptions launch);
+// `record` is the one shared with the run's watchdog, if any.
+int runApplication(const std::string& programPath, LaunchOptions launch, RunRecord* record);
 
 }  // namespace qprism

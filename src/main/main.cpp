@@ -29,6 +29,6 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv, argv + argc);
     auto launch = qprism::LaunchOptions::fromArguments(args);
     // Before the toolkit starts, so that the watchdog's half holds nothing of it.
-    if (launch.unattended()) qprism::superviseUnattendedRun(argv);
-    return qprism::runApplication(args.empty() ? "q-prism" : args[0], std::move(launch));
+    qprism::RunRecord* record = launch.unattended() ? qprism::superviseUnattendedRun(argv) : nullptr;
+    return qprism::runApplication(args.empty() ? "q-prism" : args[0], std::move(launch), record);
 }

@@ -147,9 +147,13 @@ public:
         standardOutput = std::string(line) + "\n";
         status = exitStatus;
     }
+    void noteTemporaryFile(const std::filesystem::path& path) override { temporaryNotes.push_back(path.string()); }
+    void forgetTemporaryFile() override { temporaryNotes.push_back(""); }
     bool ended() const { return finishes > 0; }
 
     std::string standardError;
+    // Each file noted in order, "" for each forget.
+    std::vector<std::string> temporaryNotes;
     std::string standardOutput;
     std::optional<int> status;
     int finishes = 0;

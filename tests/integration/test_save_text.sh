@@ -9,7 +9,7 @@ command -v xdotool >/dev/null || fail "xdotool is not installed (scripts/setup.s
 copy_app
 mkdir -p "$APP_RESOURCES/web"
 cp "$FIXTURES/save_text.html" "$APP_RESOURCES/web/index.html"
-cp "$(dirname "$0")/../../web/save-text.js" "$APP_RESOURCES/web/save-text.js"
+cp "$(dirname "$0")/../../web/save-text.js" "$(dirname "$0")/../../web/shell-contract.js" "$APP_RESOURCES/web/"
 cd "$TEST_ROOT"
 mkdir -p chosen
 

@@ -348,6 +348,9 @@ std::optional<PngBytes> pictured(GdkTexture* texture, const GError*) {
     return png;
 }
 
+// The GtkWebView a widget belongs to, on the widget.
+constexpr const char* kOwner = "qprism-web-view";
+
 // Milliseconds a failed request waits for the report of its web process's end.
 constexpr guint kProcessEndReportWait = 100;
 
@@ -424,6 +427,7 @@ GtkWebView::GtkWebView(const WebViewOptions& options, NavigationDelegate& delega
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(impl_->view.get(), &clear);
 
+    g_object_set_data(G_OBJECT(impl_->view.get()), kOwner, this);
     g_signal_connect(impl_->view.get(), "decide-policy", G_CALLBACK(onDecidePolicy), impl_.get());
     g_signal_connect(impl_->view.get(), "create", G_CALLBACK(onCreate), impl_.get());
     g_signal_connect(impl_->view.get(), "load-changed", G_CALLBACK(onLoadChanged), impl_.get());
@@ -436,6 +440,7 @@ GtkWebView::GtkWebView(const WebViewOptions& options, NavigationDelegate& delega
 }
 
 GtkWebView::~GtkWebView() {
+    g_object_set_data(G_OBJECT(impl_->view.get()), kOwner, nullptr);
     g_cancellable_cancel(impl_->cancellable.get());
     g_signal_handlers_disconnect_by_data(impl_->session, impl_.get());
     g_signal_handlers_disconnect_by_data(impl_->view.get(), impl_.get());
@@ -443,6 +448,10 @@ GtkWebView::~GtkWebView() {
 }
 
 GtkWidget* GtkWebView::widget() const { return GTK_WIDGET(impl_->view.get()); }
+
+GtkWebView* GtkWebView::of(GtkWidget* widget) {
+    return widget ? static_cast<GtkWebView*>(g_object_get_data(G_OBJECT(widget), kOwner)) : nullptr;
+}
 
 void GtkWebView::loadApp(const std::filesystem::path& folder, const std::string& page) {
     std::error_code ec;

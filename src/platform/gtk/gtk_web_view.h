@@ -35,6 +35,8 @@ public:
     void reload() override;
 
     GtkWidget* widget() const;
+    // The view whose widget `widget` is, or null.
+    static GtkWebView* of(GtkWidget* widget);
 
     struct Impl;
 
