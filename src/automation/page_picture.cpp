@@ -1,6 +1,6 @@
 #include "automation/page_picture.h"
 
-#include "automation/picture_file.h"
+#include "platform/posix/replace_file.h"
 
 namespace qprism {
 
@@ -12,7 +12,8 @@ void savePicture(WebView& webView, Process& process, const std::filesystem::path
             return;
         }
         // A picture that is not on disk is no picture: the caller reports it.
-        done(replaceFileAtomically(path, *png, process));
+        done(replaceFile(path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()),
+                         AtALink::replaceIt, &process, "picture"));
     });
 }
 

@@ -10,7 +10,8 @@
 
 namespace qprism {
 
-// Snapshot of the view as PNG, put at `path` whole or not at all (see replaceFileAtomically).
+// Snapshot of the view as PNG, put at `path` whole or not at all (see replaceFile; a link there is
+// replaced, not followed).
 // `done(failure)` comes once, on the main thread, after the file is in place; `failure` says what
 // went wrong ("no picture" when the view gave no image) and is absent on success.
 void savePicture(WebView& webView, Process& process, const std::filesystem::path& path,

@@ -29,6 +29,7 @@ std::optional<std::filesystem::path> testAuthorities() {
 
 Application::Application(GtkApplication* a, LaunchOptions launch, RunRecord* record)
     : app(a),
+      unattended(launch.unattended()),
       bundle(build::version),
       process(record),
       settings(KeyFileSettings::defaultFile(build::appId)),
@@ -55,6 +56,14 @@ void onStartup(GtkApplication* app, Application* self) {
     self->menuBar =
         std::make_unique<GtkMenuBar>(app, buildMenu(build::siteHost, documentExists), menuCommands(), *self);
     self->shell.setMenuBar(self->menuBar->model());
+    if (!self->unattended) {
+        // Here, in the one instance that makes the window: a second launch handed over to this
+        // one never starts up. Without a session bus a second window does start up, and its page
+        // is told that this store is another window's.
+        const GCharPtr data(g_build_filename(g_get_user_data_dir(), "q-prism", "store.lock", nullptr));
+        self->storeLock.emplace(StoreLock::take(data.get()));
+        self->shell.setStoreInUse(self->storeLock->state() == StoreLock::State::heldElsewhere);
+    }
 }
 
 void onActivate(GtkApplication*, Application* self) {

@@ -3,6 +3,7 @@
 // The composition root: the one place that sees every library.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -18,6 +19,7 @@
 #include "platform/gtk/key_file_settings.h"
 #include "platform/gtk/system.h"
 #include "platform/posix/stdio_process.h"
+#include "platform/posix/store_lock.h"
 #include "updates/updates.h"
 
 namespace qprism {
@@ -29,6 +31,7 @@ struct Application {
     Application(GtkApplication* app, LaunchOptions launch, RunRecord* record);
 
     GtkApplication* app;
+    const bool unattended;
     gtk::GtkMainLoop loop;
     gtk::ExecutableBundle bundle;
     StdioProcess process;
@@ -42,6 +45,8 @@ struct Application {
     AppDelegate delegate;
     gtk::AboutDialog about;
     std::unique_ptr<gtk::GtkMenuBar> menuBar;
+    // Interactive only: the page's store is this window's while it holds this.
+    std::optional<StoreLock> storeLock;
 };
 
 // Runs the application in the launch's mode; returns the exit status when the event loop ends

@@ -250,10 +250,10 @@ public:
 // Hands out fakes and keeps pointers to them for the test to look at.
 class FakeShell final : public Shell {
 public:
-    std::unique_ptr<WebView> createWebView(bool ephemeral, NavigationDelegate& delegate) override {
+    std::unique_ptr<WebView> createWebView(bool unattended, NavigationDelegate& delegate) override {
         auto view = std::make_unique<FakeWebView>();
         web = view.get();
-        webEphemeral = ephemeral;
+        webEphemeral = unattended;
         navigationDelegate = &delegate;
         ++webViews;
         return view;

@@ -5,7 +5,6 @@
 
 #include "automation/page_picture.h"
 #include "contract/page_scripts.h"
-#include "automation/picture_file.h"
 #include "automation/screenshot_tour.h"
 #include "automation/self_test_mode.h"
 #include "fake/fake_platform.h"

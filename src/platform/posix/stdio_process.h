@@ -10,7 +10,8 @@ namespace qprism {
 
 // The program's own standard streams and exit. `record` is the one shared with the run's
 // watchdog (superviseUnattendedRun), or null where no watchdog watches: it is told when the line
-// is out and which temporary file exists.
+// is out and which temporary file exists. A line that cannot be written (standard output closed
+// or full) ends the process with status 1 whatever status was asked, and says so on standard error.
 class StdioProcess final : public Process {
 public:
     explicit StdioProcess(RunRecord* record = nullptr) : record_(record) {}
