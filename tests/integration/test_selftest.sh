@@ -57,6 +57,19 @@ pass "a passing page prints PASS and writes a 1180x780 picture"
 
 pass "the page sees prefers-color-scheme: dark"
 
+# A line that cannot be written is no success, in either mode.
+for mode in "--selftest full.png" "--shots full-pics"; do
+  set +e
+  # shellcheck disable=SC2086
+  timeout -k 5 60 xvfb-run -a "$APP" $mode >/dev/full 2>full.err
+  status=$?
+  set -e
+  [ "$status" -eq 1 ] || fail "$mode >/dev/full: status $status: $(cat full.err)"
+  grep -q "^Q-Prism: the run's line could not be written to standard output: No space left on device$" full.err ||
+    fail "$mode >/dev/full said: $(cat full.err)"
+done
+pass "a run whose line cannot be written (>/dev/full) ends with status 1 and says why"
+
 run_app 60 --selftest missing/folder/out.png
 [ "$RUN_STATUS" -eq 1 ] && grep -q '^FAIL picture: ' run.out || fail "missing folder: $(cat run.out) status $RUN_STATUS"
 [ ! -e missing ] || fail "a folder was made for the picture"
