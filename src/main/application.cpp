@@ -36,7 +36,7 @@ Application::Application(GtkApplication* a, LaunchOptions launch, RunRecord* rec
       shell(a, settings, loop),
       dialogs(shell),
       http(kFeedBodyLimit, testAuthorities()),
-      updates(UpdatesServices{loop, http, settings, dialogs, desktop, bundle, build::siteHost}),
+      updates(UpdatesServices{loop, http, settings, dialogs, desktop, bundle, build::siteHost, build::siteConfigured}),
       delegate(std::move(launch), AppServices{shell, bundle, process, desktop, loop, settings, [this] { updates.start(); }}),
       about(AboutInfo{bundle, desktop, Updates::currentVersion(bundle),
                       siteAddresses(build::siteHost).productPage, build::appId}) {}
