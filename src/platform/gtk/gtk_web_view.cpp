@@ -188,6 +188,10 @@ void onFinished(GObject* source, GAsyncResult* result, gpointer data) {
     // A request whose web process dies fails first, with an error that says nothing of it
     // ("Unsupported result type"); the end of the process is reported just after. The failure
     // waits for that report, and is dropped if it came: the end is what happened.
+    // Workaround for WebKitGTK 2.50 (Debian 12's updates); no upstream report is known. Remove
+    // it once a killed web process fails the pending request with the termination itself:
+    // tests/integration/test_run_ends.sh then still sees "FAIL web content: the page's process
+    // crashed" with kProcessEndReportWait at 0.
     struct Late {
         std::unique_ptr<Pending<Result>> pending;
         Result outcome;
