@@ -13,7 +13,7 @@ import threading
 import time
 
 import inspector
-from measure import descendants, memory_kib, private_env, process_table
+from processes import descendants, memory_kib, private_env, process_table
 
 # The page's background colour, which a window must show before the page itself.
 PAGE_BG = '11,12,15'

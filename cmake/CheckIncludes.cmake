@@ -8,7 +8,10 @@
 #  - no include names a path with a ".." segment, or an absolute path;
 #  - a quoted include that resolves against the including file's folder names a file in that same
 #    folder (a library's own neighbours), never one in another folder;
-#  - every include names its header literally (a macro could hide either of the above).
+#  - every include names its header literally (a macro could hide either of the above);
+#  - the toolkit's headers (GTK, GDK, GLib and GIO, WebKit and its JavaScriptCore, libsoup, X11,
+#    libpng) are included only in main/ (the composition root) and platform/gtk/ (the backend):
+#    everything else is the portable core.
 # Each refusal is printed as file:line, and the script fails; otherwise it touches the stamp.
 
 if(NOT QPRISM_CHECK_ROOT)
@@ -22,9 +25,20 @@ file(GLOB_RECURSE files LIST_DIRECTORIES false
   ${QPRISM_CHECK_ROOT}/*.mm ${QPRISM_CHECK_ROOT}/*.in)
 list(SORT files)
 
+# Folders under the root whose files may name the toolkit's headers.
+set(toolkit_folders "main" "platform/gtk")
+set(toolkit_headers "^(gtk|gdk|gdk-pixbuf|gio|glib|gobject|webkit|jsc|libsoup|X11|cairo|pango)/|^(glib|glib-object|gio|png|gmodule)\\.h$")
+
 set(refused "")
 foreach(file ${files})
   get_filename_component(folder ${file} DIRECTORY)
+  file(RELATIVE_PATH relative_folder ${QPRISM_CHECK_ROOT} ${folder})
+  set(toolkit_allowed FALSE)
+  foreach(allowed ${toolkit_folders})
+    if(relative_folder STREQUAL allowed OR relative_folder MATCHES "^${allowed}/")
+      set(toolkit_allowed TRUE)
+    endif()
+  endforeach()
   # One list item per line: the characters a CMake list gives a meaning to (";", "[", "]" and the
   # backslash that escapes them) are first replaced. A backslash becomes "/", which only makes a
   # path with it as a separator look like the path it would be elsewhere.
@@ -55,6 +69,8 @@ foreach(file ${files})
         set(why "an absolute path")
       elseif(quoted AND path MATCHES "/" AND EXISTS "${folder}/${path}")
         set(why "a header in another folder by a path relative to this file")
+      elseif(NOT toolkit_allowed AND path MATCHES "${toolkit_headers}")
+        set(why "a toolkit header outside main/ and platform/gtk/ (the portable core names none)")
       endif()
     else()
       set(why "a header that is not named literally")

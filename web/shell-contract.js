@@ -1,16 +1,23 @@
 // What the desktop shell relies on in this page: the elements its self-test
-// and screenshot tour click and read (src/automation/page_scripts.cpp), the
-// texts they look for, and the two names on globalThis it uses. A page test
+// and screenshot tour click and read (src/contract/page_scripts.cpp), the
+// texts they look for, and the names it shares with the page on globalThis
+// and among the message handlers (src/contract/page_contract.h). A page test
 // (tests/page/contract.test.mjs) checks the page has each one in the state
 // where the scripts use it, and a unit test checks that every selector and
-// text in the scripts is listed here. Rename an id here, in the page, and in
-// the scripts together.
+// text in the scripts is listed here and that both sides name the same
+// names. Rename an id here, in the page, and in the scripts together.
 
 // The desktop Edit menu calls globalThis[EDIT_HOOK]('undo' | 'redo') and
 // leaves the command to the focused field when it answers false.
 export const EDIT_HOOK = 'qprismEdit';
 // Set once the page is wired; the unattended modes wait for it.
 export const WIRED_FLAG = 'qprismWired';
+// The window's message handler that saves a text through its save dialog
+// (save-text.js posts { name, text, length } to it).
+export const SAVE_TEXT_HANDLER = 'qprismSaveText';
+// Defined true before the page's scripts run when another window already
+// has the page's store open; the page then must not write the store.
+export const STORE_IN_USE_FLAG = 'qprismStoreInUse';
 
 // The states, in the order the scripts reach them:
 //   start   the page as it opens (a 3×3 to paint)

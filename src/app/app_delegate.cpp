@@ -3,7 +3,7 @@
 #include "app/hand_off_policy.h"
 #include "app/navigation_policy.h"
 #include "app/web_folder.h"
-#include "automation/page_scripts.h"
+#include "contract/page_scripts.h"
 #include "automation/screenshot_tour.h"
 #include "automation/self_test_mode.h"
 
@@ -38,7 +38,7 @@ AppDelegate::~AppDelegate() {
 
 void AppDelegate::applicationDidFinishLaunching() {
     const bool isUnattended = launch_.unattended();
-    web_ = services_.shell.createWebView(/*ephemeral=*/isUnattended, *this);
+    web_ = services_.shell.createWebView(isUnattended, *this);
     window_ = services_.shell.createWindow(isUnattended, *web_);
 
     const auto folder = webFolder(services_.bundle);
@@ -51,8 +51,6 @@ void AppDelegate::applicationDidFinishLaunching() {
         // The mode starts from the finished load; a page that never gets there must not hold the
         // run forever.
         watchdog_.arm(AutomationBounds::pageLoad, "load: the page did not finish loading");
-    }
-    if (isUnattended) {
         // Their storage lives for the run only: nothing to move.
         loadPage(*folder);
         window_->orderFrontOffscreen();
@@ -78,8 +76,12 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::loadPage(const std::filesystem::path& folder) { web_->loadApp(folder, "index.html"); }
 
+NavigationDelegate* AppDelegate::movingStorage() const {
+    return storageMove_ && storageMove_->running() ? storageMove_.get() : nullptr;
+}
+
 NavigationPolicy AppDelegate::decidePolicy(const NavigationRequest& request) {
-    if (storageMove_ && storageMove_->running()) return storageMove_->decidePolicy(request);
+    if (auto* move = movingStorage()) return move->decidePolicy(request);
     const NavigationDecision decision = decideNavigation(request.url);
     // What is not handed over is still cancelled: the page stays where it is.
     if (decision.openOnDesktop && mayHandOff(request, lastHandOffGesture_)) {
@@ -90,8 +92,8 @@ NavigationPolicy AppDelegate::decidePolicy(const NavigationRequest& request) {
 }
 
 void AppDelegate::didFinishNavigation() {
-    if (storageMove_ && storageMove_->running()) {
-        storageMove_->didFinishNavigation();
+    if (auto* move = movingStorage()) {
+        move->didFinishNavigation();
         return;
     }
     if (!launch_.unattended()) return;
@@ -109,8 +111,8 @@ void AppDelegate::startUnattendedMode() {
 }
 
 void AppDelegate::didFailNavigation(const std::string& description) {
-    if (storageMove_ && storageMove_->running()) {
-        storageMove_->didFailNavigation(description);
+    if (auto* move = movingStorage()) {
+        move->didFailNavigation(description);
         return;
     }
     // Interactive: the window keeps showing what it showed, as the engine leaves it.
@@ -118,8 +120,8 @@ void AppDelegate::didFailNavigation(const std::string& description) {
 }
 
 void AppDelegate::webProcessDidEnd(WebProcessEnd why) {
-    if (storageMove_ && storageMove_->running()) {
-        storageMove_->webProcessDidEnd(why);
+    if (auto* move = movingStorage()) {
+        move->webProcessDidEnd(why);
         return;
     }
     if (launch_.unattended()) {

@@ -50,8 +50,9 @@ public:
     void didFailNavigation(const std::string& description) override;
     void webProcessDidEnd(WebProcessEnd why) override;
 
-
 private:
+    // The storage move while it runs: every event of the view goes to it then.
+    NavigationDelegate* movingStorage() const;
     void startUnattendedMode();
     void loadPage(const std::filesystem::path& folder);
     void runSelfTest(const std::string& path);

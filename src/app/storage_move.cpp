@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "contract/page_scripts.h"
 #include "webroot/web_root.h"
 
 namespace qprism {
@@ -43,35 +44,6 @@ bool StorageMove::needed(Settings& settings) {
     return settings.getString(kStorageGroup, kStorageMovedKey) != "true";
 }
 
-std::string StorageMove::readScript() {
-    // Pairs rather than an object: a key such as "__proto__" stays a key.
-    return "JSON.stringify(Array.from({length: localStorage.length}, (_, i) => {"
-           " const k = localStorage.key(i); return [k, localStorage.getItem(k)]; }))";
-}
-
-std::string StorageMove::writeScript(const std::string& entriesJson) {
-    // The entries are JSON that the engine itself wrote, and JSON is an expression. The mark
-    // under the new address outlives the settings file (reset, or set aside as damaged): without
-    // it, a session deleted since the move would come back from the old copy.
-    return "((entries) => {"
-           " const mark = '" + std::string(kStorageMovedMark) + "';"
-           " if (localStorage.getItem(mark) !== null) return '0/' + entries.length;"
-           " let copied = 0;"
-           " const written = [];"
-           " for (const [k, v] of entries) {"
-           "  if (localStorage.getItem(k) !== null) continue;"
-           "  localStorage.setItem(k, v); written.push([k, v]); copied++;"
-           " }"
-           " for (const [k] of entries)"
-           "  if (localStorage.getItem(k) === null) throw new Error('a key is missing after the move');"
-           " for (const [k, v] of written)"
-           "  if (localStorage.getItem(k) !== v) throw new Error('a key reads back differently');"
-           " localStorage.setItem(mark, '1');"
-           " return copied + '/' + entries.length;"
-           "})(" +
-           entriesJson + ")";
-}
-
 void StorageMove::start(std::function<void(const Outcome&)> done) {
     done_ = std::move(done);
     bound_ = loop_.postAfter(kTimeBound, [this] {
@@ -104,7 +76,7 @@ void StorageMove::didFinishNavigation() {
 }
 
 void StorageMove::read() {
-    view_.evaluateJavaScript(readScript(), [this](ScriptResult result) {
+    view_.evaluateJavaScript(scripts::storageRead, [this](ScriptResult result) {
         if (stage_ != Stage::reading) return;
         const auto* value = std::get_if<ScriptValue>(&result);
         if (!value || value->kind != ScriptValue::Kind::text || !value->text.starts_with('[')) {
@@ -124,7 +96,7 @@ void StorageMove::read() {
 }
 
 void StorageMove::write(const std::string& entriesJson) {
-    view_.evaluateJavaScript(writeScript(entriesJson), [this](ScriptResult result) {
+    view_.evaluateJavaScript(scripts::storageWrite(kStorageMovedMark, entriesJson), [this](ScriptResult result) {
         if (stage_ != Stage::writing) return;
         const auto* value = std::get_if<ScriptValue>(&result);
         const auto numbers = value && value->kind == ScriptValue::Kind::text ? counts(value->text) : std::nullopt;

@@ -62,10 +62,6 @@ public:
     void didFailNavigation(const std::string& description) override;
     void webProcessDidEnd(WebProcessEnd why) override;
 
-    // The scripts run in the hidden view; exposed for the tests.
-    static std::string readScript();
-    static std::string writeScript(const std::string& entriesJson);
-
 private:
     enum class Stage { idle, checking, reading, writing, finished };
     void read();

@@ -6,8 +6,7 @@
 #include <system_error>
 
 #include "automation/page_picture.h"
-#include "automation/page_scripts.h"
-#include "automation/picture_file.h"
+#include "contract/page_scripts.h"
 
 namespace qprism {
 namespace {
@@ -31,7 +30,7 @@ void savePictureOf(const std::shared_ptr<const Tour>& tour, std::size_t index) {
     const AutomationContext& ctx = tour->ctx;
     const Scene& scene = tour->scenes[index];
     ctx.watchdog.arm(AutomationBounds::snapshot, scene.fileName + ": no snapshot from the web view");
-    savePicture(ctx.web, std::filesystem::path(tour->folderPath) / scene.fileName,
+    savePicture(ctx.web, ctx.process, std::filesystem::path(tour->folderPath) / scene.fileName,
                 [tour, index](std::optional<std::string> failure) {
         tour->ctx.watchdog.disarm();
         if (failure) {
@@ -63,6 +62,26 @@ void run(std::shared_ptr<const Tour> tour, std::size_t index) {
 }
 
 }  // namespace
+
+std::string oneLine(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (byte < 0x20 || byte == 0x7f) {
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 std::vector<Scene> tourScenes() {
     return {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "automation/self_test_mode.h"
@@ -11,6 +12,10 @@ struct Scene {
     std::string fileName;
     std::string script;
 };
+
+// `text` on one line: a line feed, carriage return, tab or other control character is shown as a
+// C-style escape (\n, \r, \t, \xHH); everything else, a backslash included, stays as it is.
+std::string oneLine(std::string_view text);
 
 // The five scenes in the order they run (the file names do not follow it).
 std::vector<Scene> tourScenes();

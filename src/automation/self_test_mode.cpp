@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "automation/page_picture.h"
-#include "automation/page_scripts.h"
+#include "contract/page_scripts.h"
 
 namespace qprism {
 namespace {
@@ -84,7 +84,7 @@ void runSelfTest(AutomationContext ctx, const std::string& path) {
                 const auto& value = std::get<ScriptValue>(read);
                 std::string state = value.kind == ScriptValue::Kind::text ? value.text : std::string();
                 ctx.watchdog.arm(AutomationBounds::snapshot, "picture: no snapshot from the web view");
-                savePicture(ctx.web, path, [ctx, summary, state = std::move(state)](std::optional<std::string> failure) {
+                savePicture(ctx.web, ctx.process, path, [ctx, summary, state = std::move(state)](std::optional<std::string> failure) {
                     ctx.watchdog.disarm();
                     // The run promises a picture: a verdict without one would report what did not happen.
                     if (failure) {

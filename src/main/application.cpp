@@ -27,14 +27,16 @@ std::optional<std::filesystem::path> testAuthorities() {
 
 }  // namespace
 
-Application::Application(GtkApplication* a, LaunchOptions launch)
+Application::Application(GtkApplication* a, LaunchOptions launch, RunRecord* record)
     : app(a),
+      unattended(launch.unattended()),
       bundle(build::version),
+      process(record),
       settings(KeyFileSettings::defaultFile(build::appId)),
       shell(a, settings, loop),
       dialogs(shell),
       http(kFeedBodyLimit, testAuthorities()),
-      updates(UpdatesServices{loop, http, settings, dialogs, desktop, bundle, build::siteHost}),
+      updates(UpdatesServices{loop, http, settings, dialogs, desktop, bundle, build::siteHost, build::siteConfigured}),
       delegate(std::move(launch), AppServices{shell, bundle, process, desktop, loop, settings, [this] { updates.start(); }}),
       about(AboutInfo{bundle, desktop, Updates::currentVersion(bundle),
                       siteAddresses(build::siteHost).productPage, build::appId}) {}
@@ -54,6 +56,14 @@ void onStartup(GtkApplication* app, Application* self) {
     self->menuBar =
         std::make_unique<GtkMenuBar>(app, buildMenu(build::siteHost, documentExists), menuCommands(), *self);
     self->shell.setMenuBar(self->menuBar->model());
+    if (!self->unattended) {
+        // Here, in the one instance that makes the window: a second launch handed over to this
+        // one never starts up. Without a session bus a second window does start up, and its page
+        // is told that this store is another window's.
+        const GCharPtr data(g_build_filename(g_get_user_data_dir(), "q-prism", "store.lock", nullptr));
+        self->storeLock.emplace(StoreLock::take(data.get()));
+        self->shell.setStoreInUse(self->storeLock->state() == StoreLock::State::heldElsewhere);
+    }
 }
 
 void onActivate(GtkApplication*, Application* self) {
@@ -76,7 +86,7 @@ void onActivate(GtkApplication*, Application* self) {
 
 }  // namespace
 
-int runApplication(const std::string& programPath, LaunchOptions launch) {
+int runApplication(const std::string& programPath, LaunchOptions launch, RunRecord* record) {
     // WebKit names its data and cache folders after the program; a renamed binary keeps them.
     g_set_prgname("q-prism");
     const bool unattended = launch.unattended();
@@ -89,7 +99,7 @@ int runApplication(const std::string& programPath, LaunchOptions launch) {
         // compiler, about 110 MiB and a third of the run's CPU time. A renderer the user chose wins.
         g_setenv("GSK_RENDERER", "cairo", FALSE);
         if (!gtk_init_check()) {
-            StdioProcess().finish(
+            StdioProcess(record).finish(
                 "FAIL display: no display could be opened; run headless with: xvfb-run -a q-prism " +
                     std::string(selfTest ? "--selftest <picture.png>" : "--shots <folder>"),
                 1);
@@ -103,7 +113,7 @@ int runApplication(const std::string& programPath, LaunchOptions launch) {
 
     const auto app = GObjectPtr<GtkApplication>::adopt(
         gtk_application_new(build::appId, unattended ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS));
-    auto self = std::make_unique<Application>(app.get(), std::move(launch));
+    auto self = std::make_unique<Application>(app.get(), std::move(launch), record);
     g_signal_connect(app.get(), "startup", G_CALLBACK(onStartup), self.get());
     g_signal_connect(app.get(), "activate", G_CALLBACK(onActivate), self.get());
 

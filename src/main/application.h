@@ -3,6 +3,7 @@
 // The composition root: the one place that sees every library.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -17,6 +18,8 @@
 #include "platform/gtk/about_dialog.h"
 #include "platform/gtk/key_file_settings.h"
 #include "platform/gtk/system.h"
+#include "platform/posix/stdio_process.h"
+#include "platform/posix/store_lock.h"
 #include "updates/updates.h"
 
 namespace qprism {
@@ -25,12 +28,13 @@ namespace qprism {
 // start-up and activation. Members die in reverse order, so each is declared after everything it
 // refers to.
 struct Application {
-    Application(GtkApplication* app, LaunchOptions launch);
+    Application(GtkApplication* app, LaunchOptions launch, RunRecord* record);
 
     GtkApplication* app;
+    const bool unattended;
     gtk::GtkMainLoop loop;
     gtk::ExecutableBundle bundle;
-    gtk::StdioProcess process;
+    StdioProcess process;
     gtk::GioDesktop desktop;
     gtk::KeyFileSettings settings;
     gtk::GtkShell shell;
@@ -41,10 +45,13 @@ struct Application {
     AppDelegate delegate;
     gtk::AboutDialog about;
     std::unique_ptr<gtk::GtkMenuBar> menuBar;
+    // Interactive only: the page's store is this window's while it holds this.
+    std::optional<StoreLock> storeLock;
 };
 
 // Runs the application in the launch's mode; returns the exit status when the event loop ends
 // (the unattended modes end the process themselves).
-int runApplication(const std::string& programPath, LaunchOptions launch);
+// `record` is the one shared with the run's watchdog, if any.
+int runApplication(const std::string& programPath, LaunchOptions launch, RunRecord* record);
 
 }  // namespace qprism

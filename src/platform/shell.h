@@ -41,8 +41,10 @@ public:
 class Shell {
 public:
     virtual ~Shell() = default;
-    // `ephemeral`: nothing the page stores outlives the run, and it sees nothing stored before.
-    virtual std::unique_ptr<WebView> createWebView(bool ephemeral, NavigationDelegate& delegate) = 0;
+    // `unattended`: for an unattended run. Nothing the page stores outlives the run and it sees
+    // nothing stored before; no dialog saves anything (downloads and saved texts are cancelled).
+    virtual std::unique_ptr<WebView> createWebView(bool unattended, NavigationDelegate& delegate) = 0;
+    // `content` is a view this shell made.
     virtual std::unique_ptr<Window> createWindow(bool unattended, WebView& content) = 0;
     // The application's normal quit path.
     virtual void terminate() = 0;

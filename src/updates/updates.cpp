@@ -13,10 +13,11 @@ constexpr std::chrono::seconds kCheckInterval{86400};
 }  // namespace
 
 Updates::Updates(UpdatesServices services)
-    : services_(std::move(services)),
-      pageURL_(siteAddresses(services_.siteHost).productPage),
-      feedURL_(siteAddresses(services_.siteHost).feed),
-      self_(std::make_shared<Updates*>(this)) {}
+    : services_(std::move(services)), self_(std::make_shared<Updates*>(this)) {
+    auto addresses = siteAddresses(services_.siteHost);
+    pageURL_ = std::move(addresses.productPage);
+    feedURL_ = std::move(addresses.feed);
+}
 
 Updates::~Updates() {
     *self_ = nullptr;
@@ -26,12 +27,22 @@ Updates::~Updates() {
 std::string Updates::currentVersion(const Bundle& bundle) { return bundle.shortVersion().value_or("0"); }
 
 void Updates::start() {
-    if (timer_) return;
+    if (timer_ || !services_.siteConfigured) return;
     check(false);
     timer_ = services_.loop.repeatEvery(kCheckInterval, [this] { check(false); });
 }
 
-void Updates::checkNow() { check(true); }
+void Updates::checkNow() {
+    if (!services_.siteConfigured) {
+        services_.dialogs.show({"No update site is set for this build",
+                                "This copy of Q-Prism was built without the address of a site to look for new "
+                                "versions at, so it cannot check for updates.",
+                                {}},
+                               [](Dialogs::Answer) {});
+        return;
+    }
+    check(true);
+}
 
 void Updates::check(bool asked) {
     std::weak_ptr<Updates*> weak = self_;

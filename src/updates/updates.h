@@ -27,6 +27,9 @@ struct UpdatesServices {
     Bundle& bundle;
     // The maker's web site, as "host" or "host:port".
     std::string siteHost;
+    // False for a build made without a site of its own: nothing is fetched, and a check the user
+    // asks for says that no update site is set.
+    bool siteConfigured = true;
 };
 
 inline constexpr const char* kUpdatesGroup = "updates";
@@ -45,7 +48,7 @@ public:
 
     const std::string& pageURL() const { return pageURL_; }
 
-    // One check now, then one every 24 hours; later calls do nothing.
+    // One check now, then one every 24 hours; later calls do nothing. Nothing without a site.
     void start();
     // A check the user asked for: it always ends in a dialog.
     void checkNow();

@@ -22,6 +22,15 @@ cases=(
   "platform/gtk/probe.cpp|#include QPRISM_HEADER|refuse"
   "platform/probe.h|#include \"gtk/gtk_shell.h\"|refuse"
   "app/probe.h.in|#include \"..\\platform\\web_view.h\"|refuse"
+  "main/probe.cpp|#include <gtk/gtk.h>|pass"
+  "platform/gtk/probe.cpp|#include <gio/gunixinputstream.h>|pass"
+  "platform/gtk/probe.cpp|#include <png.h>|pass"
+  "app/probe.cpp|#include <gtk/gtk.h>|refuse"
+  "platform/probe.h|#include <webkit/webkit.h>|refuse"
+  "platform/posix/probe.cpp|#include <glib.h>|refuse"
+  "contract/probe.cpp|#  include \"jsc/jsc.h\"|refuse"
+  "automation/probe.cpp|#include <sys/stat.h>|pass"
+  "mainly/probe.cpp|#include <gtk/gtk.h>|refuse"
 )
 
 failed=0
@@ -29,7 +38,7 @@ for entry in "${cases[@]}"; do
   IFS='|' read -r file include expected <<<"$entry"
   tree="$work/src"
   rm -rf "$tree"
-  mkdir -p "$tree/app" "$tree/platform/gtk"
+  mkdir -p "$tree/app" "$tree/platform/gtk" "$(dirname "$tree/$file")"
   touch "$tree/app/navigation_policy.h" "$tree/platform/web_view.h" "$tree/platform/gtk/gtk_shell.h"
   printf '// a; b [c\nint x[2];\n]\n%s\n' "$include" >"$tree/$file"
   status=0

@@ -147,9 +147,13 @@ public:
         standardOutput = std::string(line) + "\n";
         status = exitStatus;
     }
+    void noteTemporaryFile(const std::filesystem::path& path) override { temporaryNotes.push_back(path.string()); }
+    void forgetTemporaryFile() override { temporaryNotes.push_back(""); }
     bool ended() const { return finishes > 0; }
 
     std::string standardError;
+    // Each file noted in order, "" for each forget.
+    std::vector<std::string> temporaryNotes;
     std::string standardOutput;
     std::optional<int> status;
     int finishes = 0;
@@ -246,10 +250,10 @@ public:
 // Hands out fakes and keeps pointers to them for the test to look at.
 class FakeShell final : public Shell {
 public:
-    std::unique_ptr<WebView> createWebView(bool ephemeral, NavigationDelegate& delegate) override {
+    std::unique_ptr<WebView> createWebView(bool unattended, NavigationDelegate& delegate) override {
         auto view = std::make_unique<FakeWebView>();
         web = view.get();
-        webEphemeral = ephemeral;
+        webEphemeral = unattended;
         navigationDelegate = &delegate;
         ++webViews;
         return view;

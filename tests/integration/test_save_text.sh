@@ -9,7 +9,7 @@ command -v xdotool >/dev/null || fail "xdotool is not installed (scripts/setup.s
 copy_app
 mkdir -p "$APP_RESOURCES/web"
 cp "$FIXTURES/save_text.html" "$APP_RESOURCES/web/index.html"
-cp "$(dirname "$0")/../../web/save-text.js" "$(dirname "$0")/../../web/error-text.js" "$APP_RESOURCES/web/"
+cp "$(dirname "$0")/../../web/save-text.js" "$(dirname "$0")/../../web/shell-contract.js" "$(dirname "$0")/../../web/error-text.js" "$APP_RESOURCES/web/"
 cd "$TEST_ROOT"
 mkdir -p chosen
 
@@ -65,3 +65,33 @@ grep -q '^FAIL ' run.out || fail "the fixture page is no trainer: $(cat run.out 
 written=$(find "$TEST_ROOT" "$HOME" \( -name 'q-prism-sessions.json' -o -name 'answer.json' \) -newer before-run 2>/dev/null)
 [ -z "$written" ] || fail "an unattended run saved: $written"
 pass "the unattended modes save nothing"
+
+# Texts a C string or a careless conversion would cut: each file holds the page's text byte for
+# byte, and a text with no UTF-8 form is refused in the page before any dialog.
+cp "$FIXTURES/save_texts.html" "$APP_RESOURCES/web/index.html"
+rm -f chosen/*
+drive "$TEST_ROOT/chosen/nul.csv" "$TEST_ROOT/chosen/astral.txt" "$TEST_ROOT/chosen/crlf.csv" \
+  "$TEST_ROOT/chosen/big.txt" "$TEST_ROOT/chosen/answers.json"
+python3 - "$TEST_ROOT/chosen" <<'PY' || fail "the saved texts differ: $(cat scenario.out)"
+import json, os, sys
+folder = sys.argv[1]
+texts = {
+    "nul.csv": "a,b\r\nx\0y,z\r\n",
+    "astral.txt": "before \U0001F600 and \U0001D11E after\n",
+    "crlf.csv": "one\r\ntwo\r\n",
+    "big.txt": "\u00e9\U0001F600\r\n" * 1310720,
+}
+answers = json.load(open(os.path.join(folder, "answers.json")))
+bad = []
+for name, text in texts.items():
+    want = text.encode("utf-8")
+    path = os.path.join(folder, name)
+    got = open(path, "rb").read() if os.path.exists(path) else b"(none)"
+    if got != want: bad.append(f"{name}: {len(got)} bytes, not the {len(want)} sent")
+    if answers.get(name) != {"saved": path}: bad.append(f"{name}: the page was told {answers.get(name)}")
+lone = answers.get("lone.csv", {})
+if "broken character" not in lone.get("error", "") or os.path.exists(os.path.join(folder, "lone.csv")):
+    bad.append(f"lone.csv: {lone}")
+print("\n".join(bad)); sys.exit(1 if bad else 0)
+PY
+pass "NUL, astral characters, CRLF and 10 MB are saved byte for byte; a lone surrogate is refused"

@@ -19,7 +19,8 @@ grep -q '^PASS summary=3 moves in 2 stages, dark state={"card":"step [0-9]*","pr
   || fail "passing page: line was: $(cat run.out)"
 [ "$(wc -l <run.out)" -eq 1 ] || fail "more than one line on standard output"
 [ "$(png_size out.png)" = "1180x780" ] || fail "picture is $(png_size out.png)"
-# Not blank: the six colour bands the page paints are in the picture.
+# Not blank: the six colour bands the page paints are in the picture's first row, read from the
+# picture decoded whole (every filter type a PNG encoder may choose).
 python3 - out.png <<'PY' || fail "picture lacks the page's colours"
 import sys, zlib, struct
 data = open(sys.argv[1], "rb").read()
@@ -30,20 +31,44 @@ while pos < len(data):
     if kind == b"IHDR": w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
     if kind == b"IDAT": idat += body
     pos += 12 + n
+assert depth == 8 and ctype in (2, 6), "unexpected pixel format %d/%d" % (depth, ctype)
+bpp = 4 if ctype == 6 else 3
 raw = zlib.decompress(idat)
-stride = w * 4 + 1
-# First row only needs no unfiltering when the filter is None or Sub: undo Sub if used.
-row = bytearray(raw[1:stride]); f = raw[0]
-if f == 1:
-    for i in range(4, len(row)): row[i] = (row[i] + row[i - 4]) & 255
-elif f not in (0,):
-    sys.exit(0)  # other filters: the size check above is enough
-colours = {tuple(row[i:i + 3]) for i in range(0, 600 * 4, 4)}
+stride = w * bpp
+rows, prev = [], bytearray(stride)
+for y in range(h):
+    f, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for i in range(stride):
+        a = row[i - bpp] if i >= bpp else 0
+        b = prev[i]
+        c = prev[i - bpp] if i >= bpp else 0
+        if f == 1: row[i] = (row[i] + a) & 255
+        elif f == 2: row[i] = (row[i] + b) & 255
+        elif f == 3: row[i] = (row[i] + (a + b) // 2) & 255
+        elif f == 4:
+            p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        else: assert f == 0, "filter %d" % f
+    rows.append(row); prev = row
+colours = {tuple(rows[0][i:i + 3]) for i in range(0, 600 * bpp, bpp)}
 sys.exit(0 if len(colours) >= 6 else 1)
 PY
 pass "a passing page prints PASS and writes a 1180x780 picture"
 
 pass "the page sees prefers-color-scheme: dark"
+
+# A line that cannot be written is no success, in either mode.
+for mode in "--selftest full.png" "--shots full-pics"; do
+  set +e
+  # shellcheck disable=SC2086
+  timeout -k 5 60 xvfb-run -a "$APP" $mode >/dev/full 2>full.err
+  status=$?
+  set -e
+  [ "$status" -eq 1 ] || fail "$mode >/dev/full: status $status: $(cat full.err)"
+  grep -q "^Q-Prism: the run's line could not be written to standard output: No space left on device$" full.err ||
+    fail "$mode >/dev/full said: $(cat full.err)"
+done
+pass "a run whose line cannot be written (>/dev/full) ends with status 1 and says why"
 
 run_app 60 --selftest missing/folder/out.png
 [ "$RUN_STATUS" -eq 1 ] && grep -q '^FAIL picture: ' run.out || fail "missing folder: $(cat run.out) status $RUN_STATUS"

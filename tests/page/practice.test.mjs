@@ -444,7 +444,13 @@ test('in the desktop window an export goes to the window\'s save dialog and says
   const init = () => {
     globalThis.qprismSent = [];
     globalThis.qprismAnswers = [];
-    globalThis.webkit = { messageHandlers: { qprismSaveText: { postMessage: async (m) => (qprismSent.push(m), qprismAnswers.shift()) } } };
+    // A save answers the bytes it wrote: all of them unless the queued answer says otherwise.
+    const post = async (m) => {
+      qprismSent.push(m);
+      const a = qprismAnswers.shift();
+      return a && 'saved' in a && !('bytes' in a) ? { ...a, bytes: m.length } : a;
+    };
+    globalThis.webkit = { messageHandlers: { qprismSaveText: { postMessage: post } } };
   };
   const { page, errors, close } = await openPage({ init });
   try {
@@ -454,14 +460,17 @@ test('in the desktop window an export goes to the window\'s save dialog and says
       ['Json', { saved: '/home/cuber/q-prism-sessions.json' }, 'Saved every session as JSON to /home/cuber/q-prism-sessions.json.'],
       ['Csv', { cancelled: true }, 'Export cancelled: nothing was saved.'],
       ['Json', { error: 'No space left on device' }, 'Could not save every session as JSON: No space left on device.'],
+      ['Csv', { saved: '/home/cuber/short.csv', bytes: 6 }, /^Could not save every session as CSV: the window wrote 6 of \d+ bytes\.$/],
     ];
     for (const [kind, answer, said] of rows) {
       await page.evaluate((a) => qprismAnswers.push(a), answer);
       await page.click(`#tvExport${kind}`);
-      await page.waitForFunction((s) => document.getElementById('tvMsg').textContent === s, said);
+      if (typeof said === 'string') await page.waitForFunction((s) => document.getElementById('tvMsg').textContent === s, said);
+      else await page.waitForFunction((re) => new RegExp(re).test(document.getElementById('tvMsg').textContent), said.source);
     }
     const sent = await page.evaluate(() => qprismSent);
-    assert.deepEqual(sent.map((m) => m.name), ['q-prism-sessions.json', 'q-prism-sessions.csv', 'q-prism-sessions.json']);
+    assert.deepEqual(sent.map((m) => m.name), ['q-prism-sessions.json', 'q-prism-sessions.csv', 'q-prism-sessions.json', 'q-prism-sessions.csv']);
+    for (const m of sent) assert.equal(m.length, Buffer.byteLength(m.text, 'utf8'));
     const json = JSON.parse(sent[0].text);
     assert.equal(json.sessions.flatMap((s) => s.solves).length, 1);
     assert.match(sent[1].text, /^session_id,session_name,puzzle,/);

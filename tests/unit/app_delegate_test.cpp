@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "app/web_folder.h"
-#include "automation/page_scripts.h"
+#include "contract/page_scripts.h"
 #include "fake/fake_platform.h"
 #include "test_support.h"
 

@@ -4,8 +4,7 @@
 #include <filesystem>
 
 #include "automation/page_picture.h"
-#include "automation/page_scripts.h"
-#include "automation/picture_file.h"
+#include "contract/page_scripts.h"
 #include "automation/screenshot_tour.h"
 #include "automation/self_test_mode.h"
 #include "fake/fake_platform.h"
@@ -226,8 +225,9 @@ TEST(PagePicture, Outcomes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fake::FakeWebView web;
+        fake::FakeProcess process;
         std::optional<std::optional<std::string>> outcome;
-        savePicture(web, c.path, [&](std::optional<std::string> failure) { outcome = std::move(failure); });
+        savePicture(web, process, c.path, [&](std::optional<std::string> failure) { outcome = std::move(failure); });
         EXPECT_FALSE(outcome) << "nothing happens before the snapshot arrives";
         web.answerSnapshot(c.png);
         ASSERT_TRUE(outcome);
@@ -236,6 +236,15 @@ TEST(PagePicture, Outcomes) {
             EXPECT_EQ(outcome->value().substr(0, c.failure->size()), *c.failure);
         } else {
             EXPECT_EQ(*outcome, std::nullopt);
+        }
+        if (!c.failure) {
+            // The watchdog is told of the file beside the target while it exists, and then not.
+            ASSERT_EQ(process.temporaryNotes.size(), 2u);
+            const std::filesystem::path noted = process.temporaryNotes[0];
+            EXPECT_EQ(noted.parent_path(), c.path.parent_path());
+            EXPECT_TRUE(noted.filename().string().starts_with("." + c.path.filename().string() + "."));
+            EXPECT_FALSE(std::filesystem::exists(noted));
+            EXPECT_EQ(process.temporaryNotes[1], "");
         }
         if (c.fileAfter) {
             EXPECT_EQ(readText(c.path), *c.fileAfter);
@@ -246,8 +255,9 @@ TEST(PagePicture, Outcomes) {
     {
         SCOPED_TRACE("a symlink at the target is replaced, not written through");
         fake::FakeWebView web;
+        fake::FakeProcess process;
         std::optional<std::string> failure{"not called"};
-        savePicture(web, folder / "link.png", [&](std::optional<std::string> f) { failure = std::move(f); });
+        savePicture(web, process, folder / "link.png", [&](std::optional<std::string> f) { failure = std::move(f); });
         web.answerSnapshot(bytes);
         EXPECT_EQ(failure, std::nullopt);
         EXPECT_FALSE(std::filesystem::is_symlink(folder / "link.png"));

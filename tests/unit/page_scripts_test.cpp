@@ -5,9 +5,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "automation/page_scripts.h"
+#include "contract/page_contract.h"
+#include "contract/page_scripts.h"
 #include "automation/screenshot_tour.h"
 #include "test_support.h"
 
@@ -29,6 +32,11 @@ std::string allScripts() {
     add("startScript", scripts::startScript);
     add("readScript", scripts::readScript);
     for (const auto& scene : tourScenes()) add(scene.fileName, scene.script);
+    add("storageRead", scripts::storageRead);
+    add("storageWrite", scripts::storageWrite("mark", "[[\"k\", \"v\"]]"));
+    add("editUndo", contract::editScript(contract::EditAction::undo));
+    add("editRedo", contract::editScript(contract::EditAction::redo));
+    add("storeInUse", contract::storeInUseScript());
     return out;
 }
 
@@ -95,10 +103,43 @@ TEST(PageScripts, UseOnlyWhatThePageListsForTheShell) {
     for (const auto& c : matches(sent, R"(classList\.contains\('([^']+)'\))"))
         EXPECT_EQ(c, constant("WHOLE_STEP_CLASS"));
 
-    const auto names = matches(sent, R"(globalThis\.(\w+))");
-    EXPECT_EQ(names, std::set<std::string>{constant("WIRED_FLAG")});
-    const std::string menu = readText(sourceDir + "/src/platform/gtk/gtk_menu.cpp");
-    EXPECT_EQ(matches(menu, R"(globalThis\.(\w+))"), std::set<std::string>{constant("EDIT_HOOK")});
+    // Both sides name the same names, and the scripts use no other on globalThis.
+    const std::pair<std::string_view, const char*> shared[] = {
+        {contract::kEditHook, "EDIT_HOOK"},
+        {contract::kWiredFlag, "WIRED_FLAG"},
+        {contract::kSaveTextHandler, "SAVE_TEXT_HANDLER"},
+        {contract::kStoreInUseFlag, "STORE_IN_USE_FLAG"},
+    };
+    std::set<std::string> names;
+    for (const auto& [name, listed] : shared) {
+        EXPECT_EQ(std::string(name), constant(listed)) << listed;
+        names.insert(std::string(name));
+    }
+    for (const auto& name : matches(sent, R"(globalThis\.(\w+))"))
+        EXPECT_TRUE(names.count(name)) << name << " is used by the scripts but not listed";
+}
+
+// Whatever a spliced value holds, the script it makes is one string literal: nothing in it can end
+// the literal, the line or an inline script element.
+TEST(PageContract, ScriptStringKeepsAnyValueOneLiteral) {
+    struct Case {
+        const char* what;
+        std::string value;
+        std::string expected;  // the literal
+    };
+    const std::vector<Case> cases = {
+        {"plain", "q-prism.movedFromFileOrigin", "'q-prism.movedFromFileOrigin'"},
+        {"quote and backslash", "it's \\ here", "'it\\'s \\\\ here'"},
+        {"line ends and NUL", std::string("a\nb\r\0c", 6), "'a\\u000ab\\u000d\\u0000c'"},
+        {"separators of lines", "x\u2028y\u2029", "'x\\u2028y\\u2029'"},
+        {"end of a script element", "</script>", "'\\u003c/script>'"},
+        {"not UTF-8", "\xff\xc3", "'\\u00ff\\u00c3'"},
+        {"astral", "\xf0\x9f\x98\x80", "'\xf0\x9f\x98\x80'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(contract::scriptString(c.value), c.expected);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "contract/page_scripts.h"
 #include "fake/fake_platform.h"
 #include "test_support.h"
 
@@ -78,7 +79,7 @@ TEST(StorageMove, FirstStartMovesThenLoadsThePageAndSecondStartMovesNothing) {
 
         start.documentLoaded();
         ASSERT_EQ(start.helper().evaluations.size(), 1u);
-        EXPECT_EQ(start.helper().evaluations[0].script, StorageMove::readScript());
+        EXPECT_EQ(start.helper().evaluations[0].script, scripts::storageRead);
         start.answer(ScriptValue::ofText(kEntries));
         ASSERT_EQ(start.helper().loadedHtml.size(), 2u);
         EXPECT_EQ(start.helper().loadedHtml[1].second, "q-prism://app/");
@@ -86,7 +87,7 @@ TEST(StorageMove, FirstStartMovesThenLoadsThePageAndSecondStartMovesNothing) {
 
         start.documentLoaded();
         ASSERT_EQ(start.helper().evaluations.size(), 2u);
-        EXPECT_EQ(start.helper().evaluations[1].script, StorageMove::writeScript(kEntries));
+        EXPECT_EQ(start.helper().evaluations[1].script, scripts::storageWrite(kStorageMovedMark, kEntries));
         start.answer(ScriptValue::ofText("2/2"));
         EXPECT_TRUE(start.pageLoaded());
         // From here on the view is the page's again.

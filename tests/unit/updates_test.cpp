@@ -224,6 +224,24 @@ TEST_F(UpdatesTest, OffersAcrossChecks) {
     EXPECT_TRUE(desktop.opened.empty());
 }
 
+TEST(UpdatesWithoutASite, NothingIsFetchedAndAnAskedCheckSaysSo) {
+    fake::FakeMainLoop loop;
+    fake::FakeHttpClient http;
+    fake::FakeSettings settings;
+    fake::FakeDialogs dialogs;
+    fake::FakeDesktop desktop;
+    fake::FakeBundle bundle;
+    Updates updates(UpdatesServices{loop, http, settings, dialogs, desktop, bundle, "example.com", false});
+    updates.start();
+    loop.advance(std::chrono::hours(49));
+    EXPECT_TRUE(http.requests.empty());
+    EXPECT_TRUE(dialogs.shown.empty());
+    updates.checkNow();
+    EXPECT_TRUE(http.requests.empty());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].message, "No update site is set for this build");
+}
+
 TEST_F(UpdatesTest, OverlappingChecksEachDecide) {
     updates->start();
     updates->checkNow();

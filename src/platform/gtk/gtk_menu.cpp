@@ -6,7 +6,9 @@
 
 #include <webkit/webkit.h>
 
+#include "contract/page_contract.h"
 #include "menu/accelerators.h"
+#include "platform/gtk/gtk_web_view.h"
 
 namespace qprism::gtk {
 
@@ -58,30 +60,6 @@ GObjectPtr<GtkWidget> editingFocus(GtkWindow* window) {
     return GObjectPtr<GtkWidget>::adopt(ref ? static_cast<GtkWidget*>(g_weak_ref_get(ref)) : nullptr);
 }
 
-// Undo and redo mean the page's own history (the trainer's painting and turns) unless a text field
-// in the page has the focus; the page answers true when it took the command, and anything else
-// (no such page, a field, an error) leaves the command to WebKit's text editing.
-void askPageFirst(WebKitWebView* view, const char* webkitCommand) {
-    const std::string script = std::string("globalThis.qprismEdit ? globalThis.qprismEdit('") +
-                               (std::string_view(webkitCommand) == WEBKIT_EDITING_COMMAND_UNDO ? "undo" : "redo") +
-                               "') === true : false";
-    struct Ask {
-        GObjectPtr<WebKitWebView> view;
-        const char* command;
-    };
-    webkit_web_view_evaluate_javascript(
-        view, script.c_str(), static_cast<gssize>(script.size()), nullptr, "q-prism", nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Ask> ask(static_cast<Ask*>(data));
-            GErrorPtr error;
-            const GObjectPtr<JSCValue> value = GObjectPtr<JSCValue>::adopt(
-                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, out(error)));
-            if (value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get())) return;
-            webkit_web_view_execute_editing_command(ask->view.get(), ask->command);
-        },
-        new Ask{GObjectPtr<WebKitWebView>::retain(view), webkitCommand});
-}
-
 }  // namespace
 
 // WebKit's editing command inside the page, the widget's own action anywhere else.
@@ -90,14 +68,21 @@ void forwardEditing(GtkApplication* app, const EditingCommand& command) {
     if (!window) return;
     const GObjectPtr<GtkWidget> focus = editingFocus(window);
     for (GtkWidget* w = focus.get(); w; w = gtk_widget_get_parent(w)) {
-        if (WEBKIT_IS_WEB_VIEW(w)) {
-            const std::string_view name = command.webkit;
-            if (name == WEBKIT_EDITING_COMMAND_UNDO || name == WEBKIT_EDITING_COMMAND_REDO)
-                askPageFirst(WEBKIT_WEB_VIEW(w), command.webkit);
-            else
-                webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(w), command.webkit);
-            return;
+        if (!WEBKIT_IS_WEB_VIEW(w)) continue;
+        const std::string_view name = command.webkit;
+        GtkWebView* page = GtkWebView::of(w);
+        if (page && (name == WEBKIT_EDITING_COMMAND_UNDO || name == WEBKIT_EDITING_COMMAND_REDO)) {
+            // Undo and redo mean the page's own history (the trainer's painting and turns) unless
+            // the page leaves them to the engine's text editing (a text field has the focus).
+            const auto action = name == WEBKIT_EDITING_COMMAND_UNDO ? contract::EditAction::undo : contract::EditAction::redo;
+            contract::askPageToEdit(*page, action, [view = GObjectPtr<WebKitWebView>::retain(WEBKIT_WEB_VIEW(w)),
+                                                    webkit = command.webkit](bool taken) {
+                if (!taken) webkit_web_view_execute_editing_command(view.get(), webkit);
+            });
+        } else {
+            webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(w), command.webkit);
         }
+        return;
     }
     if (focus) gtk_widget_activate_action(focus.get(), command.widget, nullptr);
 }

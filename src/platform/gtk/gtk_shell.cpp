@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_shell.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 
@@ -84,7 +85,7 @@ public:
         // Without it the first frame on an X server without a compositor is whatever lay under
         // the window (black, or another window) until the toolkit draws: the page's colour instead.
         gtk_widget_realize(GTK_WIDGET(w));
-        setEmptyColour(w, 11, 12, 15);
+        setEmptyColour(w, kWindowBackground.red, kWindowBackground.green, kWindowBackground.blue);
         gtk_window_present(w);
     }
 
@@ -144,7 +145,7 @@ private:
 }  // namespace
 
 GtkShell::GtkShell(GtkApplication* app, Settings& settings, MainLoop& loop)
-    : app_(app), settings_(settings), loop_(loop) {}
+    : app_(app), settings_(settings), loop_(loop), scheme_(webkit_web_context_get_default()) {}
 
 void GtkShell::installStyle() {
     GObjectPtr<GtkCssProvider> provider = GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
@@ -154,17 +155,24 @@ void GtkShell::installStyle() {
                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-std::unique_ptr<WebView> GtkShell::createWebView(bool ephemeral, NavigationDelegate& delegate) {
+std::unique_ptr<WebView> GtkShell::createWebView(bool unattended, NavigationDelegate& delegate) {
     // Unattended runs are never looked at, so they never pay for compositing; an interactive view
     // composites wherever a GPU does the work.
-    const bool composite = !ephemeral && !drawsInSoftwareOnly(gdk_display_get_default());
-    return std::make_unique<GtkWebView>(WebViewOptions{.ephemeral = ephemeral, .acceleratedCompositing = composite,
-                                                       .askWhereToSave = !ephemeral},
-                                        delegate);
+    const bool composite = !unattended && !drawsInSoftwareOnly(gdk_display_get_default());
+    auto view = std::make_unique<GtkWebView>(WebViewOptions{.ephemeral = unattended,
+                                                            .acceleratedCompositing = composite,
+                                                            .unattended = unattended,
+                                                            .storeInUse = storeInUse_ && !unattended},
+                                             scheme_, delegate);
+    views_.insert(view.get());
+    return view;
 }
 
 std::unique_ptr<Window> GtkShell::createWindow(bool unattended, WebView& content) {
-    GtkWidget* view = static_cast<GtkWebView&>(content).widget();
+    // Only a view of ours has a widget to put in a window.
+    const auto made = std::find_if(views_.begin(), views_.end(), [&content](GtkWebView* v) { return v == &content; });
+    if (made == views_.end()) g_error("createWindow was given a web view this shell did not make");
+    GtkWidget* view = (*made)->widget();
     GtkWindow* window = GTK_WINDOW(gtk_application_window_new(app_));
     gtk_window_set_title(window, "Q-Prism");
     gtk_widget_set_size_request(GTK_WIDGET(window), kMinimumWidth, kMinimumHeight);

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <unordered_set>
+
 #include <gtk/gtk.h>
+
+#include "platform/gtk/app_scheme.h"
+#include "platform/gtk/gtk_web_view.h"
 
 #include "platform/dialogs.h"
 #include "platform/main_loop.h"
@@ -20,7 +25,11 @@ public:
     // Shown above the page in the interactive window.
     void setMenuBar(GMenuModel* menuBar) { menuBar_ = menuBar; }
 
-    std::unique_ptr<WebView> createWebView(bool ephemeral, NavigationDelegate& delegate) override;
+    // The page's store is held by another window: each interactive view made from now on tells its
+    // page so before the page's scripts run.
+    void setStoreInUse(bool inUse) { storeInUse_ = inUse; }
+
+    std::unique_ptr<WebView> createWebView(bool unattended, NavigationDelegate& delegate) override;
     std::unique_ptr<Window> createWindow(bool unattended, WebView& content) override;
     void terminate() override;
 
@@ -36,6 +45,10 @@ private:
     Settings& settings_;
     MainLoop& loop_;
     GMenuModel* menuBar_ = nullptr;
+    bool storeInUse_ = false;
+    AppScheme scheme_;
+    // The views this shell made, compared by address only.
+    std::unordered_set<GtkWebView*> views_;
 };
 
 // Message dialogs over the main window.

@@ -9,24 +9,27 @@
 
 #include <webkit/webkit.h>
 
+#include "contract/page_contract.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/png_writer.h"
+#include "platform/gtk/save_dialog.h"
 #include "webroot/web_root.h"
 
 namespace qprism::gtk {
 
 struct GtkWebView::Impl {
+    Impl(NavigationDelegate& d, AppScheme& s) : delegate(d), scheme(s) {}
     NavigationDelegate& delegate;
+    AppScheme& scheme;
     GObjectPtr<WebKitWebView> view{};
     GObjectPtr<GCancellable> cancellable = GObjectPtr<GCancellable>::adopt(g_cancellable_new());
     // WebKit reports FINISHED after a failed load too; such a finish is no finished navigation.
     bool loadFailed = false;
     // Counts the user's real presses (buttons, keys, touches) in the view; 0 until the first.
     std::uint64_t presses = 0;
-    bool askWhereToSave = false;
-    // A save dialog the page asked for is open. Shared with the dialog, which may outlive the view.
-    std::shared_ptr<bool> savingText = std::make_shared<bool>(false);
+    bool unattended = false;
     WebKitNetworkSession* session = nullptr;  // the view holds it
+    std::unique_ptr<TextSaves> textSaves;
 };
 
 namespace {
@@ -44,65 +47,6 @@ bool isCancellation(const GError* error) {
     return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
-}
-
-// The folder the application's own address serves; one per process, as the scheme is the web
-// context's. Nothing is served until the page is loaded.
-std::optional<std::filesystem::path>& servedFolder() {
-    static std::optional<std::filesystem::path> folder;
-    return folder;
-}
-
-void refuse(WebKitURISchemeRequest* request, int code, const std::string& reason) {
-    GErrorPtr error(g_error_new_literal(G_IO_ERROR, code, reason.c_str()));
-    webkit_uri_scheme_request_finish_error(request, error.get());
-}
-
-// Every request for the application's own address: a file of the web folder or an error, never
-// anything else. What a path names is decided by the portable resolver alone.
-void serveAppRequest(WebKitURISchemeRequest* request, gpointer) {
-    const gchar* uri = webkit_uri_scheme_request_get_uri(request);
-    if (!servedFolder() || !uri) {
-        refuse(request, G_IO_ERROR_NOT_FOUND, "nothing is served yet");
-        return;
-    }
-    const auto resolution = webroot::resolve(*servedFolder(), uri);
-    if (const auto* refused = std::get_if<webroot::Refused>(&resolution)) {
-        refuse(request, refused->why == webroot::Refused::Why::notFound ? G_IO_ERROR_NOT_FOUND : G_IO_ERROR_PERMISSION_DENIED,
-               refused->reason);
-        return;
-    }
-    const auto& served = std::get<webroot::ServedFile>(resolution);
-    const GObjectPtr<GFile> file = GObjectPtr<GFile>::adopt(g_file_new_for_path(served.file.c_str()));
-    GErrorPtr error;
-    const GObjectPtr<GFileInputStream> stream = GObjectPtr<GFileInputStream>::adopt(g_file_read(file.get(), nullptr, out(error)));
-    if (!stream) {
-        refuse(request, G_IO_ERROR_NOT_FOUND, "the file could not be read");
-        return;
-    }
-    gint64 size = -1;
-    const GObjectPtr<GFileInfo> info = GObjectPtr<GFileInfo>::adopt(
-        g_file_input_stream_query_info(stream.get(), G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, nullptr));
-    if (info) size = g_file_info_get_size(info.get());
-    const GObjectPtr<WebKitURISchemeResponse> response = GObjectPtr<WebKitURISchemeResponse>::adopt(
-        webkit_uri_scheme_response_new(G_INPUT_STREAM(stream.get()), size));
-    webkit_uri_scheme_response_set_content_type(response.get(), served.contentType.c_str());
-    webkit_uri_scheme_request_finish_with_response(request, response.get());
-}
-
-// Once per process: the scheme belongs to the web context that every view shares.
-void registerAppScheme() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    WebKitWebContext* context = webkit_web_context_get_default();
-    const std::string scheme(webroot::kScheme);
-    webkit_web_context_register_uri_scheme(context, scheme.c_str(), serveAppRequest, nullptr, nullptr);
-    // A secure context as on https (storage, modules and workers behave so on 2.50 without it;
-    // said here so that no engine version treats the page as insecure). Not CORS-enabled: no
-    // other origin has any business reading these files.
-    webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context),
-                                                          scheme.c_str());
 }
 
 NavigationRequest navigationRequest(const GtkWebView::Impl& impl, WebKitNavigationAction* action, bool newWindow) {
@@ -130,141 +74,14 @@ gboolean onInputEvent(GtkEventControllerLegacy*, GdkEvent* event, gpointer data)
     return FALSE;
 }
 
-// Interactive downloads: the user chooses the file in the save dialog, or nothing is written.
-struct SaveRequest {
-    GObjectPtr<WebKitDownload> download;
-    GObjectPtr<GtkFileChooserNative> chooser;
-};
-
-gboolean onDecideDestination(WebKitDownload* download, gchar* suggestedName, gpointer) {
-    GtkWidget* view = GTK_WIDGET(webkit_download_get_web_view(download));
-    GtkRoot* root = view ? gtk_widget_get_root(view) : nullptr;
-    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-        "Save", root ? GTK_WINDOW(root) : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
-    // The page names the file; only its last component is offered, never a folder of its choice.
-    GCharPtr base(g_path_get_basename(suggestedName && *suggestedName ? suggestedName : "download"));
-    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), base.get());
-    auto* save = new SaveRequest{GObjectPtr<WebKitDownload>::retain(download), GObjectPtr<GtkFileChooserNative>::adopt(chooser)};
-    g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, int response, gpointer data) {
-                         std::unique_ptr<SaveRequest> pending(static_cast<SaveRequest*>(data));
-                         GObjectPtr<GFile> file;
-                         if (response == GTK_RESPONSE_ACCEPT)
-                             file = GObjectPtr<GFile>::adopt(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)));
-                         GCharPtr path(file ? g_file_get_path(file.get()) : nullptr);
-                         if (path) {
-                             // The dialog has asked about replacing an existing file.
-                             webkit_download_set_allow_overwrite(pending->download.get(), TRUE);
-                             webkit_download_set_destination(pending->download.get(), path.get());
-                         } else {
-                             webkit_download_cancel(pending->download.get());
-                         }
-                         g_signal_handlers_disconnect_by_data(dialog, data);
-                     }),
-                     save);
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
-    // Handled: the download waits until a destination is set or it is cancelled.
-    return TRUE;
-}
-
-// The page asks to save a text it made (an export) with `qprismSaveText.postMessage({name, text})`;
-// the answer is {saved: path}, {cancelled: true} or {error: why}. The user chooses the place in the
-// desktop's save dialog, so a page can never write a file of its own choosing; one dialog at a time.
-struct TextSave {
-    GObjectPtr<GtkFileChooserNative> chooser;
-    WebKitScriptMessageReply* reply;  // ours: unref'd when answered
-    GObjectPtr<JSCContext> context;
-    std::string text;
-    std::shared_ptr<bool> busy;
-};
-
-void answerSave(WebKitScriptMessageReply* reply, JSCContext* context, const char* key, const char* value) {
-    GObjectPtr<JSCValue> answer = GObjectPtr<JSCValue>::adopt(jsc_value_new_object(context, nullptr, nullptr));
-    GObjectPtr<JSCValue> field = GObjectPtr<JSCValue>::adopt(value ? jsc_value_new_string(context, value)
-                                                                    : jsc_value_new_boolean(context, TRUE));
-    jsc_value_object_set_property(answer.get(), key, field.get());
-    webkit_script_message_reply_return_value(reply, answer.get());
-}
-
-std::string stringProperty(JSCValue* object, const char* name) {
-    if (!jsc_value_is_object(object)) return {};
-    GObjectPtr<JSCValue> value = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(object, name));
-    if (!value || !jsc_value_is_string(value.get())) return {};
-    GCharPtr text(jsc_value_to_string(value.get()));
-    return text ? std::string(text.get()) : std::string();
-}
-
-// Replaces the file whole (a temporary file renamed over it), so a failed write keeps what was there.
-std::optional<std::string> writeText(const char* path, const std::string& text) {
-    GObjectPtr<GFile> file = GObjectPtr<GFile>::adopt(g_file_new_for_path(path));
-    GErrorPtr error;
-    if (g_file_replace_contents(file.get(), text.data(), text.size(), nullptr, FALSE, G_FILE_CREATE_NONE, nullptr,
-                                nullptr, out(error)))
-        return std::nullopt;
-    return std::string(error ? error->message : "the file could not be written");
-}
-
-gboolean onSaveText(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
-    auto* impl = static_cast<GtkWebView::Impl*>(data);
-    JSCContext* context = jsc_value_get_context(message);
-    if (!impl->askWhereToSave) {
-        // The unattended modes store nothing.
-        answerSave(reply, context, "cancelled", nullptr);
-        return TRUE;
-    }
-    if (*impl->savingText) {
-        answerSave(reply, context, "error", "another save dialog is open");
-        return TRUE;
-    }
-    GObjectPtr<JSCValue> text = GObjectPtr<JSCValue>::adopt(
-        jsc_value_is_object(message) ? jsc_value_object_get_property(message, "text") : nullptr);
-    if (!text || !jsc_value_is_string(text.get())) {
-        answerSave(reply, context, "error", "there was no text to save");
-        return TRUE;
-    }
-    GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(impl->view.get()));
-    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-        "Save", root ? GTK_WINDOW(root) : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
-    // Only the name's last component is offered, never a folder of the page's choice.
-    const std::string name = stringProperty(message, "name");
-    GCharPtr base(g_path_get_basename(name.empty() ? "export.txt" : name.c_str()));
-    const bool usable = base && *base.get() && std::string_view(base.get()) != "." && std::string_view(base.get()) != "/";
-    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), usable ? base.get() : "export.txt");
-    *impl->savingText = true;
-    auto* save = new TextSave{GObjectPtr<GtkFileChooserNative>::adopt(chooser), webkit_script_message_reply_ref(reply),
-                              GObjectPtr<JSCContext>::retain(context), stringProperty(message, "text"),
-                              impl->savingText};
-    g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, int response, gpointer pending) {
-                         std::unique_ptr<TextSave> asked(static_cast<TextSave*>(pending));
-                         g_signal_handlers_disconnect_by_data(dialog, pending);
-                         *asked->busy = false;
-                         GObjectPtr<GFile> file;
-                         if (response == GTK_RESPONSE_ACCEPT)
-                             file = GObjectPtr<GFile>::adopt(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)));
-                         GCharPtr path(file ? g_file_get_path(file.get()) : nullptr);
-                         if (!path) {
-                             answerSave(asked->reply, asked->context.get(), "cancelled", nullptr);
-                         } else if (auto failure = writeText(path.get(), asked->text)) {
-                             answerSave(asked->reply, asked->context.get(), "error", failure->c_str());
-                         } else {
-                             answerSave(asked->reply, asked->context.get(), "saved", path.get());
-                         }
-                         webkit_script_message_reply_unref(asked->reply);
-                     }),
-                     save);
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
-    return TRUE;
-}
-
 void onDownloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
     auto* impl = static_cast<GtkWebView::Impl*>(data);
     if (webkit_download_get_web_view(download) != impl->view.get()) return;
-    if (!impl->askWhereToSave) {
+    if (impl->unattended) {
         webkit_download_cancel(download);
         return;
     }
-    g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), nullptr);
+    askWhereToDownload(download);
 }
 
 gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -348,6 +165,9 @@ std::optional<PngBytes> pictured(GdkTexture* texture, const GError*) {
     return png;
 }
 
+// The GtkWebView a widget belongs to, on the widget.
+constexpr const char* kOwner = "qprism-web-view";
+
 // Milliseconds a failed request waits for the report of its web process's end.
 constexpr guint kProcessEndReportWait = 100;
 
@@ -368,6 +188,10 @@ void onFinished(GObject* source, GAsyncResult* result, gpointer data) {
     // A request whose web process dies fails first, with an error that says nothing of it
     // ("Unsupported result type"); the end of the process is reported just after. The failure
     // waits for that report, and is dropped if it came: the end is what happened.
+    // Workaround for WebKitGTK 2.50 (Debian 12's updates); no upstream report is known. Remove
+    // it once a killed web process fails the pending request with the termination itself:
+    // tests/integration/test_run_ends.sh then still sees "FAIL web content: the page's process
+    // crashed" with kProcessEndReportWait at 0.
     struct Late {
         std::unique_ptr<Pending<Result>> pending;
         Result outcome;
@@ -390,9 +214,8 @@ void onFinished(GObject* source, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-GtkWebView::GtkWebView(const WebViewOptions& options, NavigationDelegate& delegate)
-    : impl_(std::make_unique<Impl>(Impl{delegate})) {
-    registerAppScheme();
+GtkWebView::GtkWebView(const WebViewOptions& options, AppScheme& scheme, NavigationDelegate& delegate)
+    : impl_(std::make_unique<Impl>(delegate, scheme)) {
     GObjectPtr<WebKitNetworkSession> ephemeral;
     WebKitNetworkSession* session = nullptr;
     if (options.ephemeral) {
@@ -405,7 +228,7 @@ GtkWebView::GtkWebView(const WebViewOptions& options, NavigationDelegate& delega
     impl_->view = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(
         g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr))));
     impl_->session = session;
-    impl_->askWhereToSave = options.askWhereToSave;
+    impl_->unattended = options.unattended;
     g_signal_connect(session, "download-started", G_CALLBACK(onDownloadStarted), impl_.get());
 
     GtkEventController* presses = gtk_event_controller_legacy_new();
@@ -424,6 +247,7 @@ GtkWebView::GtkWebView(const WebViewOptions& options, NavigationDelegate& delega
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(impl_->view.get(), &clear);
 
+    g_object_set_data(G_OBJECT(impl_->view.get()), kOwner, this);
     g_signal_connect(impl_->view.get(), "decide-policy", G_CALLBACK(onDecidePolicy), impl_.get());
     g_signal_connect(impl_->view.get(), "create", G_CALLBACK(onCreate), impl_.get());
     g_signal_connect(impl_->view.get(), "load-changed", G_CALLBACK(onLoadChanged), impl_.get());
@@ -431,23 +255,33 @@ GtkWebView::GtkWebView(const WebViewOptions& options, NavigationDelegate& delega
     g_signal_connect(impl_->view.get(), "web-process-terminated", G_CALLBACK(onWebProcessTerminated), impl_.get());
 
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(impl_->view.get());
-    g_signal_connect(content, "script-message-with-reply-received::qprismSaveText", G_CALLBACK(onSaveText), impl_.get());
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, "qprismSaveText", nullptr);
+    impl_->textSaves = std::make_unique<TextSaves>(content, GTK_WIDGET(impl_->view.get()), options.unattended);
+    if (options.storeInUse) {
+        // Before any script of the page runs, in every frame's main world.
+        const std::string script = contract::storeInUseScript();
+        const GObjectPtr<WebKitUserScript> flag = GObjectPtr<WebKitUserScript>::adopt(webkit_user_script_new(
+            script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+            nullptr));
+        webkit_user_content_manager_add_script(content, flag.get());
+    }
 }
 
 GtkWebView::~GtkWebView() {
+    g_object_set_data(G_OBJECT(impl_->view.get()), kOwner, nullptr);
     g_cancellable_cancel(impl_->cancellable.get());
     g_signal_handlers_disconnect_by_data(impl_->session, impl_.get());
     g_signal_handlers_disconnect_by_data(impl_->view.get(), impl_.get());
-    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(impl_->view.get()), impl_.get());
+    impl_->textSaves.reset();
 }
 
 GtkWidget* GtkWebView::widget() const { return GTK_WIDGET(impl_->view.get()); }
 
+GtkWebView* GtkWebView::of(GtkWidget* widget) {
+    return widget ? static_cast<GtkWebView*>(g_object_get_data(G_OBJECT(widget), kOwner)) : nullptr;
+}
+
 void GtkWebView::loadApp(const std::filesystem::path& folder, const std::string& page) {
-    std::error_code ec;
-    const auto absolute = std::filesystem::absolute(folder, ec);
-    servedFolder() = ec ? folder : absolute;
+    impl_->scheme.serve(folder);
     webkit_web_view_load_uri(impl_->view.get(), webroot::address(page).c_str());
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/gtk/app_scheme.h"
 #include "platform/web_view.h"
 
 namespace qprism::gtk {
@@ -13,14 +14,18 @@ struct WebViewOptions {
     // Software compositing costs much CPU and memory where there is no GPU (Xvfb); unattended
     // runs draw without it, with the same pixels.
     bool acceleratedCompositing = true;
-    // Interactive: a download asks where to save with the desktop's save dialog. Otherwise every
-    // download is cancelled before it writes anything (the unattended modes store nothing).
-    bool askWhereToSave = false;
+    // The unattended modes store nothing: every download is cancelled before it writes anything
+    // and every text the page asks to save is answered "cancelled". Otherwise both go through the
+    // desktop's save dialog.
+    bool unattended = false;
+    // Another window has the page's store: the page is told before its scripts run.
+    bool storeInUse = false;
 };
 
 class GtkWebView final : public WebView {
 public:
-    GtkWebView(const WebViewOptions& options, NavigationDelegate& delegate);
+    // `scheme` serves the folder loadApp names; it outlives the view.
+    GtkWebView(const WebViewOptions& options, AppScheme& scheme, NavigationDelegate& delegate);
     ~GtkWebView() override;
     GtkWebView(const GtkWebView&) = delete;
     GtkWebView& operator=(const GtkWebView&) = delete;
@@ -35,6 +40,8 @@ public:
     void reload() override;
 
     GtkWidget* widget() const;
+    // The view whose widget `widget` is, or null.
+    static GtkWebView* of(GtkWidget* widget);
 
     struct Impl;
 

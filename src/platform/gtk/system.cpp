@@ -1,10 +1,6 @@
 #include "platform/gtk/system.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/gtk/gobject_ptr.h"
-#include "platform/run_record.h"
 
 namespace qprism::gtk {
 
@@ -24,20 +20,6 @@ std::optional<std::string> ExecutableBundle::shortVersion() const {
 std::filesystem::path ExecutableBundle::currentDirectory() const {
     GCharPtr cwd(g_get_current_dir());
     return cwd.get();
-}
-
-void StdioProcess::writeStandardError(std::string_view bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-    std::fflush(stderr);
-}
-
-void StdioProcess::finish(std::string_view line, int status) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-    // A crash in the teardown that follows must not add a second line.
-    if (runRecord) runRecord->lineWritten.store(true);
-    std::exit(status);
 }
 
 namespace {

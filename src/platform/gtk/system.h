@@ -7,7 +7,6 @@
 
 #include "platform/bundle.h"
 #include "platform/desktop.h"
-#include "platform/process.h"
 
 namespace qprism::gtk {
 
@@ -22,12 +21,6 @@ public:
 
 private:
     std::string version_;
-};
-
-class StdioProcess final : public Process {
-public:
-    void writeStandardError(std::string_view bytes) override;
-    [[noreturn]] void finish(std::string_view line, int status) override;
 };
 
 // Hand-offs through GIO and the session bus; never a toolkit error dialog.

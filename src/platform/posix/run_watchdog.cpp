@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/run_record.h"
+#include "platform/posix/run_record.h"
 
 extern char** environ;
 
@@ -123,14 +123,11 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-void superviseUnattendedRun(char** argv) {
-    if (RunRecord* inherited = inheritedRecord()) {
-        runRecord = inherited;
-        return;
-    }
+RunRecord* superviseUnattendedRun(char** argv) {
+    if (RunRecord* inherited = inheritedRecord()) return inherited;
     RunRecord* record = nullptr;
     const int recordFd = makeRecordFile(record);
-    if (recordFd < 0) return;
+    if (recordFd < 0) return nullptr;
     // Made before the split: between fork and exec the child may only make system calls.
     std::vector<std::string> environment = childEnvironment(recordFd);
     std::vector<char*> envp = pointers(environment);
@@ -139,7 +136,7 @@ void superviseUnattendedRun(char** argv) {
     if (::pipe2(execFailed, O_CLOEXEC) != 0) {
         ::munmap(record, sizeof(RunRecord));
         ::close(recordFd);
-        return;
+        return nullptr;
     }
 
     // Installed before the split, so that a signal in between is passed on rather than lost; held
@@ -197,7 +194,7 @@ void superviseUnattendedRun(char** argv) {
         ::munmap(record, sizeof(RunRecord));
         ::close(recordFd);
         if (passedOn) ::raise(passedOn);
-        return;
+        return nullptr;
     }
     ::close(recordFd);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/posix/run_record.h"
+
 namespace qprism {
 
 // Splits an unattended run in two before the toolkit starts: the run goes on in a child process
@@ -14,7 +16,9 @@ namespace qprism {
 // run record's descriptor in QPRISM_RUN_RECORD_FD), never a bare fork: the web engine's allocator
 // starts a thread while the libraries load, before `main`, and a fork taken while that thread
 // holds its lock leaves the child waiting on it for ever.
-// `argv` is main's. Where the split cannot be made the run goes on unguarded in this process.
-void superviseUnattendedRun(char** argv);
+// `argv` is main's. Returns, in the child, the record shared with the watchdog, for the run's
+// process (StdioProcess) to write; where the split cannot be made the run goes on unguarded in
+// this process and the answer is null.
+RunRecord* superviseUnattendedRun(char** argv);
 
 }  // namespace qprism

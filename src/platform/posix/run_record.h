@@ -16,7 +16,4 @@ struct RunRecord {
     char temporary[PATH_MAX]{};
 };
 
-// Null unless a watchdog set one up before the run started (the unattended modes).
-inline RunRecord* runRecord = nullptr;
-
 }  // namespace qprism

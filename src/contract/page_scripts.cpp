@@ -1,4 +1,6 @@
-#include "automation/page_scripts.h"
+#include "contract/page_scripts.h"
+
+#include "contract/page_contract.h"
 
 namespace qprism::scripts {
 
@@ -69,5 +71,31 @@ const std::string practicePiece = R"JS(  document.getElementById('backToPaint').
   document.getElementById('practiceBtn').click();
   document.querySelector('.drawer-box').style.animation = 'none'; // animations do not run off screen
   await new Promise((r) => setTimeout(r, 600));)JS";
+
+// Pairs rather than an object: a key such as "__proto__" stays a key.
+const std::string storageRead = "JSON.stringify(Array.from({length: localStorage.length}, (_, i) => {"
+                                " const k = localStorage.key(i); return [k, localStorage.getItem(k)]; }))";
+
+std::string storageWrite(std::string_view mark, const std::string& entriesJson) {
+    // The mark under the new address outlives the settings file (reset, or set aside as damaged):
+    // without it, a session deleted since the move would come back from the old copy.
+    return "((entries) => {"
+           " const mark = " + contract::scriptString(mark) + ";"
+           " if (localStorage.getItem(mark) !== null) return '0/' + entries.length;"
+           " let copied = 0;"
+           " const written = [];"
+           " for (const [k, v] of entries) {"
+           "  if (localStorage.getItem(k) !== null) continue;"
+           "  localStorage.setItem(k, v); written.push([k, v]); copied++;"
+           " }"
+           " for (const [k] of entries)"
+           "  if (localStorage.getItem(k) === null) throw new Error('a key is missing after the move');"
+           " for (const [k, v] of written)"
+           "  if (localStorage.getItem(k) !== v) throw new Error('a key reads back differently');"
+           " localStorage.setItem(mark, '1');"
+           " return copied + '/' + entries.length;"
+           "})(" +
+           entriesJson + ")";
+}
 
 }  // namespace qprism::scripts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace qprism::scripts {
 
@@ -23,5 +24,13 @@ extern const std::string stagePickerSecondHalf;
 extern const std::string stepWalk;
 extern const std::string timerPiece;
 extern const std::string practicePiece;
+
+// The storage move's two scripts, run in empty documents of the old and the new address. The read
+// answers JSON text of [key, value] pairs; the write takes such pairs (JSON the engine itself
+// wrote, and JSON is an expression), writes each key absent under the new address, reads them
+// back, sets `mark` after the last one and answers "copied/found"; with `mark` already set it
+// writes nothing.
+extern const std::string storageRead;
+std::string storageWrite(std::string_view mark, const std::string& entriesJson);
 
 }  // namespace qprism::scripts

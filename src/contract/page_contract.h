@@ -1,0 +1,43 @@
+#pragma once
+
+// The page's side of the window, named once: the names the shell and the page share on
+// globalThis and among the page's message handlers, and the scripts built from them. The page
+// lists the same names in web/shell-contract.js; a unit test holds the two lists equal.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/web_view.h"
+
+namespace qprism::contract {
+
+// The Edit menu calls globalThis[kEditHook]('undo' | 'redo'); true means the page took it.
+inline constexpr std::string_view kEditHook = "qprismEdit";
+// Set by the page once it is wired; the unattended modes wait for it.
+inline constexpr std::string_view kWiredFlag = "qprismWired";
+// The message handler a page posts {name, text, length} to, to save a text the user asked for.
+inline constexpr std::string_view kSaveTextHandler = "qprismSaveText";
+// Defined true before the page's scripts run when another window holds the page's store.
+inline constexpr std::string_view kStoreInUseFlag = "qprismStoreInUse";
+
+// `value` as a JavaScript string literal in single quotes, safe to splice into any script: the
+// quote, the backslash, every control character, U+2028 and U+2029 (line ends inside a literal
+// in older engines) and "</" (which would end an inline script element) are escaped; bytes that
+// are not UTF-8 are each written as the code point of the same number, so nothing is dropped.
+std::string scriptString(std::string_view value);
+
+enum class EditAction { undo, redo };
+
+// The expression that asks the page to take an edit command; it is true when the page did.
+std::string editScript(EditAction action);
+
+// Asks the page in `view` to take `action`; `done(true)` when it did, `done(false)` on anything
+// else (no hook, the hook declined, a failed script), so the caller can leave the command to
+// the engine's text editing.
+void askPageToEdit(WebView& view, EditAction action, std::function<void(bool taken)> done);
+
+// The user script run at document start while another window holds the page's store.
+std::string storeInUseScript();
+
+}  // namespace qprism::contract
