@@ -21,7 +21,6 @@ import { wireSolveCard } from './view/solve-card.js';
 import { setSize, wireControls } from './view/controls.js';
 import { addEditor, addOverView, addPageKeys, editCommand, wireKeys } from './view/keys.js';
 import { initPractice, practiceViews } from './practice/practice.js';
-import { keyOwner as caseDrillKeys } from './practice/case-drill.js';
 import { EDIT_HOOK, WIRED_FLAG } from './shell-contract.js';
 
 wireCanvas();
@@ -37,7 +36,6 @@ initPractice();
 // Who has the keyboard: a practice view open over the page has every key;
 // otherwise the focused palette or net, then the 3D view's turns, undo and
 // redo, and the player's keys in the solve view.
-addOverView(caseDrillKeys);
 for (const view of practiceViews) addOverView(view);
 addPageKeys(paletteKeys);
 addPageKeys(stickerKeys);

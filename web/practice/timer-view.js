@@ -11,7 +11,7 @@ import { $, button, el, inTyping } from '../view/dom.js';
 import { createTimer } from './timer.js';
 import { formatSolve, readSolve } from './stats.js';
 import { attempt, settings, store, storeProblems } from './practice-store.js';
-import { clickedBackToPad, closeOverlay, openOverlay, overlay, pressTimer, showTimerFace, startLoop } from './overlay.js';
+import { clickedBackToPad, closeOverlay, openOverlay, overlay, showTimerFace, startLoop, wirePad } from './overlay.js';
 import { renderStats } from './stats-table.js';
 import { recordHolders, recordMark, recordsSaid } from './stats-detail.js';
 import { renderChart } from './time-chart.js';
@@ -46,7 +46,13 @@ export function openTimer(N, scramble) {
     lastShown: '',
     finish: finishSolve,
     keys: timerKeys,
-    escape: closeDetail,
+    // Escape in a field of the page's own goes back to the clock; in the detail, or
+    // anywhere else, it closes the detail first.
+    escape: (ev) => !(inTyping(ev.target) && !ev.target.closest('.tv-detail')) && closeDetail(),
+    restHint: () =>
+      settings.inspection
+        ? 'Ready. Press Space to start the 15 s inspection; then hold Space until the digits turn green and let go to start.'
+        : 'Ready. Hold Space (or press and hold here) until the digits turn green, then let go to start.',
     // While a solve's detail is open, Tab stays in it.
     tabRoot: () => (o.detailId ? $('tvDetail') : null),
     detailId: null,
@@ -297,13 +303,7 @@ function buildTimerView(o) {
   );
   pad.setAttribute('role', 'timer');
   pad.setAttribute('aria-label', 'Timer: hold Space, or press and hold here, until the time turns green; let go to start');
-  pad.addEventListener('pointerdown', (ev) => {
-    if (ev.button > 0) return;
-    ev.preventDefault();
-    pad.focus();
-    o.pointer = true;
-    pressTimer();
-  });
+  wirePad(pad);
 
   const left = el(
     'div',
