@@ -14,7 +14,7 @@ import { caseStats, nextCase, recognitionStats, slowest } from './case-stats.js'
 import { formatTime } from './stats.js';
 import { createTimer } from './timer.js';
 import { store } from './practice-store.js';
-import { closeOverlay, openOverlay, overlay, showTimerFace, startLoop, wirePad } from './overlay.js';
+import { closeOverlay, openOverlay, say, showTimerFace, startLoop, wirePad } from './overlay.js';
 
 const fmt = (ms) => (ms == null ? '–' : formatTime(ms));
 const statsText = (st) => `${st.count} timed · mean ${fmt(st.mean)} · best ${fmt(st.best)} · last ${st.last.map(fmt).join(' ')}`;
@@ -87,13 +87,8 @@ function head(title, back) {
     button('← Back', back, { id: 'cdBack', title: 'Back (Escape)' }),
     el('h2', { textContent: title }),
     el('span', { className: 'spacer' }),
-    el('span', { id: 'cdSay', className: 'small muted', role: 'status' }),
+    el('span', { id: 'cdSay', className: 'small muted tv-say', role: 'status' }),
   );
-}
-
-function say(text) {
-  const s = $('cdSay');
-  if (s) s.textContent = text;
 }
 
 // --- The list: choose a set and the cases --------------------------------------------

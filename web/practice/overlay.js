@@ -37,6 +37,12 @@ export function closeOverlay() {
 
 const pad = (o) => o.root.querySelector('.tv-pad');
 
+// What the user should read now, on the open view's status line.
+export function say(text) {
+  const line = overlay && overlay.root.querySelector('.tv-say');
+  if (line) line.textContent = text;
+}
+
 // Keeps Tab inside a view over the page: from the last control back to the first.
 export function trapTab(ev, root) {
   const items = [...root.querySelectorAll('button, select, input, [tabindex="0"], a[href]')].filter(
