@@ -38,9 +38,12 @@ export function closeOverlay() {
 const pad = (o) => o.root.querySelector('.tv-pad');
 
 // What the user should read now, on the open view's status line.
+// In the timer the line is about the session shown when it was said.
 export function say(text) {
   const line = overlay && overlay.root.querySelector('.tv-say');
-  if (line) line.textContent = text;
+  if (!line) return;
+  line.textContent = text;
+  overlay.saidAbout = overlay.sessionId;
 }
 
 // Keeps Tab inside a view over the page: from the last control back to the first.

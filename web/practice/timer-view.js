@@ -9,7 +9,7 @@ import { holdWords, scrambledFrom } from '../scramble/hold.js';
 import * as solveView from '../view/solve-view.js';
 import { $, button, el, inTyping } from '../view/dom.js';
 import { createTimer } from './timer.js';
-import { formatSolve, readSolve } from './stats.js';
+import { formatSolve, readTyped } from './stats.js';
 import { attempt, settings, store, storeProblems } from './practice-store.js';
 import { clickedBackToPad, closeOverlay, openOverlay, overlay, say, showTimerFace, startLoop, wirePad } from './overlay.js';
 import { renderStats } from './stats-table.js';
@@ -115,13 +115,16 @@ function timerKeys(ev) {
 // scramble shown, as a timed solve does, and counts in every statistic.
 function addTyped() {
   const box = $('tvTyped');
-  const r = readSolve(box.value);
-  if (!r) {
-    say(`"${box.value.trim()}" is not a time: type it as 12.34, 1:02.50, DNF or 12.34+ (a +2 solve shown with its two seconds).`);
+  const r = readTyped(box.value);
+  if (!r.solve) {
+    const typed = box.value.trim();
+    say(r.error
+      ? `"${typed}" is not kept: ${r.error}.`
+      : `"${typed}" is not a time: type it as 12.34, 1:02.50, DNF or 12.34+ (a +2 solve shown with its two seconds).`);
     return;
   }
   box.value = '';
-  finishSolve(r);
+  finishSolve(r.solve);
   box.focus();
 }
 
@@ -258,6 +261,11 @@ export function renderTimerView() {
   const focusKey = document.activeElement && document.activeElement.dataset ? document.activeElement.dataset.focus : null;
   const s = store.get(o.sessionId) ?? store.currentSession(o.N);
   o.sessionId = s.id;
+  // What was said of another session is not said of this one.
+  if (o.saidAbout !== undefined && o.saidAbout !== s.id) {
+    $('tvMsg').textContent = '';
+    o.saidAbout = undefined;
+  }
   $('tvTitle').textContent = `Timer · ${sizeName(o.N)}`;
   showSessions($('tvSession'), s);
   if (document.activeElement !== $('tvName')) $('tvName').value = s.name;
