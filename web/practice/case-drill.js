@@ -31,9 +31,31 @@ function shareOwn() {
 
 const newTimer = () => createTimer({ now: () => performance.now(), inspection: false });
 
+// The set chosen last for each puzzle, kept between visits; a view's
+// choice, so a blocked storage only forgets it.
+const SET_KEY = 'qprism.practice.caseSet';
+function rememberedSets() {
+  try {
+    const kept = JSON.parse(localStorage.getItem(SET_KEY));
+    return kept && typeof kept === 'object' ? kept : {};
+  } catch {
+    return {};
+  }
+}
+function rememberSet(N, id) {
+  try {
+    localStorage.setItem(SET_KEY, JSON.stringify({ ...rememberedSets(), [N]: id }));
+  } catch {
+    // Not kept: the default set comes up next time.
+  }
+}
+
 // Opens over the page as the shared overlay's third kind: its clock, keys
-// and Tab are the timer's and the stage drill's. `onClose` runs once it is gone.
-function open({ setId = 'pll', onClose } = {}) {
+// and Tab are the timer's and the stage drill's. It opens on the set last
+// chosen with puzzle N chosen on the page; `onClose` runs once it is gone.
+function open({ N = 3, onClose } = {}) {
+  const kept = rememberedSets()[N];
+  const setId = typeof kept === 'string' && L.getSet(kept) ? kept : N === 2 ? 'cll' : 'pll';
   shareOwn();
   const root = el('div', { id: 'caseView', className: 'tv case-view' });
   root.setAttribute('role', 'dialog');
@@ -59,6 +81,7 @@ function open({ setId = 'pll', onClose } = {}) {
       if (onClose) onClose();
     },
     mode: 'list',
+    N,
     setId,
     chosen: new Set(),
     current: null,
@@ -100,18 +123,22 @@ function renderList() {
   const groups = [...new Set(set.cases.map((c) => c.group))];
   const select = el('select', { id: 'cdSet', className: 'tv-select' });
   select.setAttribute('aria-label', 'Algorithm set');
-  for (const s of L.allSets()) select.append(el('option', { value: s.id, textContent: `${s.name} · ${s.title} · ${s.cases.length} cases`, selected: s.id === view.setId }));
+  // The name, puzzle and count fit the narrow column; the set's title is the line below.
+  for (const s of L.allSets()) {
+    const N = s.cases[0].N;
+    select.append(el('option', { value: s.id, textContent: `${s.name} (${N}×${N}) · ${s.cases.length} cases`, title: s.title, selected: s.id === view.setId }));
+  }
   select.addEventListener('change', () => {
     view.setId = select.value;
+    rememberSet(view.N, view.setId);
     view.chosen.clear();
     renderList();
     $('cdSet').focus();
   });
   const groupButtons = groups.map((g) =>
     button(g, () => {
-      const ids = set.cases.filter((c) => c.group === g).map((c) => c.id);
-      const all = ids.every((id) => view.chosen.has(id));
-      for (const id of ids) all ? view.chosen.delete(id) : view.chosen.add(id);
+      // A group's button chooses that group alone; ticks add to it.
+      view.chosen = new Set(set.cases.filter((c) => c.group === g).map((c) => c.id));
       renderChosen();
     }, { className: 'btn small cd-group' }),
   );
@@ -158,6 +185,7 @@ function renderList() {
         'div',
         { className: 'cd-controls' },
         el('label', { className: 'tv-field' }, 'Set ', select),
+        el('p', { id: 'cdSetTitle', className: 'small muted cd-set-title', textContent: set.title }),
         el(
           'div',
           { className: 'row cd-groups', role: 'group', 'aria-label': 'Choose cases' },
@@ -361,7 +389,7 @@ function renderSolution() {
     el('div', { className: 'alg-name', id: 'cdName', textContent: `${c.name} · ${c.group}` }),
     view.stoppedMs != null ? el('div', { className: 'mono', textContent: `This time: ${fmt(view.stoppedMs)}` }) : null,
     ...c.algorithms.map((a) => el('div', { className: 'mono dr-step', textContent: a })),
-    el('label', { className: 'tv-field' }, 'Yours ', input),
+    el('label', { className: 'tv-field cd-own-field' }, 'Yours ', input),
     el('div', { className: 'row' }, button('Keep mine (Enter)', keepOwn, { id: 'cdOwnSave', className: 'btn small' }), own ? button('Forget mine', () => setOwn(null), { className: 'btn small' }) : null),
     el('div', { id: 'cdOwnMsg', className: 'small', role: 'status' }),
   ];
@@ -424,9 +452,10 @@ function startRecognition() {
     el(
       'div',
       { className: 'cd-recog' },
+      // Above the field: the names suggested while typing open below it.
+      el('p', { id: 'cdRecogHow', className: 'small muted', textContent: 'Type the name (or choose it) and press Enter; Enter again for the next picture.' }),
       el('div', { id: 'cdPicture' }),
       el('label', { className: 'tv-field' }, 'Which case is it? ', input, names),
-      el('p', { className: 'small muted', textContent: 'Type the name (or choose it) and press Enter; Enter again for the next picture.' }),
       el('div', { id: 'cdVerdict', role: 'status' }),
     ),
   );

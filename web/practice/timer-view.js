@@ -295,23 +295,26 @@ export function renderTimerView() {
   showTimerFace();
 }
 
-// The sessions of every puzzle in the select, each with its count: the
-// options change in place while the same sessions are listed (a solve
-// added changes one count), and are made anew only when the list changes.
+// The sessions of every puzzle in the select, each with its count, under
+// a heading for each puzzle that has any: the options change in place while
+// the same sessions are listed (a solve added changes one count), and are
+// made anew only when the list changes.
 function showSessions(sel, shown) {
-  const want = [2, 3, 4].map((N) => store.list(N).map((x) => ({ id: x.id, text: `${x.name} (${x.solves.length})` })));
+  const want = [2, 3, 4]
+    .map((N) => ({ label: sizeName(N), list: store.list(N).map((x) => ({ id: x.id, text: `${x.name} (${x.solves.length})` })) }))
+    .filter((g) => g.list.length);
   const groups = sel.children;
-  const same = groups.length === 3 && want.every((list, g) => groups[g].children.length === list.length && list.every((x, i) => groups[g].children[i].value === x.id));
+  const same = groups.length === want.length && want.every((g, k) => groups[k].label === g.label && groups[k].children.length === g.list.length && g.list.every((x, i) => groups[k].children[i].value === x.id));
   if (same) {
-    want.forEach((list, g) => list.forEach((x, i) => {
-      const option = groups[g].children[i];
+    want.forEach((g, k) => g.list.forEach((x, i) => {
+      const option = groups[k].children[i];
       if (option.textContent !== x.text) option.textContent = x.text;
     }));
   } else {
     sel.replaceChildren(
-      ...want.map((list, g) => {
-        const group = el('optgroup', { label: sizeName(g + 2) });
-        for (const x of list) group.append(el('option', { value: x.id, textContent: x.text }));
+      ...want.map((g) => {
+        const group = el('optgroup', { label: g.label });
+        for (const x of g.list) group.append(el('option', { value: x.id, textContent: x.text }));
         return group;
       }),
     );
