@@ -22,7 +22,6 @@ import { wireSolveCard } from './player/solve-card.js';
 import { setSize, wireControls } from './page/controls.js';
 import { addEditor, addOverView, addPageKeys, editCommand, wireKeys, wrapTab } from './page/keys.js';
 import { initPractice, practiceViews } from './practice/practice.js';
-import { keyOwner as caseDrillKeys } from './practice/case-drill.js';
 import { EDIT_HOOK, WIRED_FLAG } from './shell-contract.js';
 
 wireCanvas();
@@ -39,7 +38,6 @@ initPractice();
 // Who has the keyboard: a practice view open over the page has every key;
 // otherwise the focused palette or net, then the 3D view's turns, undo and
 // redo, the player's keys in the solve view, and Tab going round the page.
-addOverView(caseDrillKeys);
 for (const view of practiceViews) addOverView(view);
 addPageKeys(paletteKeys);
 addPageKeys(stickerKeys);

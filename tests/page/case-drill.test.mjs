@@ -38,10 +38,26 @@ test('five PLL cases drilled by keyboard; times kept across a restart and in the
       assert.equal(await page.$('#cdName'), null);
       const setup = await page.textContent('#cdSetup');
       assert.ok(setup.trim().split(/\s+/).length <= 18, setup);
-      await page.keyboard.press('Space');
+      if (i === 0) {
+        // A tap starts nothing: the drill's clock holds before a start, as the timer's does.
+        await page.keyboard.press('Space');
+        await page.waitForTimeout(100);
+        assert.equal(await page.$eval('#timerDigits', (d) => d.dataset.phase), 'idle');
+        assert.equal(await page.$('#cdName'), null);
+      }
+      await page.keyboard.down('Space');
+      await page.waitForTimeout(380);
+      assert.equal(await page.$eval('#timerDigits', (d) => d.dataset.phase), 'ready');
+      await page.keyboard.up('Space');
       await page.waitForTimeout(150);
+      assert.equal(await page.$eval('#timerDigits', (d) => d.dataset.phase), 'running');
       await page.keyboard.press('Space');
       const name = await page.textContent('#cdName');
+      // One time per case: Space now starts nothing until N deals the next.
+      await page.keyboard.down('Space');
+      await page.waitForTimeout(380);
+      await page.keyboard.up('Space');
+      assert.equal(await page.$eval('#timerDigits', (d) => d.dataset.phase), 'idle');
       drawn.push(name.split(' · ')[0]);
       await page.keyboard.press('n');
     }
@@ -171,4 +187,61 @@ test("the user's own algorithm from the library's list: refused with the reason,
   assert.match(await page.textContent('#cdSay'), /Removed your algorithm for T/);
   assert.deepEqual(errors, []);
   await close();
+});
+
+// The three views that take a time, opened the way a user does, with the
+// button a Space might wrongly press.
+const TIMED_VIEWS = [
+  ['the timer', '#timerView', '#tvNewScramble', async (page) => {
+    await page.evaluate(() => {
+      document.getElementById('practiceBtn').click();
+      [...document.querySelectorAll('.ex')].find((b) => b.textContent.includes('Timer and sessions')).click();
+    });
+  }],
+  ['a stage drill', '#drillView', '#drNext', async (page) => {
+    await page.evaluate(() => {
+      document.getElementById('practiceBtn').click();
+      [...document.querySelectorAll('.ex')].find((b) => b.textContent.startsWith('Stage 1')).click();
+    });
+    await page.click('#drTimeIt');
+  }],
+  ['a case drill', '#caseView', '#cdNext', async (page) => {
+    await openSets(page);
+    await page.click('#cdStart');
+  }],
+];
+
+test('Space and Tab work alike in the timer, a stage drill and a case drill', async (t) => {
+  for (const [name, root, button, open] of TIMED_VIEWS) {
+    await t.test(name, async () => {
+      const { page, errors, close } = await openPage();
+      try {
+        await open(page);
+        await page.waitForSelector(`${root} #timerDigits`);
+        // Space held on a focused button holds the clock and leaves the button unpressed.
+        await page.focus(button);
+        const before = await page.textContent(`${root} .tv-scramble`);
+        await page.keyboard.down('Space');
+        await page.waitForTimeout(380);
+        assert.equal(await page.$eval('#timerDigits', (d) => d.dataset.phase), 'ready');
+        await page.keyboard.up('Space');
+        await page.waitForTimeout(120);
+        assert.equal(await page.$eval('#timerDigits', (d) => d.dataset.phase), 'running');
+        await page.keyboard.press('Space');
+        await page.waitForTimeout(50);
+        assert.equal(await page.$eval('#timerDigits', (d) => d.dataset.phase), 'idle');
+        if (name !== 'the timer') assert.equal(await page.textContent(`${root} .tv-scramble`), before, 'the button was not pressed');
+        // Tab and Shift+Tab go round the view and never leave it.
+        for (const key of ['Tab', 'Shift+Tab']) {
+          for (let i = 0; i < 40; i++) {
+            await page.keyboard.press(key);
+            assert.ok(await page.evaluate((r) => document.querySelector(r).contains(document.activeElement), root), `${key} ${i + 1} left the view`);
+          }
+        }
+        assert.deepEqual(errors, []);
+      } finally {
+        await close();
+      }
+    });
+  }
 });

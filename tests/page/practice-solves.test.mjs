@@ -144,3 +144,48 @@ test('typed times, the last solve\'s keys, a solve in full and its comment throu
     rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test('a typed time with a clock field out of range is refused by name; a decimal comma is read', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    await openTimer(page);
+    await page.focus('#tvTyped');
+    const cases = [
+      ['1:75.00', /^"1:75\.00" is not kept: the seconds \(75\) must be under 60 when minutes are given\.$/, []],
+      ['1:60.00', /the seconds \(60\)/, []],
+      ['99:99.99', /the seconds \(99\)/, []],
+      ['12,34', /^Solve 1: 12\.34\./, ['12.34']],
+    ];
+    for (const [typed, said, times] of cases) {
+      await page.keyboard.type(typed);
+      await page.keyboard.press('Enter');
+      const r = await read(page);
+      assert.match(r.msg, said, typed);
+      assert.deepEqual(r.times, times, typed);
+      // A refused time stays in the field to be mended; a kept one leaves it.
+      assert.equal(await page.inputValue('#tvTyped'), times.length ? '' : typed, typed);
+      await page.fill('#tvTyped', '');
+    }
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('the line under the timer belongs to the session shown', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    await openTimer(page);
+    const first = await page.inputValue('#tvSession');
+    await page.click('#tvNew');
+    await page.focus('#tvTyped');
+    await page.keyboard.type('20.50');
+    await page.keyboard.press('Enter');
+    assert.match((await read(page)).msg, /Solve 1: 20\.50/);
+    await page.selectOption('#tvSession', first);
+    assert.doesNotMatch((await read(page)).msg, /20\.50/, 'switched to the empty session');
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});

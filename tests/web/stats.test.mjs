@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-  DNF, averageDetail, effective, formatSolve, formatTime, mean, newRecords, readSolve, recordHolders, rolling, rollingMean, rollingTrimmed, sessionStats, trimCount, trimmedAverage,
+  DNF, averageDetail, effective, formatSolve, formatTime, mean, newRecords, readSolve, readTyped, recordHolders, rolling, rollingMean, rollingTrimmed, sessionStats, trimCount, trimmedAverage,
 } from '../../web/practice/stats.js';
 
 // Seconds to the solves the statistics read; 'D' is a DNF, '3+' a +2.
@@ -214,19 +214,31 @@ test('a typed time reads as the list would show it, and anything else is refused
     ['dnf(9.5)', { ms: 9500, penalty: 'DNF' }, 'DNF(9.50)'],
     ['12.34+', { ms: 10340, penalty: '+2' }, '12.34+'],
     ['7', { ms: 7000, penalty: '' }, '7.00'],
+    ['12,34', { ms: 12340, penalty: '' }, '12.34'],
+    ['1:02,5+', { ms: 60500, penalty: '+2' }, '1:02.50+'],
+    ['1:02:03.50', { ms: 3723500, penalty: '' }, '62:03.50'],
+    ['75:00.00', { ms: 4500000, penalty: '' }, '75:00.00'],
     ['', null],
-    ['0', null],
-    ['2.00+', null],
+    ['0', null, /more than 0/],
+    ['2.00+', null, /two seconds/],
     ['1:2.5', null],
-    ['12,34', null],
+    ['12,34.5', null],
+    ['1,234', { ms: 1234, penalty: '' }, '1.23'],
     ['-3', null],
     ['=1+1', null],
-    ['25:00:00', null],
+    ['25:00:00', null, /under a day/],
+    // A clock field out of range names the field instead of spilling into the next.
+    ['1:75.00', null, /^the seconds \(75\) must be under 60 when minutes are given$/],
+    ['1:60.00', null, /seconds \(60\)/],
+    ['99:99.99', null, /seconds \(99\)/],
+    ['DNF(1:60)', null, /seconds \(60\)/],
+    ['1:60:00', null, /^the minutes \(60\) must be under 60 when hours are given$/],
   ];
   for (const [text, want, shown] of cases) {
     const got = readSolve(text);
     assert.deepEqual(got, want, text);
     if (want) assert.equal(formatSolve(got), shown, `${text} as listed`);
+    else if (shown) assert.match(readTyped(text).error, shown, text);
   }
   // The statistics take a typed time as they take a timed one.
   const typed = ['12.34', '11.00', 'DNF', '13.50+', '10.01'].map(readSolve);

@@ -9,58 +9,99 @@ import * as L from '../engine/case-library.js';
 import { setupFor, warmSetups } from '../engine/case-setup.js';
 import { prepareCanvas, drawView3d } from '../view/cube-canvas.js';
 import { pictureSVG } from '../view/case-picture.js';
+import { $, button, el, inTyping } from '../view/dom.js';
 import { caseStats, nextCase, recognitionStats, slowest } from './case-stats.js';
 import { formatTime } from './stats.js';
 import { errorText } from '../error-text.js';
+import { createTimer } from './timer.js';
+import { store } from './practice-store.js';
+import { closeOverlay, openOverlay, say, showTimerFace, startLoop, wirePad } from './overlay.js';
 
-const $ = (id) => document.getElementById(id);
-const el = (tag, props = {}, ...children) => {
-  const e = Object.assign(document.createElement(tag), props);
-  for (const c of children) if (c != null) e.append(c);
-  return e;
-};
-const button = (text, onClick, props = {}) => {
-  const b = el('button', { type: 'button', className: 'btn', textContent: text, ...props });
-  b.addEventListener('click', onClick);
-  return b;
-};
-const isField = (t) => t instanceof HTMLElement && ['INPUT', 'SELECT', 'TEXTAREA'].includes(t.tagName);
 const fmt = (ms) => (ms == null ? '–' : formatTime(ms));
 const statsText = (st) => `${st.count} timed · mean ${fmt(st.mean)} · best ${fmt(st.best)} · last ${st.last.map(fmt).join(' ')}`;
 const recogText = (st) =>
   st.answered ? `Recognition: ${st.count} right of ${st.answered}${st.count ? ` · mean ${fmt(st.mean)} · best ${fmt(st.best)} · last ${st.last.map(fmt).join(' ')}` : ''}` : null;
 
-let view = null; // the open view's state, or null
-let ctx = null; // { store, onClose }
+let view = null; // the open view (the overlay while it is this one), or null
 
 // The user's own algorithms as the engine should play them.
-function shareOwn(store) {
+function shareOwn() {
   L.setPreferredAlgorithms(store.ownAlgorithms());
 }
 
-function open(options) {
-  ctx = options;
-  shareOwn(ctx.store);
+const newTimer = () => createTimer({ now: () => performance.now(), inspection: false });
+
+// The set chosen last for each puzzle, kept between visits; a view's
+// choice, so a blocked storage only forgets it.
+const SET_KEY = 'qprism.practice.caseSet';
+function rememberedSets() {
+  try {
+    const kept = JSON.parse(localStorage.getItem(SET_KEY));
+    return kept && typeof kept === 'object' ? kept : {};
+  } catch {
+    return {};
+  }
+}
+function rememberSet(N, id) {
+  try {
+    localStorage.setItem(SET_KEY, JSON.stringify({ ...rememberedSets(), [N]: id }));
+  } catch {
+    // Not kept: the default set comes up next time.
+  }
+}
+
+// Opens over the page as the shared overlay's third kind: its clock, keys
+// and Tab are the timer's and the stage drill's. It opens on the set last
+// chosen with puzzle N chosen on the page; `onClose` runs once it is gone.
+function open({ N = 3, onClose } = {}) {
+  const kept = rememberedSets()[N];
+  const setId = typeof kept === 'string' && L.getSet(kept) ? kept : N === 2 ? 'cll' : 'pll';
+  shareOwn();
   const root = el('div', { id: 'caseView', className: 'tv case-view' });
   root.setAttribute('role', 'dialog');
   root.setAttribute('aria-modal', 'true');
   root.setAttribute('aria-label', 'Algorithm sets and case drills');
-  view = { root, mode: 'list', setId: options.setId ?? 'pll', chosen: new Set(), current: null, last: null, revealed: false, startedAt: null, stoppedMs: null, answer: null };
-  document.body.append(root);
+  const o = {
+    kind: 'cases',
+    root,
+    timer: newTimer(),
+    loop: 0,
+    lastShown: '',
+    finish: finishCase,
+    keys: caseKeys,
+    escape: escapeCase,
+    // Space is the clock's in a drill until the case has its time: one time per case, N deals the next.
+    timing: () => o.mode === 'drill' && o.stoppedMs == null,
+    restHint: () =>
+      o.stoppedMs == null
+        ? 'Hold Space until the digits turn green, then let go to start. R reveals the solution, N gives the next case.'
+        : 'Timed. N gives the next case.',
+    closed: () => {
+      view = null;
+      if (onClose) onClose();
+    },
+    mode: 'list',
+    N,
+    setId,
+    chosen: new Set(),
+    current: null,
+    last: null,
+    revealed: false,
+    stoppedMs: null,
+    answer: null,
+  };
+  view = o;
+  openOverlay(o);
+  startLoop();
   renderList();
 }
 
-function close() {
-  if (!view) return;
-  view.root.remove();
-  view = null;
-  const done = ctx.onClose;
-  ctx = null;
-  if (done) done();
-}
+const close = () => {
+  if (view) closeOverlay();
+};
 
 const setOf = () => L.getSet(view.setId);
-const timesOf = () => ctx.store.caseTimes();
+const timesOf = () => store.caseTimes();
 
 function head(title, back) {
   return el(
@@ -69,13 +110,8 @@ function head(title, back) {
     button('← Back', back, { id: 'cdBack', title: 'Back (Escape)' }),
     el('h2', { textContent: title }),
     el('span', { className: 'spacer' }),
-    el('span', { id: 'cdSay', className: 'small muted', role: 'status' }),
+    el('span', { id: 'cdSay', className: 'small muted tv-say', role: 'status' }),
   );
-}
-
-function say(text) {
-  const s = $('cdSay');
-  if (s) s.textContent = text;
 }
 
 // --- The list: choose a set and the cases --------------------------------------------
@@ -87,24 +123,28 @@ function renderList() {
   const groups = [...new Set(set.cases.map((c) => c.group))];
   const select = el('select', { id: 'cdSet', className: 'tv-select' });
   select.setAttribute('aria-label', 'Algorithm set');
-  for (const s of L.allSets()) select.append(el('option', { value: s.id, textContent: `${s.name} · ${s.title} · ${s.cases.length} cases`, selected: s.id === view.setId }));
+  // The name, puzzle and count fit the narrow column; the set's title is the line below.
+  for (const s of L.allSets()) {
+    const N = s.cases[0].N;
+    select.append(el('option', { value: s.id, textContent: `${s.name} (${N}×${N}) · ${s.cases.length} cases`, title: s.title, selected: s.id === view.setId }));
+  }
   select.addEventListener('change', () => {
     view.setId = select.value;
+    rememberSet(view.N, view.setId);
     view.chosen.clear();
     renderList();
     $('cdSet').focus();
   });
   const groupButtons = groups.map((g) =>
     button(g, () => {
-      const ids = set.cases.filter((c) => c.group === g).map((c) => c.id);
-      const all = ids.every((id) => view.chosen.has(id));
-      for (const id of ids) all ? view.chosen.delete(id) : view.chosen.add(id);
+      // A group's button chooses that group alone; ticks add to it.
+      view.chosen = new Set(set.cases.filter((c) => c.group === g).map((c) => c.id));
       renderChosen();
     }, { className: 'btn small cd-group' }),
   );
   const list = el('ul', { id: 'cdList', className: 'cd-list' });
   const times = timesOf();
-  const recog = ctx.store.recognitionTimes();
+  const recog = store.recognitionTimes();
   for (const c of set.cases) {
     const st = caseStats(times[c.id]);
     const rt = recogText(recognitionStats(recog[c.id]));
@@ -114,7 +154,7 @@ function renderList() {
       box.checked ? view.chosen.add(c.id) : view.chosen.delete(c.id);
       renderChosen();
     });
-    const own = ctx.store.ownAlgorithms()[c.id];
+    const own = store.ownAlgorithms()[c.id];
     const edit = button(own ? 'Change yours' : 'Add your own', () => openOwnEditor(c, edit), { className: 'btn small cd-edit', id: `cd-edit-${c.id}` });
     edit.setAttribute('aria-label', `${own ? 'Change your algorithm' : 'Add your own algorithm'} for ${c.name}`);
     list.append(
@@ -145,6 +185,7 @@ function renderList() {
         'div',
         { className: 'cd-controls' },
         el('label', { className: 'tv-field' }, 'Set ', select),
+        el('p', { id: 'cdSetTitle', className: 'small muted cd-set-title', textContent: set.title }),
         el(
           'div',
           { className: 'row cd-groups', role: 'group', 'aria-label': 'Choose cases' },
@@ -171,7 +212,7 @@ function renderList() {
           button('Recognition drill', startRecognition, { id: 'cdRecog' }),
           el('span', { id: 'cdChosen', className: 'small muted' }),
         ),
-        el('p', { className: 'small muted', textContent: 'Tick cases (Space), or choose a group; Enter on a drill button starts it. In a drill: Space starts and stops the time, R reveals the solution, N deals the next case, Escape comes back here.' }),
+        el('p', { className: 'small muted', textContent: 'Tick cases (Space), or choose a group; Enter on a drill button starts it. In a drill: hold Space until the digits turn green and let go to start, any key stops; R reveals the solution, N deals the next case, Escape comes back here.' }),
       ),
       list,
     ),
@@ -195,7 +236,7 @@ function renderList() {
 // case as in a drill, kept, changed or removed.
 function openOwnEditor(c, opener) {
   closeOwnEditor();
-  const own = ctx.store.ownAlgorithms()[c.id];
+  const own = store.ownAlgorithms()[c.id];
   const input = el('input', { id: 'cdListOwn', className: 'tv-name cd-own-input', value: own ?? '', placeholder: 'Your own algorithm', autocomplete: 'off' });
   input.setAttribute('aria-label', `Your own algorithm for ${c.name}`);
   const msg = el('div', { id: 'cdListOwnMsg', className: 'small', role: 'status' });
@@ -238,13 +279,13 @@ function closeOwnEditor(focusOpener = false) {
 // Keeps (or, with null, removes) the user's algorithm and redraws the list
 // with the case's row in view, saying what happened there.
 function saveOwn(c, text) {
-  const ok = ctx.store.setOwnAlgorithm(c.id, text);
-  shareOwn(ctx.store);
+  const ok = store.setOwnAlgorithm(c.id, text);
+  shareOwn();
   view.editing = null;
   renderList();
   const edit = document.getElementById(`cd-edit-${c.id}`);
   edit?.focus();
-  const line = ok ? (text ? `Kept your algorithm for ${c.name}: the speed method plays it.` : `Removed your algorithm for ${c.name}.`) : `Could not save: ${ctx.store.saveError ?? 'storage refused it'}`;
+  const line = ok ? (text ? `Kept your algorithm for ${c.name}: the speed method plays it.` : `Removed your algorithm for ${c.name}.`) : `Could not save: ${store.saveError ?? 'storage refused it'}`;
   say(line);
 }
 
@@ -276,7 +317,13 @@ function startDrill() {
           el('div', { id: 'cdSetup', className: 'tv-scramble mono' }),
           el('canvas', { className: 'tv-cube cd-cube', id: 'cdCube' }),
         ),
-        el('div', { className: 'tv-pad', tabIndex: 0, id: 'cdPad' }, el('div', { id: 'cdTimer', className: 'timer-digits mono', textContent: '0.00' }), el('p', { className: 'muted tv-hint', textContent: 'Space starts the time, any key stops it.' })),
+        el(
+          'div',
+          { className: 'tv-pad', tabIndex: 0, id: 'cdPad' },
+          el('div', { id: 'timerDigits', className: 'timer-digits mono', textContent: '0.00' }),
+          el('div', { className: 'tv-penalty' }),
+          el('p', { className: 'muted tv-hint' }),
+        ),
       ),
       el(
         'div',
@@ -288,13 +335,14 @@ function startDrill() {
     ),
   );
   $('cdPad').setAttribute('role', 'timer');
-  $('cdPad').setAttribute('aria-label', 'Case timer');
+  $('cdPad').setAttribute('aria-label', 'Case timer: hold Space, or press and hold here, until the time turns green; let go to start');
+  wirePad($('cdPad'));
   dealNext();
   $('cdPad').focus();
 }
 
 function dealNext() {
-  if (view.mode !== 'drill' || view.startedAt != null) return;
+  if (view.mode !== 'drill' || view.timer.busy) return;
   const id = nextCase(view.ids, timesOf(), { last: view.last });
   const c = L.getCase(id);
   view.current = c;
@@ -302,10 +350,12 @@ function dealNext() {
   view.revealed = false;
   view.stoppedMs = null;
   view.setup = setupFor(c);
+  view.timer = newTimer();
+  view.lastShown = '';
   const N = c.N;
   $('cdSetupLabel').textContent = `Set-up: turn a solved ${N}×${N} with these moves, yellow on top and green in front (${view.setup.turns} turns)`;
   $('cdSetup').textContent = view.setup.moves.join(' ');
-  $('cdTimer').textContent = '0.00';
+  showTimerFace();
   const canvas = $('cdCube');
   requestAnimationFrame(() => {
     if (!canvas.isConnected) return;
@@ -330,7 +380,7 @@ function renderSolution() {
     sol.replaceChildren(el('p', { className: 'muted', textContent: 'Solve the case on your cube, then reveal its name and algorithm.' }));
     return;
   }
-  const own = ctx.store.ownAlgorithms()[c.id];
+  const own = store.ownAlgorithms()[c.id];
   const input = el('input', { id: 'cdOwn', className: 'tv-name cd-own-input', value: own ?? '', placeholder: 'Your own algorithm' });
   input.setAttribute('aria-label', `Your own algorithm for ${c.name}`);
   const seen = L.heldHome(c.N, view.setup.state) ?? c.info.state;
@@ -339,7 +389,7 @@ function renderSolution() {
     el('div', { className: 'alg-name', id: 'cdName', textContent: `${c.name} · ${c.group}` }),
     view.stoppedMs != null ? el('div', { className: 'mono', textContent: `This time: ${fmt(view.stoppedMs)}` }) : null,
     ...c.algorithms.map((a) => el('div', { className: 'mono dr-step', textContent: a })),
-    el('label', { className: 'tv-field' }, 'Yours ', input),
+    el('label', { className: 'tv-field cd-own-field' }, 'Yours ', input),
     el('div', { className: 'row' }, button('Keep mine (Enter)', keepOwn, { id: 'cdOwnSave', className: 'btn small' }), own ? button('Forget mine', () => setOwn(null), { className: 'btn small' }) : null),
     el('div', { id: 'cdOwnMsg', className: 'small', role: 'status' }),
   ];
@@ -359,11 +409,11 @@ function keepOwn() {
 // The store takes the change at once and saves it a moment later: a save
 // that fails is said where the user is, never shown as kept.
 function setOwn(text) {
-  const saved = ctx.store.setOwnAlgorithm(view.current.id, text);
-  shareOwn(ctx.store);
+  const saved = store.setOwnAlgorithm(view.current.id, text);
+  shareOwn();
   renderSolution();
   const msg = (t) => $('cdOwnMsg') && ($('cdOwnMsg').textContent = t);
-  if (!saved) return msg(`Could not save: ${ctx.store.failed ?? 'the stored case times cannot be read, or your times are still opening'}`);
+  if (!saved) return msg(`Could not save: ${store.failed ?? 'the stored case times cannot be read, or your times are still opening'}`);
   msg('Saving…');
   saved.then(
     () => msg(text ? 'Kept: the speed method plays it for this case.' : 'Forgotten.'),
@@ -372,35 +422,20 @@ function setOwn(text) {
 }
 
 function reveal() {
-  if (view.mode !== 'drill' || view.startedAt != null) return;
+  if (view.mode !== 'drill' || view.timer.busy) return;
   view.revealed = true;
   renderSolution();
 }
 
-function pressTimer() {
-  if (view.startedAt == null) {
-    if (view.stoppedMs != null) return; // one time per case: N deals the next
-    view.startedAt = performance.now();
-    view.root.classList.add('running');
-    tick();
-    return;
-  }
-  const ms = Math.round(performance.now() - view.startedAt);
-  view.startedAt = null;
-  view.root.classList.remove('running');
+// A time stopped on the shared clock: kept in the case record, and the case shown.
+function finishCase(result) {
+  const ms = result.ms;
   view.stoppedMs = ms;
-  $('cdTimer').textContent = formatTime(ms);
-  const saved = ctx.store.addCaseTime(view.current.id, ms);
-  if (!saved) say(`The time was not saved: ${ctx.store.failed ?? 'the stored case times cannot be read, or your times are still opening'}`);
+  const saved = store.addCaseTime(view.current.id, ms);
+  if (!saved) say(`The time was not saved: ${store.failed ?? 'the stored case times cannot be read, or your times are still opening'}`);
   else saved.catch((e) => say(`The time was not saved: ${errorText(e)}`));
   view.revealed = true;
   renderSolution();
-}
-
-function tick() {
-  if (!view || view.startedAt == null) return;
-  $('cdTimer').textContent = formatTime(performance.now() - view.startedAt);
-  requestAnimationFrame(tick);
 }
 
 // --- Recognition -------------------------------------------------------------------------
@@ -417,9 +452,10 @@ function startRecognition() {
     el(
       'div',
       { className: 'cd-recog' },
+      // Above the field: the names suggested while typing open below it.
+      el('p', { id: 'cdRecogHow', className: 'small muted', textContent: 'Type the name (or choose it) and press Enter; Enter again for the next picture.' }),
       el('div', { id: 'cdPicture' }),
       el('label', { className: 'tv-field' }, 'Which case is it? ', input, names),
-      el('p', { className: 'small muted', textContent: 'Type the name (or choose it) and press Enter; Enter again for the next picture.' }),
       el('div', { id: 'cdVerdict', role: 'status' }),
     ),
   );
@@ -429,7 +465,7 @@ function startRecognition() {
 
 function nextPicture() {
   // Cases not yet recognised, or slow to be, come up more often.
-  const right = Object.fromEntries(Object.entries(ctx.store.recognitionTimes()).map(([id, l]) => [id, l.filter((a) => a.right)]));
+  const right = Object.fromEntries(Object.entries(store.recognitionTimes()).map(([id, l]) => [id, l.filter((a) => a.right)]));
   const id = nextCase(view.ids, right, { last: view.last });
   view.last = id;
   view.current = L.getCase(id);
@@ -453,48 +489,41 @@ function answer() {
   // "OLL 27", "Sune" or the whole name: any of its parts will do.
   const right = [c.name, ...c.name.split(' / ')].some((n) => norm(n) === norm(given));
   view.answer = { right, ms };
-  const saved = ctx.store.addRecognition(c.id, ms, right);
+  const saved = store.addRecognition(c.id, ms, right);
   const verdict = `${right ? 'Right' : `No: it is ${c.name}`} · ${formatTime(ms)}`;
   const notSaved = (why) => `${verdict} · not saved: ${why}`;
-  if (!saved) $('cdVerdict').textContent = notSaved(ctx.store.failed ?? 'the stored case record cannot be read, or your times are still opening');
+  if (!saved) $('cdVerdict').textContent = notSaved(store.failed ?? 'the stored case record cannot be read, or your times are still opening');
   else {
-    $('cdVerdict').textContent = `${verdict} · ${recogText(recognitionStats(ctx.store.recognitionTimes()[c.id]))}`;
+    $('cdVerdict').textContent = `${verdict} · ${recogText(recognitionStats(store.recognitionTimes()[c.id]))}`;
     saved.catch((e) => ($('cdVerdict').textContent = notSaved(errorText(e))));
   }
 }
 
 // --- Keys ------------------------------------------------------------------------
 
-function trapTab(ev) {
-  const items = [...view.root.querySelectorAll('button, select, input, [tabindex="0"]')].filter((e) => !e.disabled && e.offsetParent !== null);
-  if (!items.length) return;
-  const i = items.indexOf(document.activeElement);
-  if (i < 0 || (ev.shiftKey && i === 0) || (!ev.shiftKey && i === items.length - 1)) {
-    ev.preventDefault();
-    (ev.shiftKey ? items[items.length - 1] : items[0]).focus();
+// Escape closes the editor of the user's algorithm, then goes from a drill
+// back to the list; from the list the overlay closes the view. In a drill's
+// field it is left to the overlay, which hands the keys back to the clock.
+function escapeCase(ev) {
+  if (view.mode === 'list') {
+    if (view.editing && ev.target.closest?.('#cdOwnEditor')) {
+      closeOwnEditor(true);
+      return true;
+    }
+    return false;
   }
+  if (view.mode === 'drill' && inTyping(ev.target)) return false;
+  renderList();
+  return true;
 }
 
-// While the view is open every key is its own: the page behind sees none.
-function onKey(ev) {
-  if (!view) return;
-  ev.stopPropagation();
-  if (view.startedAt != null) {
-    ev.preventDefault();
-    if (!ev.repeat) pressTimer();
-    return;
-  }
-  if (ev.key === 'Tab') return trapTab(ev);
-  if (ev.key === 'Escape') {
-    ev.preventDefault();
-    if (isField(ev.target) && view.mode === 'drill') return $('cdPad').focus();
-    if (view.editing && view.mode === 'list' && ev.target.closest?.('#cdOwnEditor')) return closeOwnEditor(true);
-    return view.mode === 'list' ? close() : renderList();
-  }
-  if (isField(ev.target)) {
-    if (ev.key === 'Enter' && ev.target.id === 'cdOwn') keepOwn();
-    else if (ev.key === 'Enter' && ev.target.id === 'cdAnswer') answer();
-    else if (ev.key === 'Enter' && ev.target.id === 'cdListOwn') {
+// Enter keeps or answers in the view's fields; R and N work the drill.
+function caseKeys(ev) {
+  const t = ev.target;
+  if (inTyping(t)) {
+    if (ev.key === 'Enter' && t.id === 'cdOwn') keepOwn();
+    else if (ev.key === 'Enter' && t.id === 'cdAnswer') answer();
+    else if (ev.key === 'Enter' && t.id === 'cdListOwn') {
       // Kept, the list is drawn again with the focus on the case's button:
       // the same Enter must not press it.
       ev.preventDefault();
@@ -503,23 +532,11 @@ function onKey(ev) {
     return;
   }
   if (view.mode !== 'drill' || ev.ctrlKey || ev.metaKey || ev.altKey) return;
-  if (ev.code === 'Space') {
-    ev.preventDefault();
-    if (!ev.repeat) pressTimer();
-  } else if (ev.key.toLowerCase() === 'r') reveal();
-  else if (ev.key.toLowerCase() === 'n') dealNext();
-}
-
-function onKeyUp(ev) {
-  if (!view) return;
-  ev.stopPropagation();
-  // Space on a focused button would press it on the way up.
-  if (ev.code === 'Space' && view.mode === 'drill' && !isField(ev.target)) ev.preventDefault();
+  const k = ev.key.toLowerCase();
+  if (k === 'r') reveal();
+  else if (k === 'n') dealNext();
 }
 
 const isOpen = () => view !== null;
 
-// Open over the page, it has every key (the page's one keyboard listener asks it first).
-const keyOwner = { isOpen, keydown: onKey, keyup: onKeyUp };
-
-export { open, close, isOpen, keyOwner };
+export { open, close, isOpen };

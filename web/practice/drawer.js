@@ -98,7 +98,7 @@ export function renderExercises() {
     solveView.stop();
     setBehindInert(true);
     // The case times come with the store, which opens in a moment.
-    store.ready.then(() => caseDrill.open({ store, setId: N === 2 ? 'cll' : 'pll', onClose: () => setBehindInert(false) }));
+    store.ready.then(() => caseDrill.open({ N, onClose: () => setBehindInert(false) }));
   });
   // The timer and the full solve come first: on a small window the stages
   // would push them below the fold.

@@ -11,7 +11,7 @@ import { createTimer } from './timer.js';
 import { formatSolve } from './stats.js';
 import { createDeck } from './drills.js';
 import { settings } from './practice-store.js';
-import { clickedBackToPad, closeOverlay, openOverlay, overlay, pressTimer, showTimerFace, startLoop } from './overlay.js';
+import { clickedBackToPad, closeOverlay, openOverlay, overlay, showTimerFace, startLoop, wirePad } from './overlay.js';
 import { freshScramble } from './timer-view.js';
 
 const sizeName = (N) => `${N}×${N}`;
@@ -56,6 +56,7 @@ function openDrill(deck, N, method, si) {
     lastShown: '',
     finish: finishDrillSolve,
     keys: drillKeys,
+    timing: () => Boolean(settings.drillTiming),
   };
   const timeIt = el('input', { type: 'checkbox', id: 'drTimeIt', checked: Boolean(settings.drillTiming) });
   clickedBackToPad(timeIt, root);
@@ -72,12 +73,7 @@ function openDrill(deck, N, method, si) {
   );
   pad.setAttribute('role', 'timer');
   pad.setAttribute('aria-label', 'Drill timer');
-  pad.addEventListener('pointerdown', (ev) => {
-    if (ev.button > 0 || !settings.drillTiming) return;
-    ev.preventDefault();
-    overlay.pointer = true;
-    pressTimer();
-  });
+  wirePad(pad);
   root.append(
     el(
       'div',

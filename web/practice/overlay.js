@@ -1,15 +1,20 @@
-// The one practice view open over the page (the timer or a drill): opening
-// and closing it, its clock face, how a key, a click or a touch works the
-// clock, and its keys: while it is open it owns the keyboard (view/keys.js
-// hands it every key). Each view says what a finished time does (finish)
-// and adds keys of its own (keys).
+// The one practice view open over the page (the timer, a stage drill or the
+// algorithm sets with their drills): opening and closing it, its clock face,
+// how a key, a click or a touch works the clock, and its keys: while it is
+// open it owns the keyboard (view/keys.js hands it every key), Space and Tab
+// work alike in every view. Each view says what a finished time does
+// (finish) and adds keys of its own (keys).
 import { formatSolve, formatTime } from './stats.js';
 import { settings, store } from './practice-store.js';
 import { $, inField, inTyping } from '../view/dom.js';
 
-// { kind: 'timer' | 'drill', root, timer, finish(result), keys?(ev),
-// escape?() (true when Escape closed a part of the view, not the view), ... }, or null.
+// { kind: 'timer' | 'drill' | 'cases', root, timer, finish(result), keys?(ev),
+// escape?(ev) (true when Escape was the view's own: a part of it closed),
+// timing?() (false while Space is not the clock's: an untimed drill, a list),
+// restHint?() (the line under the digits at rest), closed?(), ... }, or null.
 export let overlay = null;
+
+const timingNow = (o) => !o.timing || o.timing();
 
 export function openOverlay(o) {
   closeOverlay();
@@ -22,13 +27,24 @@ export function closeOverlay() {
   if (overlay.timer.running) stopSolve(); // a time once started is never thrown away
   clearInterval(overlay.loop);
   overlay.root.remove();
+  const { closed } = overlay;
   overlay = null;
+  if (closed) closed(); // the page behind is reachable again before the focus goes back
   const back = $('nextBtn');
   if (back && back.offsetParent !== null) back.focus();
   else $('practiceBtn').focus();
 }
 
 const pad = (o) => o.root.querySelector('.tv-pad');
+
+// What the user should read now, on the open view's status line.
+// In the timer the line is about the session shown when it was said.
+export function say(text) {
+  const line = overlay && overlay.root.querySelector('.tv-say');
+  if (!line) return;
+  line.textContent = text;
+  overlay.saidAbout = overlay.sessionId;
+}
 
 // Keeps Tab inside a view over the page: from the last control back to the first.
 export function trapTab(ev, root) {
@@ -84,11 +100,9 @@ export function showTimerFace() {
     hint = v.phase === 'ready' ? 'Let go to start.' : 'Keep holding…';
   } else {
     text = lastShownSolve(o, v);
-    hint = o.kind === 'drill'
-      ? 'Hold Space until the digits turn green, then let go to start. R reveals the solution, N gives the next case.'
-      : settings.inspection
-        ? 'Ready. Press Space to start the 15 s inspection; then hold Space until the digits turn green and let go to start.'
-        : 'Ready. Hold Space (or press and hold here) until the digits turn green, then let go to start.';
+    hint = o.restHint
+      ? o.restHint()
+      : 'Hold Space until the digits turn green, then let go to start. R reveals the solution, N gives the next case.';
   }
   if (v.warning) warn(v.warning);
   const used = v.inspectionLeft == null ? 0 : 15000 - v.inspectionLeft;
@@ -160,12 +174,25 @@ function releaseTimer() {
   showTimerFace();
 }
 
+// The pad takes a press and hold of the mouse or a finger as Space.
+export function wirePad(pad) {
+  pad.addEventListener('pointerdown', (ev) => {
+    const o = overlay;
+    if (ev.button > 0 || !o || !timingNow(o)) return;
+    ev.preventDefault();
+    pad.focus();
+    o.pointer = true;
+    pressTimer();
+  });
+}
+
 function stopSolve() {
   const result = overlay.timer.press();
   if (result) overlay.finish(result);
 }
 
-// The view's keys, for the page's keyboard owner.
+// The view's keys, for the page's keyboard owner. A Space the clock took
+// is the clock's on the way up too: it never presses the focused button.
 export const overlayKeys = {
   isOpen: () => Boolean(overlay),
   keydown(ev) {
@@ -174,43 +201,50 @@ export const overlayKeys = {
     if (o.timer.running) {
       ev.preventDefault();
       ev.stopPropagation();
+      if (ev.code === 'Space') o.spaceTaken = true;
       if (!ev.repeat) pressTimer();
       return;
     }
-    if (inTyping(ev.target) || (inField(ev.target) && ev.code === 'Space')) {
-      // Typing in a field never reaches the timer; Escape leaves the field.
-      // In a part of the view that closes on Escape (a solve's detail), it closes that.
-      if (ev.key === 'Escape') {
-        ev.preventDefault();
-        if (!(o.escape && ev.target.closest('.tv-detail') && o.escape())) pad(o).focus();
-      } else if (o.keys) o.keys(ev);
-      return;
-    }
-    const timing = o.kind === 'timer' || settings.drillTiming;
-    if (ev.code === 'Space' && timing) {
-      ev.preventDefault();
-      ev.stopPropagation();
-      if (!ev.repeat) pressTimer();
-      return;
-    }
+    const typing = inTyping(ev.target) || (inField(ev.target) && ev.code === 'Space');
     if (ev.key === 'Escape') {
+      // Escape calls off a start being armed, then closes what the view
+      // says is its own (a solve's detail, an editor, a mode), then leaves a
+      // field for the clock, then closes the view.
       ev.preventDefault();
-      if (o.timer.busy) {
+      if (!typing && o.timer.busy) {
         o.timer.cancel();
         showTimerFace();
-      } else if (!(o.escape && o.escape())) closeOverlay();
+      } else if (!(o.escape && o.escape(ev))) {
+        const p = pad(o);
+        if (typing && p && p.offsetParent !== null) p.focus();
+        else closeOverlay();
+      }
       return;
     }
     if (ev.key === 'Tab') return trapTab(ev, (o.tabRoot && o.tabRoot()) || o.root);
+    // Typing in a field never reaches the timer.
+    if (typing) {
+      if (o.keys) o.keys(ev);
+      return;
+    }
+    if (ev.code === 'Space' && timingNow(o)) {
+      ev.preventDefault();
+      ev.stopPropagation();
+      o.spaceTaken = true;
+      if (!ev.repeat) pressTimer();
+      return;
+    }
     if (o.keys) o.keys(ev);
   },
   keyup(ev) {
-    const t = overlay.timer;
+    const o = overlay;
+    const t = o.timer;
     if (ev.code === 'Space') {
-      if (!inField(ev.target) || t.busy) {
+      if (o.spaceTaken || t.busy) {
         ev.preventDefault();
         ev.stopPropagation();
       }
+      o.spaceTaken = false;
       releaseTimer();
     } else if (t.phase === 'idle' || t.phase === 'inspecting') releaseTimer(); // the key that stopped the clock comes up
   },

@@ -1,12 +1,14 @@
 // Practice as the page sees it: opened once, closed when the page changes
 // puzzle, method or view, and its drawer kept in step with the choices.
 // The parts: practice-store.js (sessions and switches kept), overlay.js (the
-// timer or drill open over the page, its clock and keys), timer-view.js,
-// drill-view.js, drawer.js, stats-table.js, time-chart.js, session-io.js.
+// timer, a drill or the algorithm sets open over the page, its clock and
+// keys), timer-view.js with solve-list.js, solve-detail.js and
+// full-solve.js, drill-view.js, case-drill.js, drawer.js, stats-table.js,
+// time-chart.js, session-io.js.
 import { openPracticeStore, storeProblems } from './practice-store.js';
-import { closeOverlay, overlay, overlayKeys, wireOverlay } from './overlay.js';
+import { closeOverlay, overlay, overlayKeys, say, wireOverlay } from './overlay.js';
 import { closeDrawer, drawerKeys, drawerOpen, renderDrawerTimes, renderExercises, wireDrawer } from './drawer.js';
-import { renderTimerView, say } from './timer-view.js';
+import { renderTimerView } from './timer-view.js';
 import { setPreferredAlgorithms } from '../engine/case-library.js';
 import { onPage } from '../page/page-state.js';
 

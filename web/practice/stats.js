@@ -315,23 +315,32 @@ function formatSolve(solve) {
 }
 
 // A time typed in (from a hardware timer) as the list shows one: "12.34",
-// "1:02.50", "DNF", "DNF(12.34)", "12.34+" (a +2 solve whose shown time
-// includes the two seconds, as the list writes it). Returns { ms, penalty }
-// or null when the text is none of these.
+// "1:02.50", "1:02:03.50", "DNF", "DNF(12.34)", "12.34+" (a +2 solve whose
+// shown time includes the two seconds, as the list writes it); a decimal
+// comma ("12,34") is read as a point. Returns { solve: { ms, penalty } }, or
+// { error } naming what is wrong when the text is none of these: a clock
+// field out of range is refused, never carried into the next.
 const MAX_TYPED = 24 * 3600 * 1000;
-function readSolve(text) {
+function readTyped(text) {
   const t = String(text).trim().toUpperCase();
-  if (t === 'DNF') return { ms: 0, penalty: 'DNF' };
+  if (t === 'DNF') return { solve: { ms: 0, penalty: 'DNF' } };
   const dnf = /^DNF\s*\((.*)\)$/.exec(t);
   const plus = /^(.*?)\s*\+$/.exec(t);
-  const core = (dnf ? dnf[1] : plus ? plus[1] : t).trim();
-  const m = /^(?:(\d{1,2}):(?=\d\d(?:\.|$)))?(\d+)(?:\.(\d{1,3}))?$/.exec(core);
-  if (!m) return null;
-  const ms = (Number(m[1] ?? 0) * 60 + Number(m[2])) * 1000 + Math.round(Number(`0.${m[3] ?? 0}`) * 1000);
-  if (!(ms > 0) || ms > MAX_TYPED) return null;
-  if (dnf) return { ms, penalty: 'DNF' };
-  if (plus) return ms > 2000 ? { ms: ms - 2000, penalty: '+2' } : null;
-  return { ms, penalty: '' };
+  let core = (dnf ? dnf[1] : plus ? plus[1] : t).trim();
+  if (!core.includes('.') && /^[\d:]*\d,\d{1,3}$/.test(core)) core = core.replace(',', '.');
+  const m = /^(?:(\d{1,2}):(?=\d\d:))?(?:(\d+):(?=\d\d(?:\.|$)))?(\d+)(?:\.(\d{1,3}))?$/.exec(core);
+  if (!m) return { error: null };
+  const [, h, min, sec, frac] = m;
+  if (h != null && Number(min) >= 60) return { error: `the minutes (${min}) must be under 60 when hours are given` };
+  if (min != null && Number(sec) >= 60) return { error: `the seconds (${sec}) must be under 60 when minutes are given` };
+  const ms = ((Number(h ?? 0) * 60 + Number(min ?? 0)) * 60 + Number(sec)) * 1000 + Math.round(Number(`0.${frac ?? 0}`) * 1000);
+  if (!(ms > 0)) return { error: 'a time must be more than 0' };
+  if (ms > MAX_TYPED) return { error: 'a time must be under a day' };
+  if (dnf) return { solve: { ms, penalty: 'DNF' } };
+  if (plus) return ms > 2000 ? { solve: { ms: ms - 2000, penalty: '+2' } } : { error: 'a +2 time includes its two seconds, so it must be more than 2.00' };
+  return { solve: { ms, penalty: '' } };
 }
 
-export { DNF, effective, trimCount, trimmedAverage, mean, rolling, rollingTrimmed, rollingMean, sessionStats, averageDetail, newRecords, recordHolders, formatTime, formatSolve, readSolve };
+const readSolve = (text) => readTyped(text).solve ?? null;
+
+export { DNF, effective, trimCount, trimmedAverage, mean, rolling, rollingTrimmed, rollingMean, sessionStats, averageDetail, newRecords, recordHolders, formatTime, formatSolve, readSolve, readTyped };

@@ -1,21 +1,24 @@
 // The timer view: a fresh scramble for every solve, the clock, the
-// session's statistics, chart and times (penalties, deletion, undo), the
-// sessions of each puzzle, export and import; and the full solve, which
-// walks its scramble in the solve view before the timer times it.
+// session's statistics and chart, the sessions of each puzzle, typed times,
+// export and import. Its list of times is solve-list.js, a solve in full
+// solve-detail.js, the walk through a scramble before a solve full-solve.js.
 import { drawCube } from '../view/cube-canvas.js';
 import { app } from '../page/page-state.js';
 import { nextScramble, yieldToFrame } from '../scramble/scrambler.js';
-import { heldSolved, holdWords, scrambledFrom } from '../scramble/hold.js';
+import { holdWords, scrambledFrom } from '../scramble/hold.js';
 import * as solveView from '../page/solve-view.js';
 import { $, button, el, inTyping } from '../view/dom.js';
 import { createTimer } from './timer.js';
-import { formatSolve, readSolve } from './stats.js';
+import { formatSolve, readTyped } from './stats.js';
 import { attempt, settings, store, storeProblems } from './practice-store.js';
-import { clickedBackToPad, closeOverlay, openOverlay, overlay, pressTimer, showTimerFace, startLoop } from './overlay.js';
+import { clickedBackToPad, closeOverlay, openOverlay, overlay, say, showTimerFace, startLoop, wirePad } from './overlay.js';
 import { renderStats } from './stats-table.js';
-import { recordHolders, recordMark, recordsSaid } from './stats-detail.js';
+import { recordsSaid } from './stats-detail.js';
 import { renderChart } from './time-chart.js';
 import { exportSessions, importSessions } from './session-io.js';
+import { closeDetail, deleteOne, keyTarget, openDetail, penaltyFor, renderDetail } from './solve-detail.js';
+import { dateText, moveInList, renderTimes, watchList } from './solve-list.js';
+import { pendingScramble, scrambleTimed, walkScramble } from './full-solve.js';
 
 const sizeName = (N) => `${N}×${N}`;
 
@@ -23,12 +26,8 @@ const sizeName = (N) => `${N}×${N}`;
 // page's one scramble source.
 export const freshScramble = (N) => [...nextScramble(N).moves];
 
-// The scramble a full solve turned in and no time has used yet: the timer
-// opened from the drawer times that one, not another.
-let pendingScramble = null;
-
 export function openTimer(N, scramble) {
-  if (!scramble && pendingScramble && pendingScramble.N === N) scramble = pendingScramble.moves;
+  scramble ??= pendingScramble(N);
   solveView.stop();
   const session = store.currentSession(N);
   const root = el('div', { id: 'timerView', className: 'tv' });
@@ -46,7 +45,14 @@ export function openTimer(N, scramble) {
     lastShown: '',
     finish: finishSolve,
     keys: timerKeys,
-    escape: closeDetail,
+    render: renderTimerView,
+    // Escape in a field of the page's own goes back to the clock; in the detail, or
+    // anywhere else, it closes the detail first.
+    escape: (ev) => !(inTyping(ev.target) && !ev.target.closest('.tv-detail')) && closeDetail(),
+    restHint: () =>
+      settings.inspection
+        ? 'Ready. Press Space to start the 15 s inspection; then hold Space until the digits turn green and let go to start.'
+        : 'Ready. Hold Space (or press and hold here) until the digits turn green, then let go to start.',
     // While a solve's detail is open, Tab stays in it.
     tabRoot: () => (o.detailId ? $('tvDetail') : null),
     detailId: null,
@@ -56,7 +62,7 @@ export function openTimer(N, scramble) {
   renderTimerView();
   // The date formatter takes a while to make the first time: made while the
   // page is idle, not by the first time listed.
-  if (!dateFormat) (globalThis.requestIdleCallback ?? setTimeout)(() => dateText(0));
+  (globalThis.requestIdleCallback ?? setTimeout)(() => dateText(0));
   startLoop();
   root.querySelector('.tv-pad').focus();
   if (store.open && storeProblems()) say(storeProblems());
@@ -104,131 +110,22 @@ function timerKeys(ev) {
   }
 }
 
-// The solve the keys act on: the one whose detail is open, else the newest.
-function keyTarget() {
-  const s = store.get(overlay.sessionId);
-  if (!s || !s.solves.length) return null;
-  const x = overlay.detailId ? s.byId.get(overlay.detailId) : s.solves[s.solves.length - 1];
-  return x ? targetOf(s, x) : null;
-}
-
-function targetOf(s, x) {
-  return { s, x, n: s.solves.lastIndexOf(x) + 1 }; // from the end: most often a recent solve
-}
-
-function penaltyFor(t, p) {
-  if (!t) return say('No time in this session yet.');
-  const next = t.x.penalty === p ? '' : p;
-  const refused = attempt(() => store.setPenalty(t.s.id, t.x.id, next));
-  renderTimerView();
-  if (refused) return say(refused);
-  const now = store.get(t.s.id)?.byId.get(t.x.id);
-  say(`Solve ${t.n}: ${next ? `${next} given` : `${p} taken back`}, now ${now ? formatSolve(now) : ''}. Z undoes it.`);
-}
-
-function deleteOne(t) {
-  if (!t) return say('No time in this session yet.');
-  const refused = attempt(() => store.deleteSolve(t.s.id, t.x.id));
-  if (overlay.detailId === t.x.id) closeDetail();
-  renderTimerView();
-  say(refused ?? `Deleted solve ${t.n} (${formatSolve(t.x)}). Z or Undo brings it back.`);
-}
 
 // A time typed in instead of timed (a hardware timer's): it takes the
 // scramble shown, as a timed solve does, and counts in every statistic.
 function addTyped() {
   const box = $('tvTyped');
-  const r = readSolve(box.value);
-  if (!r) {
-    say(`"${box.value.trim()}" is not a time: type it as 12.34, 1:02.50, DNF or 12.34+ (a +2 solve shown with its two seconds).`);
+  const r = readTyped(box.value);
+  if (!r.solve) {
+    const typed = box.value.trim();
+    say(r.error
+      ? `"${typed}" is not kept: ${r.error}.`
+      : `"${typed}" is not a time: type it as 12.34, 1:02.50, DNF or 12.34+ (a +2 solve shown with its two seconds).`);
     return;
   }
   box.value = '';
-  finishSolve(r);
+  finishSolve(r.solve);
   box.focus();
-}
-
-// --- A solve in full ---------------------------------------------------------------
-
-function openDetail(id) {
-  overlay.detailId = id;
-  renderDetail();
-  $('tvDetail').focus();
-}
-
-// Escape closes the detail first; true when it did.
-function closeDetail() {
-  const o = overlay;
-  if (!o || o.kind !== 'timer' || !o.detailId) return false;
-  const id = o.detailId;
-  if (document.activeElement === $('tvComment')) $('tvComment').blur(); // keeps what was typed
-  o.detailId = null;
-  $('tvDetail').hidden = true;
-  const row = o.root.querySelector(`[data-solve="${CSS.escape(id)}"]`);
-  (row ?? o.root.querySelector('.tv-pad')).focus();
-  return true;
-}
-
-function renderDetail() {
-  const o = overlay;
-  const box = $('tvDetail');
-  const s = store.get(o.sessionId);
-  const x = s && o.detailId ? s.byId.get(o.detailId) : null;
-  if (!x) {
-    o.detailId = null;
-    box.hidden = true;
-    return;
-  }
-  const t = targetOf(s, x);
-  const n = t.n;
-  const had = box.contains(document.activeElement) ? document.activeElement.id || null : null;
-  const row = (name, value, cls = '') => [el('dt', { textContent: name }), el('dd', { className: cls, textContent: value })];
-  const comment = el('input', { id: 'tvComment', className: 'tv-name', maxLength: 2000, autocomplete: 'off', value: x.comment ?? '' });
-  comment.addEventListener('change', () => {
-    const refused = attempt(() => store.setComment(s.id, x.id, comment.value));
-    say(refused ?? `Comment kept for solve ${n}.`);
-    // The detail stays as it is: the comment is kept when Tab leaves the
-    // field, and drawing the detail anew then would drop the focus out of it.
-    o.keepDetail = true;
-    try {
-      renderTimerView();
-    } finally {
-      o.keepDetail = false;
-    }
-  });
-  const canvas = el('canvas', { className: 'tv-cube', id: 'tvDetailCube' });
-  const moves = x.scramble ? x.scramble.split(/\s+/).filter(Boolean) : [];
-  let state = null;
-  try {
-    // The stored scramble is read as the timer showed it: in competition hold.
-    state = moves.length ? scrambledFrom(s.puzzle, moves) : null;
-  } catch {
-    // A scramble from another timer in a notation this page does not turn.
-  }
-  canvas.setAttribute('aria-label', state ? `The cube scrambled for solve ${n}, unfolded` : 'No picture');
-  const pen = (p, label) => {
-    const b = button(label, () => penaltyFor(t, p), { className: `btn tiny${x.penalty === p ? ' on' : ''}`, id: p === '+2' ? 'tvDetailPlus2' : 'tvDetailDnf' });
-    b.setAttribute('aria-pressed', String(x.penalty === p));
-    return b;
-  };
-  box.replaceChildren(
-    el('div', { className: 'tv-times-head' },
-      el('h3', { className: 'label', id: 'tvDetailTitle', textContent: `Solve ${n} of ${s.solves.length}` }),
-      button('← List', closeDetail, { id: 'tvDetailBack', title: 'Back to the list (Escape)', className: 'btn tiny' })),
-    el('dl', { className: 'tv-detail-facts' },
-      ...row('Time', formatSolve(x), 'mono tv-detail-time'),
-      ...row('Penalty', x.penalty || 'none'),
-      ...row('Date', new Date(x.at).toLocaleString()),
-      ...row('Scramble', x.scramble || 'no scramble kept', 'mono')),
-    el('label', { className: 'tv-field' }, 'Comment ', comment),
-    el('div', { className: 'row' }, pen('+2', '+2 (2)'), pen('DNF', 'DNF (D)'), button('Delete (Del)', () => deleteOne(t), { className: 'btn tiny', id: 'tvDetailDelete' })),
-    state ? canvas : el('p', { className: 'small muted', textContent: moves.length ? 'This scramble is not in a notation the page turns, so there is no picture.' : 'No scramble was kept with this time.' }),
-  );
-  box.setAttribute('aria-labelledby', 'tvDetailTitle');
-  box.hidden = false;
-  // A control of the detail that had the focus has it again, drawn anew.
-  if (had && !box.contains(document.activeElement)) (document.getElementById(had) ?? box).focus({ preventScroll: true });
-  if (state) requestAnimationFrame(() => canvas.isConnected && drawCube(canvas, s.puzzle, state));
 }
 
 
@@ -299,13 +196,7 @@ function buildTimerView(o) {
   );
   pad.setAttribute('role', 'timer');
   pad.setAttribute('aria-label', 'Timer: hold Space, or press and hold here, until the time turns green; let go to start');
-  pad.addEventListener('pointerdown', (ev) => {
-    if (ev.button > 0) return;
-    ev.preventDefault();
-    pad.focus();
-    o.pointer = true;
-    pressTimer();
-  });
+  wirePad(pad);
 
   const left = el(
     'div',
@@ -348,7 +239,7 @@ function buildTimerView(o) {
       button('Import…', () => file.click(), { id: 'tvImport', title: 'Add sessions from our export or another timer\'s' }),
       file,
     ),
-    el('p', { id: 'tvMsg', className: 'small muted', role: 'status' }),
+    el('p', { id: 'tvMsg', className: 'small muted tv-say', role: 'status' }),
     el(
       'div',
       { className: 'tv-times-head' },
@@ -359,23 +250,7 @@ function buildTimerView(o) {
     el('div', { id: 'tvDetail', className: 'tv-detail', hidden: true, tabIndex: -1, role: 'dialog' }),
   );
   const times = right.querySelector('#tvTimes');
-  o.listTop = 0;
-  o.listHeight = 0;
-  let drawing = 0;
-  times.addEventListener('scroll', () => {
-    o.listTop = times.scrollTop;
-    if (!drawing) drawing = requestAnimationFrame(() => ((drawing = 0), overlay === o && drawRows()));
-  });
-  new ResizeObserver(([e]) => {
-    if (Math.abs(e.contentRect.height - o.listHeight) < 1) return;
-    o.listHeight = e.contentRect.height;
-    if (overlay === o) drawRows();
-  }).observe(times);
-  // A click on a listed time (not on its buttons) opens its detail.
-  times.addEventListener('click', (ev) => {
-    const row = ev.target.closest('[data-solve]');
-    if (row && !ev.target.closest('button')) openDetail(row.dataset.solve);
-  });
+  watchList(o, times);
   o.root.append(head, el('div', { className: 'tv-body' }, left, right));
 }
 
@@ -388,6 +263,11 @@ export function renderTimerView() {
   const focusKey = document.activeElement && document.activeElement.dataset ? document.activeElement.dataset.focus : null;
   const s = store.get(o.sessionId) ?? store.currentSession(o.N);
   o.sessionId = s.id;
+  // What was said of another session is not said of this one.
+  if (o.saidAbout !== undefined && o.saidAbout !== s.id) {
+    $('tvMsg').textContent = '';
+    o.saidAbout = undefined;
+  }
   $('tvTitle').textContent = `Timer · ${sizeName(o.N)}`;
   showSessions($('tvSession'), s);
   if (document.activeElement !== $('tvName')) $('tvName').value = s.name;
@@ -417,147 +297,31 @@ export function renderTimerView() {
   showTimerFace();
 }
 
-// The sessions of every puzzle in the select, each with its count: the
-// options change in place while the same sessions are listed (a solve
-// added changes one count), and are made anew only when the list changes.
+// The sessions of every puzzle in the select, each with its count, under
+// a heading for each puzzle that has any: the options change in place while
+// the same sessions are listed (a solve added changes one count), and are
+// made anew only when the list changes.
 function showSessions(sel, shown) {
-  const want = [2, 3, 4].map((N) => store.list(N).map((x) => ({ id: x.id, text: `${x.name} (${x.solves.length})` })));
+  const want = [2, 3, 4]
+    .map((N) => ({ label: sizeName(N), list: store.list(N).map((x) => ({ id: x.id, text: `${x.name} (${x.solves.length})` })) }))
+    .filter((g) => g.list.length);
   const groups = sel.children;
-  const same = groups.length === 3 && want.every((list, g) => groups[g].children.length === list.length && list.every((x, i) => groups[g].children[i].value === x.id));
+  const same = groups.length === want.length && want.every((g, k) => groups[k].label === g.label && groups[k].children.length === g.list.length && g.list.every((x, i) => groups[k].children[i].value === x.id));
   if (same) {
-    want.forEach((list, g) => list.forEach((x, i) => {
-      const option = groups[g].children[i];
+    want.forEach((g, k) => g.list.forEach((x, i) => {
+      const option = groups[k].children[i];
       if (option.textContent !== x.text) option.textContent = x.text;
     }));
   } else {
     sel.replaceChildren(
-      ...want.map((list, g) => {
-        const group = el('optgroup', { label: sizeName(g + 2) });
-        for (const x of list) group.append(el('option', { value: x.id, textContent: x.text }));
+      ...want.map((g) => {
+        const group = el('optgroup', { label: g.label });
+        for (const x of g.list) group.append(el('option', { value: x.id, textContent: x.text }));
         return group;
       }),
     );
   }
   if (sel.value !== shown.id) sel.value = shown.id;
-}
-
-// The list of times draws only the rows in view (every row is one height),
-// so a solve added to a history of 100,000 redraws a screenful, and every
-// time can still be reached by scrolling or by the arrow keys on a row.
-const ROW = 46;
-const SPARE = 4;
-
-function renderTimes(s, st) {
-  const o = overlay;
-  const list = $('tvTimes');
-  const n = s.solves.length;
-  $('tvCount').textContent = `${n} ${n === 1 ? 'time' : 'times'}`;
-  // The solve numbers' column is as wide as the longest number's digits.
-  const digits = String(n).length;
-  if (list.style.getPropertyValue('--tv-n-digits') !== String(digits)) list.style.setProperty('--tv-n-digits', String(digits));
-  o.listed = s;
-  // The solves holding a record now, marked ★ in their rows.
-  o.records = recordHolders(st);
-  if (!n) {
-    list.replaceChildren(el('li', { className: 'muted tv-empty', textContent: 'No times in this session yet.' }));
-    return;
-  }
-  drawRows();
-}
-
-// The rows in view of the list, from the scroll position and height kept by
-// its listeners: reading them here would make the page lay out mid-change.
-function drawRows() {
-  const o = overlay;
-  const s = o && o.listed;
-  if (!s || !s.solves.length) return;
-  const list = $('tvTimes');
-  const n = s.solves.length;
-  const first = Math.max(0, Math.floor((o.listTop ?? 0) / ROW) - SPARE);
-  const last = Math.min(n - 1, Math.ceil(((o.listTop ?? 0) + (o.listHeight || 600)) / ROW) + SPARE);
-  const rows = [];
-  for (let k = first; k <= last; k++) rows.push(timeRow(s, n - 1 - k, k));
-  // Sets the scrolling height: the rows themselves are placed by their index.
-  const end = el('li', { className: 'tv-end' });
-  end.setAttribute('aria-hidden', 'true');
-  end.style.top = `${n * ROW}px`;
-  // A row (or its button) with the focus is drawn anew with it.
-  const had = list.contains(document.activeElement) ? document.activeElement.dataset.focus : null;
-  list.replaceChildren(...rows, end);
-  if (had) list.querySelector(`[data-focus="${CSS.escape(had)}"]`)?.focus({ preventScroll: true });
-}
-
-// A date as toLocaleString writes it, from one formatter: toLocaleString
-// makes a formatter for every call, most of the cost of drawing a row.
-let dateFormat = null;
-function dateText(at) {
-  const d = new Date(at);
-  if (!Number.isFinite(at)) return d.toLocaleString();
-  dateFormat ??= new Intl.DateTimeFormat(undefined, { year: 'numeric', month: 'numeric', day: 'numeric', hour: 'numeric', minute: 'numeric', second: 'numeric' });
-  return dateFormat.format(d);
-}
-
-// Row k of the list (0 the newest) for solve i.
-function timeRow(s, i, k) {
-  const x = s.solves[i];
-  const n = s.solves.length;
-  const when = dateText(x.at);
-  const mark = (p, label) => {
-    const b = button(label, () => {
-      const refused = attempt(() => store.setPenalty(s.id, x.id, x.penalty === p ? '' : p));
-      renderTimerView();
-      if (refused) say(refused);
-    }, { className: `btn tiny${x.penalty === p ? ' on' : ''}` });
-    b.setAttribute('aria-pressed', String(x.penalty === p));
-    b.dataset.focus = `${x.id}:${p}`;
-    b.setAttribute('aria-label', `${label} for solve ${i + 1}`);
-    return b;
-  };
-  const del = button('✕', () => deleteOne(targetOf(s, x)), { className: 'btn tiny' });
-  del.setAttribute('aria-label', `Delete solve ${i + 1}`);
-  del.dataset.focus = `${x.id}:del`;
-  const li = el(
-    'li',
-    { className: 'tv-time', tabIndex: 0 },
-    el('span', { className: 'tv-n muted', textContent: `${i + 1}.` }),
-    el('span', { className: 'tv-t mono', textContent: formatSolve(x) }),
-    // A cell of its own either way, so the row's buttons keep their columns.
-    recordMark(overlay.records, i) ?? el('span', { className: 'tv-record' }),
-    mark('+2', '+2'),
-    mark('DNF', 'DNF'),
-    del,
-    el('div', { className: 'tv-meta small muted mono', textContent: `${x.comment ? `“${x.comment}” · ` : ''}${x.scramble || 'no scramble kept'} · ${when}` }),
-  );
-  li.style.top = `${k * ROW}px`;
-  li.dataset.solve = x.id;
-  li.dataset.focus = `${x.id}:row`;
-  li.title = 'Click or Enter: the solve in full';
-  li.setAttribute('aria-setsize', String(n));
-  li.setAttribute('aria-posinset', String(n - k));
-  return li;
-}
-
-// Up and Down (Page Up/Down, Home, End) move between listed times; the
-// list scrolls to the one reached.
-function moveInList(ev) {
-  const o = overlay;
-  const s = o.listed;
-  const n = s ? s.solves.length : 0;
-  const i = s ? s.solves.lastIndexOf(s.byId.get(ev.target.dataset.solve)) : -1;
-  if (i < 0) return false;
-  const page = Math.max(1, Math.floor((o.listHeight || 600) / ROW) - 1);
-  const k = n - 1 - i;
-  const to = { ArrowDown: k + 1, ArrowUp: k - 1, PageDown: k + page, PageUp: k - page, Home: 0, End: n - 1 }[ev.key];
-  if (to === undefined) return false;
-  ev.preventDefault();
-  const next = Math.max(0, Math.min(n - 1, to));
-  const list = $('tvTimes');
-  if (next * ROW < o.listTop) list.scrollTop = next * ROW;
-  else if ((next + 1) * ROW > o.listTop + o.listHeight) list.scrollTop = (next + 1) * ROW - o.listHeight;
-  o.listTop = list.scrollTop;
-  drawRows();
-  list.querySelector(`[data-solve="${CSS.escape(s.solves[n - 1 - next].id)}"]`)?.focus();
-  return true;
 }
 
 // Undo acts in the session shown, never in one out of sight.
@@ -595,7 +359,7 @@ function finishSolve(result) {
   const o = overlay;
   const s = store.get(o.sessionId) ?? store.currentSession(o.N);
   const solve = store.addSolve(s.id, { ms: result.ms, penalty: result.penalty, scramble: o.scramble.join(' ') });
-  if (pendingScramble && pendingScramble.moves === o.scramble) pendingScramble = null;
+  scrambleTimed(o.scramble);
   o.scramble = freshScramble(o.N);
   // The newest time is at the top (setting the scroll lays the page out: only when needed).
   if (o.listTop) {
@@ -608,10 +372,7 @@ function finishSolve(result) {
   else say(`Solve ${s.solves.length}: ${formatSolve(solve)}.${store.unkept() ? ` ${store.unkept()}` : recordsSaid(o.stats)}`);
 }
 
-export function say(text) {
-  const m = $('tvMsg');
-  if (m) m.textContent = text;
-}
+
 
 // Walks the scramble in the page's player; at its end the timer comes back
 // with the same scramble.
@@ -620,38 +381,10 @@ function stepThrough() {
   const { N, scramble } = o;
   if (o.sessionId) store.setCurrent(N, o.sessionId);
   closeOverlay();
-  playScramble(N, scramble);
-}
-
-function playScramble(N, moves) {
-  solveView.show(
-    {
-      N,
-      stages: [{ name: 'Scramble', goal: `${holdWords()}, turn your cube along with these moves, then solve it against the clock.`, steps: [{ name: 'Scramble', moves }] }],
-      moveCount: moves.length,
-      summary: `${moves.length} scramble moves, then a timed solve in your own stages`,
-    },
-    {
-      title: `Practice · Full solve ${sizeName(N)}`,
-      // Walked as competitors hold the cube, so it ends as the timer shows it.
-      from: heldSolved(N),
-      onEnd: () => {
-        pendingScramble = { N, moves };
-        openTimer(N, moves);
-      },
-      // The card left under the timer: going back to the page shows where
-      // the scramble ended and how to reach the timer again.
-      end: {
-        stage: 'Scrambled',
-        big: moves.join(' '),
-        text: 'Your cube is scrambled. The timer times this scramble.',
-        action: { label: 'Open the timer', run: () => openTimer(N, moves) },
-      },
-    },
-  );
+  walkScramble(N, scramble, openTimer);
 }
 
 export function startFullSolve() {
   const N = app.N;
-  playScramble(N, freshScramble(N));
+  walkScramble(N, freshScramble(N), openTimer);
 }
