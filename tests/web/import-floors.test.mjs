@@ -1,6 +1,7 @@
 // The page's modules stand on floors, and a module imports only from its own
-// floor or those below: model < search < engine and scramble < view < player
-// < page < practice < entry (main.js and the workers). The loose files beside
+// floor or those below: model and devices (what a timer or a cube sends, read
+// without the page) < search < engine and scramble < view < player < page <
+// practice < entry (main.js and the workers). The loose files beside
 // main.js (the shell's contract, saving a text, error words) stand below
 // everything and import only each other. The page's counterpart of the
 // include check in src/.
@@ -12,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 
 const web = fileURLToPath(new URL('../../web/', import.meta.url));
 
-const FLOORS = { model: 1, search: 2, engine: 3, scramble: 3, view: 4, player: 5, page: 6, practice: 7 };
+const FLOORS = { model: 1, devices: 1, search: 2, engine: 3, scramble: 3, view: 4, player: 5, page: 6, practice: 7 };
 const LOOSE = 0;
 const ENTRY = 8;
 
