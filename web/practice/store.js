@@ -90,7 +90,8 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
 
   // --- Memory and records ---------------------------------------------------------
 
-  const record = (s) => ({ id: s.id, puzzle: s.puzzle, name: s.name, created: s.created, unreadable: s.unreadable });
+  // `timing` ({ inspection, hold } in ms) is the timer's setting for the session, kept with it when set.
+  const record = (s) => ({ id: s.id, puzzle: s.puzzle, name: s.name, created: s.created, unreadable: s.unreadable, ...(s.timing ? { timing: s.timing } : {}) });
   const fresh = (rec, solves = []) => {
     const s = { ...rec, unreadable: rec.unreadable ?? [], solves: [], byId: new Map() };
     for (const x of solves) insert(s, x);
@@ -342,6 +343,13 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     return change(`rename "${s.name}"`, [{ t: 'session', rec: { ...record(s), name: cleanName(name, s.name) } }], { session: id });
   }
 
+  // A setting, not a change to the times: kept at once, not on the undo list.
+  function setTiming(id, timing) {
+    const s = need(id);
+    const { batch } = apply([{ t: 'session', rec: { ...record(s), timing: { inspection: timing.inspection, hold: timing.hold } } }]);
+    return commit(batch, 'timer settings');
+  }
+
   function deleteSession(id) {
     const s = need(id);
     return change(`delete session "${s.name}"`, [{ t: 'drop', id }], { session: id });
@@ -539,6 +547,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     setCurrent,
     createSession,
     renameSession,
+    setTiming,
     deleteSession,
     addSolve,
     setPenalty,
