@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { createTimer } from '../../web/practice/timer.js';
+import { createTimer, sessionTiming } from '../../web/practice/timer.js';
 
 // A timer on a clock the test moves by hand.
 function rig(opts = {}) {
@@ -158,4 +158,18 @@ test("a session's inspection length and hold: penalties, warnings and the hold f
   timer.release();
   wait(9000);
   assert.equal(timer.view().inspectionPenalty, '+2', 'still the 8 s inspection it began with');
+});
+
+test('the settings stored with a session are read only when the timer offers them', () => {
+  const cases = [
+    [{ timing: { inspection: 8000, hold: 0 } }, {}, { inspection: 8000, hold: 0 }],
+    [{ timing: { inspection: 12000, hold: 1000 } }, { inspection: 15000 }, { inspection: 12000, hold: 1000 }],
+    [{ name: 'never set' }, { inspection: 15000 }, { inspection: 15000, hold: 300 }],
+    [{ name: 'never set' }, {}, { inspection: 0, hold: 300 }],
+    [{ timing: { inspection: 9000, hold: 250 } }, {}, { inspection: 0, hold: 300 }],
+    [{ timing: { inspection: '15000', hold: -100 } }, { inspection: 15000 }, { inspection: 15000, hold: 300 }],
+    [{ timing: 'fast' }, {}, { inspection: 0, hold: 300 }],
+    [null, {}, { inspection: 0, hold: 300 }],
+  ];
+  for (const [session, fallback, want] of cases) assert.deepEqual(sessionTiming(session, fallback), want, JSON.stringify(session));
 });

@@ -8,7 +8,7 @@ import { nextScramble, yieldToFrame } from '../scramble/scrambler.js';
 import { holdWords, scrambledFrom } from '../scramble/hold.js';
 import * as solveView from '../view/solve-view.js';
 import { $, button, el, inTyping } from '../view/dom.js';
-import { createTimer, HOLD_MS, INSPECTION_CHOICES } from './timer.js';
+import { createTimer, INSPECTION_CHOICES, INSPECTION_MS, sessionTiming } from './timer.js';
 import { formatSolve, readTyped } from './stats.js';
 import { attempt, settings, store, storeProblems } from './practice-store.js';
 import { clickedBackToPad, closeOverlay, openOverlay, overlay, say, showTimerFace, startLoop, wirePad } from './overlay.js';
@@ -26,14 +26,8 @@ const sizeName = (N) => `${N}×${N}`;
 // page's one scramble source.
 export const freshScramble = (N) => [...nextScramble(N).moves];
 
-// A session's inspection length and hold before a start (ms); a session not
-// yet given its own follows the earlier switch for every session.
-function timingOf(s) {
-  const t = s && s.timing;
-  const inspection = t && INSPECTION_CHOICES.includes(t.inspection) ? t.inspection : settings.inspection ? 15000 : 0;
-  const hold = t && Number.isInteger(t.hold) && t.hold >= 0 && t.hold <= 1000 && t.hold % 100 === 0 ? t.hold : HOLD_MS;
-  return { inspection, hold };
-}
+// A session not yet given its own settings follows the earlier switch for every session.
+const timingOf = (s) => sessionTiming(s, { inspection: settings.inspection ? INSPECTION_MS : 0 });
 
 export function openTimer(N, scramble) {
   scramble ??= pendingScramble(N);

@@ -151,4 +151,17 @@ function createTimer({ now, inspection = false, holdMs = HOLD_MS } = {}) {
   };
 }
 
-export { createTimer, HOLD_MS, HOLD_RANGE, INSPECTION_CHOICES, INSPECTION_MS, PLUS_TWO_MS };
+// A session's inspection length and hold before a start (ms) as stored with
+// it, each read only when it is one the timer offers (a hold in steps of
+// 0.1 s); otherwise the fallback's, then the usual.
+function sessionTiming(session, fallback = {}) {
+  const t = session && session.timing && typeof session.timing === 'object' ? session.timing : {};
+  const offered = {
+    inspection: (x) => INSPECTION_CHOICES.includes(x),
+    hold: (x) => Number.isInteger(x) && x >= HOLD_RANGE[0] && x <= HOLD_RANGE[1] && x % 100 === 0,
+  };
+  const pick = (key, usual) => [t[key], fallback[key]].find(offered[key]) ?? usual;
+  return { inspection: pick('inspection', 0), hold: pick('hold', HOLD_MS) };
+}
+
+export { sessionTiming, createTimer, HOLD_MS, HOLD_RANGE, INSPECTION_CHOICES, INSPECTION_MS, PLUS_TWO_MS };
