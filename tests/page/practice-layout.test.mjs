@@ -111,13 +111,15 @@ test('the session list heads only the puzzles that have sessions', async () => {
 });
 
 test("a group's button chooses that group alone; the set chosen comes back on the next visit", async () => {
-  const { page, errors, close, profile } = await openPage();
+  const { page, errors, close } = await openPage();
   try {
     await openSets(page);
     await page.click('#cdAll');
     await page.locator('.cd-group', { hasText: 'Corners only' }).click();
     assert.match(await page.textContent('#cdChosen'), /^3 cases chosen/);
-    await page.locator('.cd-group', { hasText: 'Edges only' }).click();
+    // From the keyboard too: Space on a focused button in the list presses it.
+    await page.locator('.cd-group', { hasText: 'Edges only' }).focus();
+    await page.keyboard.press('Space');
     assert.match(await page.textContent('#cdChosen'), /^4 cases chosen/);
     const ticked = await page.$$eval('#cdList input:checked', (b) => b.map((x) => x.dataset.case));
     assert.deepEqual(ticked.sort(), ['pll:H', 'pll:Ua', 'pll:Ub', 'pll:Z']);
@@ -135,7 +137,6 @@ test("a group's button chooses that group alone; the set chosen comes back on th
     await page.click('[data-size="2"]');
     await openSets(page);
     assert.equal(await page.inputValue('#cdSet'), 'cll');
-    assert.ok(profile);
     assert.deepEqual(errors, []);
   } finally {
     await close();

@@ -189,3 +189,50 @@ test('the line under the timer belongs to the session shown', async () => {
     await close();
   }
 });
+
+test('inspection length and the hold before a start belong to each session and survive a restart', async () => {
+  const profile = mkdtempSync(join(tmpdir(), 'qprism-timing-'));
+  const phase = (page) => page.$eval('#timerDigits', (d) => d.dataset.phase);
+  // A quick tap: starts the clock only where the hold is 0 s.
+  const tap = async (page) => {
+    await page.focus('#timerView .tv-pad');
+    await page.keyboard.down('Space');
+    await page.waitForTimeout(30);
+    await page.keyboard.up('Space');
+    await page.waitForTimeout(60);
+  };
+  try {
+    let { page, errors, close } = await openPage({ profile });
+    await openTimer(page);
+    const first = await page.inputValue('#tvSession');
+    assert.deepEqual([await page.inputValue('#tvInspection'), await page.inputValue('#tvHoldTime')], ['0', '300'], 'no inspection, 0.3 s hold at first');
+    await page.selectOption('#tvInspection', '8000');
+    await page.selectOption('#tvHoldTime', '0');
+    assert.match((await read(page)).msg, /^Hold before a start: 0 s for "Session 1"\./);
+    await page.click('#tvNew');
+    const second = await page.inputValue('#tvSession');
+    assert.deepEqual([await page.inputValue('#tvInspection'), await page.inputValue('#tvHoldTime')], ['0', '300'], 'a new session has its own');
+    await tap(page);
+    assert.equal(await phase(page), 'idle', 'a tap starts nothing with a 0.3 s hold');
+    assert.deepEqual(errors, []);
+    await close();
+
+    ({ page, errors, close } = await openPage({ profile }));
+    await openTimer(page);
+    await page.selectOption('#tvSession', first);
+    assert.deepEqual([await page.inputValue('#tvInspection'), await page.inputValue('#tvHoldTime')], ['8000', '0'], 'kept after a restart');
+    await tap(page);
+    assert.equal(await phase(page), 'inspecting');
+    assert.equal(await page.textContent('#timerDigits'), '8', 'an 8 s inspection counts down from 8');
+    await tap(page);
+    assert.equal(await phase(page), 'running', 'with no hold a tap starts the solve');
+    await page.keyboard.press('Space');
+    assert.equal((await read(page)).times.length, 1);
+    await page.selectOption('#tvSession', second);
+    assert.deepEqual([await page.inputValue('#tvInspection'), await page.inputValue('#tvHoldTime')], ['0', '300']);
+    assert.deepEqual(errors, []);
+    await close();
+  } finally {
+    rmSync(profile, { recursive: true, force: true });
+  }
+});

@@ -164,8 +164,9 @@ test('a keyboard-only session with inspection: twelve solves, ao5 and ao12, +2 a
     await tabTo(() => document.activeElement.matches('.ex') && document.activeElement.textContent.includes('Timer and sessions'));
     await page.keyboard.press('Enter');
     await tabTo(() => document.activeElement.id === 'tvInspection');
-    await page.keyboard.press('Space');
-    assert.equal(await page.evaluate(() => document.getElementById('tvInspection').checked), true);
+    // off, 8 s, 12 s, 15 s: the arrow keys go along the list.
+    for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowDown');
+    assert.equal(await page.inputValue('#tvInspection'), '15000');
     await tabTo(() => document.activeElement.classList.contains('tv-pad'));
     for (let i = 0; i < 12; i++) {
       await page.keyboard.press('Space'); // inspection begins
@@ -194,7 +195,7 @@ test('a keyboard-only session with inspection: twelve solves, ao5 and ao12, +2 a
     assert.deepEqual(await savedSolves(page), before);
     assert.equal(await page.evaluate(() => document.getElementById('tvStats').textContent), shown);
     assert.match(await page.textContent('#tvCount'), /^12 times/);
-    assert.equal(await page.evaluate(() => document.getElementById('tvInspection').checked), true, 'the setting is kept too');
+    assert.equal(await page.inputValue('#tvInspection'), '15000', 'the setting is kept too');
     assert.deepEqual(errors, []);
     await close();
   } finally {
@@ -212,7 +213,7 @@ test('inspection: a late start gets +2, warnings colour the digits', async () =>
       performance.now = () => real() + window.__skew;
     });
     await fullSolve(page);
-    await page.evaluate(() => document.getElementById('tvInspection').click());
+    await page.selectOption('#tvInspection', '15000');
     await page.focus('.tv-pad');
     await page.keyboard.press('Space');
     await page.evaluate(() => (window.__t0 = performance.now()));

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { createTimer } from '../../web/practice/timer.js';
+import { createTimer, sessionTiming } from '../../web/practice/timer.js';
 
 // A timer on a clock the test moves by hand.
 function rig(opts = {}) {
@@ -103,4 +103,73 @@ test('during inspection a short tap keeps inspecting; cancel goes back to idle',
   assert.equal(timer.phase, 'inspecting');
   timer.cancel();
   assert.equal(timer.phase, 'idle');
+});
+
+test("a session's inspection length and hold: penalties, warnings and the hold follow them", () => {
+  // length, inspection used before the start, penalty
+  const penalties = [
+    [8000, 8000, ''], [8000, 8001, '+2'], [8000, 10000, '+2'], [8000, 10001, 'DNF'],
+    [12000, 12000, ''], [12000, 13500, '+2'], [12000, 14001, 'DNF'],
+    [15000, 15001, '+2'],
+  ];
+  for (const [length, used, penalty] of penalties) {
+    const { timer, wait } = rig({ inspection: length, holdMs: 0 });
+    timer.press();
+    timer.release();
+    wait(used);
+    timer.press();
+    timer.release(); // no hold: the start is the release
+    assert.equal(timer.phase, 'running', `${length}/${used}`);
+    wait(5000);
+    assert.deepEqual(timer.press(), { ms: 5000, penalty }, `${length}/${used}`);
+  }
+  // The warnings come 7 and 3 seconds before the end: none before the start of inspection.
+  for (const [length, want] of [[15000, [8000, 12000]], [12000, [5000, 9000]], [8000, [1000, 5000]]]) {
+    const { timer, wait } = rig({ inspection: length });
+    timer.press();
+    timer.release();
+    const warnings = [];
+    for (let t = 0; t < length; t += 500) {
+      wait(500);
+      const v = timer.view();
+      if (v.warning) warnings.push(v.warning);
+    }
+    assert.deepEqual(warnings, want, `${length}`);
+    assert.equal(timer.view().warned, 2);
+  }
+  // The hold before a start, and what is out of range: no inspection, the hold clamped.
+  for (const [holdMs, ready] of [[0, 0], [1000, 1000], [5000, 1000], [-5, 0], [undefined, 300]]) {
+    const { timer, wait } = rig({ holdMs });
+    timer.press();
+    if (ready) {
+      wait(ready - 1);
+      assert.equal(timer.phase, 'holding', `hold ${holdMs}`);
+      wait(1);
+    }
+    assert.equal(timer.phase, 'ready', `hold ${holdMs}`);
+  }
+  assert.equal(rig({ inspection: 9000 }).timer.inspection, 0);
+  assert.equal(rig({ inspection: true }).timer.inspection, 15000);
+  // Changed between solves only.
+  const { timer, wait } = rig({ inspection: 8000 });
+  timer.press();
+  timer.setInspection(15000);
+  timer.setHold(0);
+  timer.release();
+  wait(9000);
+  assert.equal(timer.view().inspectionPenalty, '+2', 'still the 8 s inspection it began with');
+});
+
+test('the settings stored with a session are read only when the timer offers them', () => {
+  const cases = [
+    [{ timing: { inspection: 8000, hold: 0 } }, {}, { inspection: 8000, hold: 0 }],
+    [{ timing: { inspection: 12000, hold: 1000 } }, { inspection: 15000 }, { inspection: 12000, hold: 1000 }],
+    [{ name: 'never set' }, { inspection: 15000 }, { inspection: 15000, hold: 300 }],
+    [{ name: 'never set' }, {}, { inspection: 0, hold: 300 }],
+    [{ timing: { inspection: 9000, hold: 250 } }, {}, { inspection: 0, hold: 300 }],
+    [{ timing: { inspection: '15000', hold: -100 } }, { inspection: 15000 }, { inspection: 15000, hold: 300 }],
+    [{ timing: 'fast' }, {}, { inspection: 0, hold: 300 }],
+    [null, {}, { inspection: 0, hold: 300 }],
+  ];
+  for (const [session, fallback, want] of cases) assert.deepEqual(sessionTiming(session, fallback), want, JSON.stringify(session));
 });

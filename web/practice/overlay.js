@@ -105,12 +105,12 @@ export function showTimerFace() {
       : 'Hold Space until the digits turn green, then let go to start. R reveals the solution, N gives the next case.';
   }
   if (v.warning) warn(v.warning);
-  const used = v.inspectionLeft == null ? 0 : 15000 - v.inspectionLeft;
   // Drawn every few milliseconds: only what changed is touched.
   if (digits.textContent !== text) digits.textContent = text;
   if (digits.dataset.phase !== v.phase) digits.dataset.phase = v.phase;
-  digits.classList.toggle('warn8', v.inspectionLeft != null && used >= 8000 && used < 12000);
-  digits.classList.toggle('warn12', v.inspectionLeft != null && used >= 12000);
+  // The first warning's colour, then the second's (8 and 12 s into the usual 15).
+  digits.classList.toggle('warn8', v.inspectionLeft != null && v.warned === 1);
+  digits.classList.toggle('warn12', v.inspectionLeft != null && v.warned >= 2);
   const shown = `${hint}|${penalty}`;
   if (shown !== o.lastShown) {
     o.lastShown = shown;

@@ -8,7 +8,7 @@ import { nextScramble, yieldToFrame } from '../scramble/scrambler.js';
 import { holdWords, scrambledFrom } from '../scramble/hold.js';
 import * as solveView from '../page/solve-view.js';
 import { $, button, el, inTyping } from '../view/dom.js';
-import { createTimer } from './timer.js';
+import { createTimer, INSPECTION_CHOICES, INSPECTION_MS, sessionTiming } from './timer.js';
 import { formatSolve, readTyped } from './stats.js';
 import { attempt, settings, store, storeProblems } from './practice-store.js';
 import { clickedBackToPad, closeOverlay, openOverlay, overlay, say, showTimerFace, startLoop, wirePad } from './overlay.js';
@@ -26,6 +26,9 @@ const sizeName = (N) => `${N}×${N}`;
 // page's one scramble source.
 export const freshScramble = (N) => [...nextScramble(N).moves];
 
+// A session not yet given its own settings follows the earlier switch for every session.
+const timingOf = (s) => sessionTiming(s, { inspection: settings.inspection ? INSPECTION_MS : 0 });
+
 export function openTimer(N, scramble) {
   scramble ??= pendingScramble(N);
   solveView.stop();
@@ -40,7 +43,7 @@ export function openTimer(N, scramble) {
     N,
     sessionId: session.id,
     scramble: scramble || freshScramble(N),
-    timer: createTimer({ now: () => performance.now(), inspection: settings.inspection }),
+    timer: createTimer({ now: () => performance.now(), inspection: timingOf(session).inspection, holdMs: timingOf(session).hold }),
     loop: 0,
     lastShown: '',
     finish: finishSolve,
@@ -50,8 +53,8 @@ export function openTimer(N, scramble) {
     // anywhere else, it closes the detail first.
     escape: (ev) => !(inTyping(ev.target) && !ev.target.closest('.tv-detail')) && closeDetail(),
     restHint: () =>
-      settings.inspection
-        ? 'Ready. Press Space to start the 15 s inspection; then hold Space until the digits turn green and let go to start.'
+      o.timer.inspection
+        ? `Ready. Press Space to start the ${o.timer.inspection / 1000} s inspection; then hold Space until the digits turn green and let go to start.`
         : 'Ready. Hold Space (or press and hold here) until the digits turn green, then let go to start.',
     // While a solve's detail is open, Tab stays in it.
     tabRoot: () => (o.detailId ? $('tvDetail') : null),
@@ -149,20 +152,27 @@ function buildTimerView(o) {
     renderTimerView();
     if (refused) say(refused);
   });
-  const inspection = el('input', { type: 'checkbox', id: 'tvInspection', checked: settings.inspection });
-  inspection.addEventListener('change', () => {
-    settings.inspection = inspection.checked;
-    settings.save();
-    o.timer.setInspection(inspection.checked);
-    renderTimerView();
-  });
+  // The session's inspection and hold, kept with it.
+  const choose = (id, label, choices, key) => {
+    const sel = el('select', { id, className: 'tv-select' }, ...choices.map(([ms, text]) => el('option', { value: String(ms), textContent: text })));
+    sel.setAttribute('aria-label', label);
+    sel.addEventListener('change', () => {
+      const s = store.get(o.sessionId);
+      const refused = attempt(() => store.setTiming(o.sessionId, { ...timingOf(s), [key]: Number(sel.value) }));
+      renderTimerView();
+      say(refused ?? `${label}: ${sel.selectedOptions[0].textContent} for "${s.name}".`);
+    });
+    clickedBackToPad(sel, o.root);
+    return sel;
+  };
+  const inspection = choose('tvInspection', 'Inspection', INSPECTION_CHOICES.map((ms) => [ms, ms ? `${ms / 1000} s` : 'off']), 'inspection');
+  const hold = choose('tvHoldTime', 'Hold before a start', Array.from({ length: 11 }, (_, i) => [i * 100, `${i / 10} s`]), 'hold');
   const sound = el('input', { type: 'checkbox', id: 'tvSound', checked: settings.sound });
   sound.addEventListener('change', () => {
     settings.sound = sound.checked;
     settings.save();
   });
   const file = el('input', { type: 'file', id: 'tvImportFile', accept: '.json,.csv,application/json,text/csv', hidden: true });
-  clickedBackToPad(inspection, o.root);
   clickedBackToPad(sound, o.root);
   file.addEventListener('change', async () => {
     const said = await importSessions(file, say);
@@ -183,7 +193,8 @@ function buildTimerView(o) {
     button('New session', newSession, { id: 'tvNew', title: 'Start a new session for this puzzle' }),
     button('Delete', deleteSession, { id: 'tvDelete' }),
     el('span', { className: 'spacer' }),
-    el('label', { className: 'tv-check' }, inspection, ' 15 s inspection'),
+    el('label', { className: 'tv-field' }, 'Inspection ', inspection),
+    el('label', { className: 'tv-field' }, 'Hold ', hold),
     el('label', { className: 'tv-check' }, sound, ' Sound'),
   );
 
@@ -271,6 +282,12 @@ export function renderTimerView() {
   $('tvTitle').textContent = `Timer · ${sizeName(o.N)}`;
   showSessions($('tvSession'), s);
   if (document.activeElement !== $('tvName')) $('tvName').value = s.name;
+  // The clock takes the session's settings between solves (a solve under way keeps its own).
+  const timing = timingOf(s);
+  $('tvInspection').value = String(timing.inspection);
+  $('tvHoldTime').value = String(timing.hold);
+  o.timer.setInspection(timing.inspection);
+  o.timer.setHold(timing.hold);
   $('tvScramble').textContent = o.scramble.join(' ');
   const canvas = $('tvCube');
   // Drawn again only for another scramble or size: a +2 or an undo leaves the picture as it is.

@@ -11,12 +11,25 @@
 const HOLD_MS = 300;
 const INSPECTION_MS = 15000;
 const PLUS_TWO_MS = 17000; // started after 15 s but within 17 s: +2; later: DNF
-const WARNINGS = [8000, 12000];
+// The inspection lengths and holds a session may choose.
+const INSPECTION_CHOICES = [0, 8000, 12000, 15000];
+const HOLD_RANGE = [0, 1000];
 
-function createTimer({ now, inspection = false } = {}) {
+// A start after the inspection's length but within two seconds more is a
+// +2, later a DNF; the warnings come 7 and 3 seconds before its end (8 and
+// 12 seconds into the usual 15).
+const plusTwoEnd = (length) => length + 2000;
+const warningsFor = (length) => [length - 7000, length - 3000].filter((w) => w > 0);
+const inspectionLength = (x) => (x === true ? INSPECTION_MS : INSPECTION_CHOICES.includes(x) ? x : 0);
+const holdLength = (x) => (Number.isFinite(x) ? Math.min(HOLD_RANGE[1], Math.max(HOLD_RANGE[0], Math.round(x))) : HOLD_MS);
+
+// `inspection`: false or 0 (none), true (15 s) or a length of
+// INSPECTION_CHOICES in milliseconds; `holdMs`: the hold before a start.
+function createTimer({ now, inspection = false, holdMs = HOLD_MS } = {}) {
   const t = {
     state: 'idle',
-    inspection,
+    inspection: inspectionLength(inspection),
+    hold: holdLength(holdMs),
     inspectionStart: 0,
     holdStart: 0,
     start: 0,
@@ -58,14 +71,14 @@ function createTimer({ now, inspection = false } = {}) {
     const at = now();
     t.mustRelease = false;
     if (t.state !== 'holding') return;
-    if (at - t.holdStart < HOLD_MS) {
+    if (at - t.holdStart < t.hold) {
       t.state = t.resumeTo; // let go too soon: nothing starts
       return;
     }
     t.penalty = '';
     if (t.resumeTo === 'inspecting') {
       const used = at - t.inspectionStart;
-      t.penalty = used > PLUS_TWO_MS ? 'DNF' : used > INSPECTION_MS ? '+2' : '';
+      t.penalty = penaltyAfter(used);
     }
     t.state = 'running';
     t.start = at;
@@ -84,23 +97,32 @@ function createTimer({ now, inspection = false } = {}) {
     if (t.state === 'holding') t.state = t.resumeTo;
   }
 
-  function setInspection(on) {
-    if (t.state === 'idle') t.inspection = Boolean(on);
+  const penaltyAfter = (used) => (used > plusTwoEnd(t.inspection) ? 'DNF' : used > t.inspection ? '+2' : '');
+
+  // Changed between solves only: a solve under way keeps the rules it began with.
+  function setInspection(x) {
+    if (t.state === 'idle') t.inspection = inspectionLength(x);
+  }
+
+  function setHold(ms) {
+    if (t.state === 'idle') t.hold = holdLength(ms);
   }
 
   // What the display shows now: the phase ('idle', 'inspecting', 'holding',
-  // 'ready', 'running'), the running time, the inspection left, and a
-  // warning to give once (8 or 12 seconds into inspection).
+  // 'ready', 'running'), the running time, the inspection left, how many
+  // warnings it has passed, and a warning to give once (its time into inspection).
   function view({ quiet = false } = {}) {
     const at = now();
-    const v = { phase: t.state, ms: 0, inspectionLeft: null, inspectionPenalty: '', warning: null, last: t.last };
+    const v = { phase: t.state, ms: 0, inspectionLeft: null, inspectionPenalty: '', warning: null, warned: 0, last: t.last };
     const inspecting = t.state === 'inspecting' || (t.state === 'holding' && t.resumeTo === 'inspecting');
-    if (t.state === 'holding' && at - t.holdStart >= HOLD_MS) v.phase = 'ready';
+    if (t.state === 'holding' && at - t.holdStart >= t.hold) v.phase = 'ready';
     if (inspecting) {
       const used = at - t.inspectionStart;
-      v.inspectionLeft = Math.max(0, INSPECTION_MS - used);
-      v.inspectionPenalty = used > PLUS_TWO_MS ? 'DNF' : used > INSPECTION_MS ? '+2' : '';
-      while (!quiet && t.warned < WARNINGS.length && used >= WARNINGS[t.warned]) v.warning = WARNINGS[t.warned++];
+      const warnings = warningsFor(t.inspection);
+      v.inspectionLeft = Math.max(0, t.inspection - used);
+      v.inspectionPenalty = penaltyAfter(used);
+      while (!quiet && t.warned < warnings.length && used >= warnings[t.warned]) v.warning = warnings[t.warned++];
+      v.warned = warnings.filter((w) => used >= w).length;
     }
     if (t.state === 'running') v.ms = at - t.start;
     return v;
@@ -113,6 +135,10 @@ function createTimer({ now, inspection = false } = {}) {
     dropHold,
     view,
     setInspection,
+    setHold,
+    get inspection() {
+      return t.inspection;
+    },
     get phase() {
       return view({ quiet: true }).phase;
     },
@@ -125,4 +151,17 @@ function createTimer({ now, inspection = false } = {}) {
   };
 }
 
-export { createTimer, HOLD_MS, INSPECTION_MS, PLUS_TWO_MS };
+// A session's inspection length and hold before a start (ms) as stored with
+// it, each read only when it is one the timer offers (a hold in steps of
+// 0.1 s); otherwise the fallback's, then the usual.
+function sessionTiming(session, fallback = {}) {
+  const t = session && session.timing && typeof session.timing === 'object' ? session.timing : {};
+  const offered = {
+    inspection: (x) => INSPECTION_CHOICES.includes(x),
+    hold: (x) => Number.isInteger(x) && x >= HOLD_RANGE[0] && x <= HOLD_RANGE[1] && x % 100 === 0,
+  };
+  const pick = (key, usual) => [t[key], fallback[key]].find(offered[key]) ?? usual;
+  return { inspection: pick('inspection', 0), hold: pick('hold', HOLD_MS) };
+}
+
+export { sessionTiming, createTimer, HOLD_MS, HOLD_RANGE, INSPECTION_CHOICES, INSPECTION_MS, PLUS_TWO_MS };

@@ -7,8 +7,9 @@
 // that take them back, so memory, storage and undo never disagree on what
 // one change was.
 
-// A session: { id, puzzle, name, created, unreadable, solves (oldest first), byId }.
-const sessionRecord = (s) => ({ id: s.id, puzzle: s.puzzle, name: s.name, created: s.created, unreadable: s.unreadable });
+// A session: { id, puzzle, name, created, unreadable, timing?, solves (oldest first), byId }.
+// `timing` ({ inspection, hold } in ms) is the timer's setting for the session, kept with it when set.
+const sessionRecord = (s) => ({ id: s.id, puzzle: s.puzzle, name: s.name, created: s.created, unreadable: s.unreadable, ...(s.timing ? { timing: s.timing } : {}) });
 
 function makeSession(rec, solves = []) {
   const s = { ...rec, unreadable: rec.unreadable ?? [], solves: [], byId: new Map() };

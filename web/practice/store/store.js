@@ -182,7 +182,14 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
 
   function renameSession(id, name) {
     const s = need(id);
-    return change(`renaming of "${s.name}"`, [{ t: 'session', rec: { id: s.id, puzzle: s.puzzle, name: cleanName(name, s.name), created: s.created, unreadable: s.unreadable } }], { session: id });
+    return change(`renaming of "${s.name}"`, [{ t: 'session', rec: { ...sessionRecord(s), name: cleanName(name, s.name) } }], { session: id });
+  }
+
+  // The timer's settings for a session: not a change to the times, so kept at once and not put on the undo list.
+  function setTiming(id, timing) {
+    const s = need(id);
+    const { batch } = applyOps(sessions, [{ t: 'session', rec: { ...sessionRecord(s), timing: { inspection: timing.inspection, hold: timing.hold } } }]);
+    return commit(batch, 'timer settings');
   }
 
   function deleteSession(id) {
@@ -393,6 +400,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     setCurrent,
     createSession,
     renameSession,
+    setTiming,
     deleteSession,
     addSolve,
     setPenalty,
