@@ -7,7 +7,7 @@ import { copyCases, mergeCases, mergeRecognition } from './case-record.js';
 const count = (m) => Object.values(m).reduce((a, l) => a + l.length, 0);
 
 // `here`: { sessions (id → session), cases, casesBlocked }. Returns { ops,
-// touched (session id → solves it will hold), open (puzzle → the session
+// touched (session id → how many solves it adds there), open (puzzle → the session
 // to show), nextCases (null when the case record does not change), result }
 // where result is what the page is told.
 function planImport(parsed, here) {
@@ -32,7 +32,7 @@ function planImport(parsed, here) {
     const fresh = inc.solves.filter((x) => !known.has(x.id));
     if (!mine) ops.push({ t: 'session', rec: { id: inc.id, puzzle: inc.puzzle, name: inc.name, created: inc.created } });
     for (const x of fresh) ops.push({ t: 'solve', s: inc.id, x });
-    if (!mine || fresh.length) touched.set(inc.id, (mine ? mine.solves.length : 0) + fresh.length);
+    if (!mine || fresh.length) touched.set(inc.id, fresh.length);
     solves += fresh.length;
   }
   const added = parsed.sessions.filter((inc) => ops.some((o) => o.t === 'session' && o.rec.id === inc.id));
