@@ -167,9 +167,9 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   }
 
   // --- Changes, each undoable -------------------------------------------------------
-//
-// A change's label reads after "Undo" on the button and after "Undid" in
-// the message ("Undid deletion of a time"), so it names the change, not a command.
+  //
+  // A change's label reads after "Undo" on the button and after "Undid" in
+  // the message ("Undid deletion of a time"), so it names the change, not a command.
 
   function createSession(puzzle, name) {
     if (!open) need('');
