@@ -249,7 +249,8 @@ test('imports that lied or hung: each fixture gets a plain outcome and nothing s
     await st.flush();
     if (c.lie) {
       const count = b.countSolves;
-      b.countSolves = async (sid) => (await count(sid)) - 1;
+      // One solve short once the import is there.
+      b.countSolves = async (sid) => Math.max(0, (await count(sid)) - 1);
     }
     const before = JSON.stringify(await b.load());
     const text = c.file();
@@ -485,4 +486,19 @@ test('when what storage kept of a failed import cannot be taken out, the message
   b.commit = (batch) => (batch.dropSessions.length ? Promise.reject(new Error('disk still full')) : commit(batch));
   await assert.rejects(st.importText(JSON.stringify(ourFile(3000))), /^Error: The import could not be finished \(there is not enough room to keep them\), and what storage kept of it could not be taken out again \(disk still full\): 1000 of its times are stored and show after a restart\.$/);
   assert.equal((await b.load()).sessions[0].solves.length, 1000, 'as said');
+});
+
+test('an import counts only its own solves: a time shown but not kept earlier does not make it refuse', async () => {
+  const b = memoryBackend();
+  const st = await opened(b);
+  const s = st.currentSession(3);
+  await st.flush();
+  b.failNext = new Error('disk full');
+  st.addSolve(s.id, { ms: 5000 });
+  await st.flush();
+  const file = ourFile(20, { id: s.id });
+  for (const x of file.sessions[0].solves) x.id = `f${x.id}`;
+  const r = await st.importText(JSON.stringify(file));
+  assert.equal(r.solves, 20);
+  assert.equal((await opened(b)).get(s.id).solves.length, 20);
 });

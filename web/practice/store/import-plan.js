@@ -7,13 +7,16 @@ import { copyCases, mergeCases, mergeRecognition } from './case-record.js';
 const count = (m) => Object.values(m).reduce((a, l) => a + l.length, 0);
 
 // `here`: { sessions (id → session), cases, casesBlocked }. Returns { ops,
-// touched (session id → solves it will hold), open (puzzle → the session
+// touched (session id → how many solves it adds there), open (puzzle → the session
 // to show), nextCases (null when the case record does not change), result }
 // where result is what the page is told.
 function planImport(parsed, here) {
   const skipped = [...parsed.skipped];
   const ops = [];
   const touched = new Map();
+  const added = [];
+  const inFile = new Set(parsed.sessions.map((inc) => inc.id));
+  const gaveWay = new Set();
   let solves = 0;
   for (const inc of parsed.sessions) {
     const mine = here.sessions.get(inc.id);
@@ -25,17 +28,22 @@ function planImport(parsed, here) {
     // brings: an export taken into a fresh profile, whose timer made its own
     // empty "Session 1", lists that session once.
     if (!mine) {
-      const twin = [...here.sessions.values()].find((s) => s.puzzle === inc.puzzle && s.name === inc.name && !s.solves.length && !parsed.sessions.some((p) => p.id === s.id));
-      if (twin && !ops.some((o) => o.t === 'drop' && o.id === twin.id)) ops.push({ t: 'drop', id: twin.id });
+      const twin = [...here.sessions.values()].find((s) => s.puzzle === inc.puzzle && s.name === inc.name && !s.solves.length && !inFile.has(s.id));
+      if (twin && !gaveWay.has(twin.id)) {
+        gaveWay.add(twin.id);
+        ops.push({ t: 'drop', id: twin.id });
+      }
     }
     const known = mine ? mine.byId : new Map();
     const fresh = inc.solves.filter((x) => !known.has(x.id));
-    if (!mine) ops.push({ t: 'session', rec: { id: inc.id, puzzle: inc.puzzle, name: inc.name, created: inc.created } });
+    if (!mine) {
+      ops.push({ t: 'session', rec: { id: inc.id, puzzle: inc.puzzle, name: inc.name, created: inc.created } });
+      added.push(inc);
+    }
     for (const x of fresh) ops.push({ t: 'solve', s: inc.id, x });
-    if (!mine || fresh.length) touched.set(inc.id, (mine ? mine.solves.length : 0) + fresh.length);
+    if (!mine || fresh.length) touched.set(inc.id, fresh.length);
     solves += fresh.length;
   }
-  const added = parsed.sessions.filter((inc) => ops.some((o) => o.t === 'session' && o.rec.id === inc.id));
   const newSessions = added.length;
   // The timer moves to what the file brought: per puzzle, the newest session it added.
   const open = {};

@@ -18,7 +18,8 @@ const validDate = (t) => Number.isFinite(t) && t >= 0 && t <= MAX_DATE;
 // Text as it can leave the page whole: half of a character (a lone
 // surrogate, from a file or a cut elsewhere) becomes U+FFFD, as any UTF-8
 // writer would make it, instead of ending a saved file there.
-const wellFormed = (t) => t.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g, '\uFFFD');
+const LONE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+const wellFormed = (t) => (typeof t.toWellFormed === 'function' ? t.toWellFormed() : t.replace(LONE, '\uFFFD'));
 
 // A solve as kept, or null when the value is not one.
 function cleanSolve(x) {

@@ -168,9 +168,9 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   }
 
   // --- Changes, each undoable -------------------------------------------------------
-//
-// A change's label reads after "Undo" on the button and after "Undid" in
-// the message ("Undid deletion of a time"), so it names the change, not a command.
+  //
+  // A change's label reads after "Undo" on the button and after "Undid" in
+  // the message ("Undid deletion of a time"), so it names the change, not a command.
 
   function createSession(puzzle, name) {
     if (!open) need('');
@@ -344,13 +344,17 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     const casesBefore = cases;
     const run = queue.then(async () => {
       try {
+        // Counted in storage before and after: the import's own solves, whatever memory holds.
+        const want = new Map();
+        for (const [id, adds] of touched) want.set(id, (await backend.countSolves(id)) + adds);
         await backend.commit(batch);
-        for (const [id, want] of touched) {
-          const n = await backend.countSolves(id);
-          if (n !== want) throw new Error(`the stored session reads back ${n} of ${want} times`);
+        for (const [id, n] of want) {
+          const got = await backend.countSolves(id);
+          if (got !== n) throw new Error(`the stored session reads back ${got} of ${n} times`);
         }
         if (batch.cases && JSON.stringify(await backend.readCases()) !== JSON.stringify(batch.cases)) throw new Error('the case drill and recognition times do not read back');
-      } catch (e) {
+      } catch (thrown) {
+        const e = thrown instanceof Error ? thrown : new Error(String(thrown));
         applyOps(sessions, inverse);
         // Storage may have kept part of a change it refused (an engine on a
         // full disk), or kept it other than sent: what it holds is read
