@@ -1,6 +1,6 @@
 // The one practice view open over the page (the timer or a drill): opening
 // and closing it, its clock face, how a key, a click or a touch works the
-// clock, and its keys: while it is open it owns the keyboard (view/keys.js
+// clock, and its keys: while it is open it owns the keyboard (page/keys.js
 // hands it every key). Each view says what a finished time does (finish)
 // and adds keys of its own (keys).
 import { formatSolve, formatTime } from './stats.js';
