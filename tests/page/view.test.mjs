@@ -243,6 +243,16 @@ test('the Undo and Redo buttons follow the history, clicked or by keys', async (
       assert.equal(await buttons(), shown, `step ${i + 1}: the buttons`);
       assert.deepEqual(await pageState(page), cube(moves), `step ${i + 1}: the cube`);
     }
+    // By keyboard: Enter on Undo until nothing is left hands the focus to Redo, and back.
+    const focused = () => page.evaluate(() => document.activeElement.id);
+    await page.focus('#undoBtn');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    assert.equal(await focused(), 'redoBtn');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    assert.equal(await focused(), 'undoBtn');
+    assert.deepEqual(await pageState(page), cube(['R', 'F']));
   });
 });
 
