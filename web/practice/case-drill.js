@@ -9,6 +9,7 @@ import * as L from '../engine/case-library.js';
 import { setupFor, warmSetups } from '../engine/case-setup.js';
 import { prepareCanvas, drawView3d } from '../view/cube-canvas.js';
 import { pictureSVG } from '../view/case-picture.js';
+import { isTab } from '../view/dom.js';
 import { caseStats, nextCase, recognitionStats, slowest } from './case-stats.js';
 import { formatTime } from './stats.js';
 import { errorText } from '../error-text.js';
@@ -484,7 +485,7 @@ function onKey(ev) {
     if (!ev.repeat) pressTimer();
     return;
   }
-  if (ev.key === 'Tab') return trapTab(ev);
+  if (isTab(ev)) return trapTab(ev);
   if (ev.key === 'Escape') {
     ev.preventDefault();
     if (isField(ev.target) && view.mode === 'drill') return $('cdPad').focus();

@@ -5,7 +5,7 @@
 // and adds keys of its own (keys).
 import { formatSolve, formatTime } from './stats.js';
 import { settings, store } from './practice-store.js';
-import { $, inField, inTyping } from '../view/dom.js';
+import { $, inField, inTyping, isTab } from '../view/dom.js';
 
 // { kind: 'timer' | 'drill', root, timer, finish(result), keys?(ev),
 // escape?() (true when Escape closed a part of the view, not the view), ... }, or null.
@@ -201,7 +201,7 @@ export const overlayKeys = {
       } else if (!(o.escape && o.escape())) closeOverlay();
       return;
     }
-    if (ev.key === 'Tab') return trapTab(ev, (o.tabRoot && o.tabRoot()) || o.root);
+    if (isTab(ev)) return trapTab(ev, (o.tabRoot && o.tabRoot()) || o.root);
     if (o.keys) o.keys(ev);
   },
   keyup(ev) {
