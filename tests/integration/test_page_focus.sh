@@ -41,6 +41,16 @@ for key in Tab shift+Tab; do
   after=\$(trail)
   echo "\$key=\${after#"\$before"}" >>trails.txt
 done
+# From nothing focused (a click on the side panel's text), either way round.
+for key in Tab shift+Tab; do
+  before=\$(trail)
+  xdotool mousemove 1000 130 click 1
+  sleep 0.3
+  for _ in \$(seq 40); do xdotool key "\$key"; sleep 0.05; done
+  sleep 0.5
+  after=\$(trail)
+  echo "from nothing \$key=\${after#"\$before"}" >>trails.txt
+done
 # The practice drawer, opened from the keyboard (Shift+Tab from the net reaches Practice), keeps
 # the focus inside it either way.
 for key in Tab shift+Tab; do
