@@ -41,6 +41,29 @@ for key in Tab shift+Tab; do
   after=\$(trail)
   echo "\$key=\${after#"\$before"}" >>trails.txt
 done
+# From nothing focused (a click on the side panel's text), either way round.
+for key in Tab shift+Tab; do
+  before=\$(trail)
+  xdotool mousemove 1000 130 click 1
+  sleep 0.3
+  for _ in \$(seq 40); do xdotool key "\$key"; sleep 0.05; done
+  sleep 0.5
+  after=\$(trail)
+  echo "from nothing \$key=\${after#"\$before"}" >>trails.txt
+done
+# The practice drawer, opened from the keyboard (Shift+Tab from the net reaches Practice), keeps
+# the focus inside it either way.
+for key in Tab shift+Tab; do
+  before=\$(trail)
+  xdotool key shift+Tab Return
+  sleep 1
+  for _ in \$(seq 30); do xdotool key "\$key"; sleep 0.05; done
+  sleep 0.5
+  xdotool key Escape
+  sleep 0.5
+  after=\$(trail)
+  echo "drawer \$key=\${after#"\$before"}" >>drawer.txt
+done
 kill \$app
 wait \$app
 SCENARIO
@@ -52,4 +75,8 @@ while IFS='=' read -r key trail; do
   # The 2×2 button is reached more than once: the focus went round.
   [ "$(grep -o ' 2 ' <<<" $trail " | wc -l)" -ge 2 ] || fail "$key: the focus did not come round: $trail"
 done <trails.txt
-pass "Tab and Shift+Tab go round the page in the window and never leave the focus on nothing"
+while IFS='=' read -r key trail; do
+  case " $trail " in *" left "*) fail "$key: the focus left the page: $trail" ;; esac
+  grep -q 'drawerClose' <<<"$trail" || fail "$key: the drawer did not take the focus: $trail"
+done <drawer.txt
+pass "Tab and Shift+Tab go round the page and the practice drawer in the window, never leaving the focus on nothing"

@@ -207,19 +207,14 @@ test('pieces that cannot be are outlined on the net, every sticker of each one n
   const letters = 'UUUUUUUUUBRFRRRRRRFFRFFFFFFDDDDDDDDDLLLLLLLLLRBBBBBBBB';
   const state = [...letters].map((l) => 'URFDLB'.indexOf(l));
   const saved = JSON.stringify({ N: 3, method: 'beginner', speed: 90, state, origin: { painted: true, scramble: [], then: [] } });
-  const { page, errors, close } = await openPage({
-    init: `localStorage.setItem('qprism.view', ${JSON.stringify(saved)}); (${recordCanvas})();`,
-  });
-  try {
+  const init = `localStorage.setItem('qprism.view', ${JSON.stringify(saved)}); (${recordCanvas})();`;
+  await withPage({ init }, async ({ page }) => {
     await page.waitForFunction(() => globalThis.qpDrawn.labels.length >= 6);
     await page.evaluate(() => (globalThis.qpDrawn.dashed = 0));
     await click(page, 'solveBtn');
     assert.match(await text(page, 'paintMsg'), /corners are swapped/);
     assert.equal(await page.evaluate(() => globalThis.qpDrawn.dashed), 6, 'two corners, three stickers each');
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
-  }
+  });
 });
 
 test('the player: Space plays after the speed slider was dragged, and its buttons stay put whatever the card shows', async () => {

@@ -243,6 +243,16 @@ test('the Undo and Redo buttons follow the history, clicked or by keys', async (
       assert.equal(await buttons(), shown, `step ${i + 1}: the buttons`);
       assert.deepEqual(await pageState(page), cube(moves), `step ${i + 1}: the cube`);
     }
+    // By keyboard: Enter on Undo until nothing is left hands the focus to Redo, and back.
+    const focused = () => page.evaluate(() => document.activeElement.id);
+    await page.focus('#undoBtn');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    assert.equal(await focused(), 'redoBtn');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    assert.equal(await focused(), 'undoBtn');
+    assert.deepEqual(await pageState(page), cube(['R', 'F']));
   });
 });
 
@@ -417,5 +427,26 @@ test('a view open over the page has every key: the player and undo behind it sta
     await page.focus('#nextBtn');
     await page.keyboard.press('End');
     assert.notEqual(await text(page, 'moveCount'), at, 'the player has its keys back');
+  });
+});
+
+test('at 1180×780 every stage of a 3×3 beginner solution is in view, above a card with room for its step', async () => {
+  await withPage(async ({ page }) => {
+    await click(page, 'scrambleBtn');
+    await click(page, 'solveBtn');
+    const seen = await page.evaluate(() => {
+      const box = document.getElementById('stages').getBoundingClientRect();
+      const rows = [...document.querySelectorAll('#stages .stage')].map((r) => r.getBoundingClientRect());
+      return {
+        rows: rows.length,
+        hidden: rows.map((r, i) => (r.top >= box.top - 0.5 && r.bottom <= box.bottom + 0.5 ? null : i + 1)).filter(Boolean),
+        card: document.getElementById('card').getBoundingClientRect().height,
+        play: document.getElementById('playBtn').getBoundingClientRect().bottom,
+      };
+    });
+    assert.equal(seen.rows, 7);
+    assert.deepEqual(seen.hidden, [], 'stages cut off by the list');
+    assert.ok(seen.card >= 240, `the card is ${seen.card} px high`);
+    assert.ok(seen.play <= 780, 'the player\'s buttons are in the window');
   });
 });

@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { parseNotation } from '../../web/model/notation.js';
 import { applyMoves, randomScramble, sameState, seededRandom, solvedState } from '../../web/model/sticker-cube.js';
+import { play, solvedCube, toEngine } from './independent-cube.mjs';
 
 test('pasted notation becomes the tokens the cube model takes', () => {
   const cases = [
@@ -76,5 +77,33 @@ test('block and slice spellings turn the same layers as the spellings they stand
     const pa = parseNotation(N, a);
     const pb = parseNotation(N, b);
     assert.ok(sameState(applyMoves(N, start, pa.moves), applyMoves(N, start, pb.moves)), `${N}×${N}: ${a} = ${b}`);
+  }
+});
+
+test('x with a number right after a bracket repeats it; apart from the bracket it is refused as unclear', () => {
+  // [text, the plain moves it means (by the independent model), or the piece refused and where]
+  const cases = [
+    ["(R U R' U')x2", "R U R' U' R U R' U'"],
+    ['[R, U]x2', "R U R' U' R U R' U'"],
+    ["(R U) x", 'R U x'],
+    ["(R U) x'", "R U x'"],
+    ['(R U)2 x2', 'R U R U x2'],
+    ['R U x2', 'R U x2'],
+    ['(x2) (R U)', 'x2 R U'],
+    ["(R U R' U') x2", { token: 'x2', at: 12 }],
+    ['[R, U]  x3', { token: 'x3', at: 8 }],
+    ["(R U)\nx2'", { token: "x2'", at: 6 }],
+  ];
+  for (const [text, want] of cases) {
+    const got = parseNotation(3, text);
+    if (typeof want === 'string') {
+      assert.equal(got.ok, true, `"${text}" is read`);
+      const meant = toEngine(play(solvedCube(3), want.split(' ')));
+      assert.deepEqual([...applyMoves(3, solvedState(3), got.moves)], [...meant], `"${text}" turns as ${want}`);
+    } else {
+      assert.equal(got.ok, false, `"${text}" is refused`);
+      assert.deepEqual({ token: got.token, at: got.at }, want, `"${text}"`);
+      assert.match(got.message, /repeat.*whole cube|whole cube.*repeat/, got.message);
+    }
   }
 });

@@ -18,6 +18,9 @@
 //   - x y z turn the whole cube (like R, U, F).
 //   - Groups: (R U R' U')3 repeats, (R U)' inverts, [A, B] is A B A' B',
 //     [A: B] is A B A'. Spaces between moves are optional: RUR'U' is four.
+//   - x with a number straight after a bracket repeats it: (R U)x2. Apart
+//     from the bracket, "(R U) x2" is refused: sites write it for both the
+//     repeat and a whole-cube x2, so the reader is told how to say which.
 import * as cube from './sticker-cube.js';
 const { parseMove } = cube;
 
@@ -200,6 +203,16 @@ function parse(N, text) {
   function repeatOf(tokens) {
     // (…)3, (…)x3, (…)*3, (…)×3, (…)' and (…)2'.
     const at = i;
+    const apart = /^\s+(x[0-9][0-9'’′`´‘]*)/.exec(src.slice(i));
+    if (apart) {
+      const where = i + apart[0].length - apart[1].length;
+      const group = src[i - 1] === ')' ? '(…)' : '[…]';
+      throw new NotationError(
+        `"${apart[1]}" after "${src[i - 1]}" could repeat the group or turn the whole cube: write ${group}${apart[1].slice(1)} or ${group}${apart[1]} to repeat it, or (${apart[1]}) to turn the whole cube`,
+        where,
+        apart[1],
+      );
+    }
     if (/[x*×]/.test(src[i] ?? '') && /[0-9]/.test(src[i + 1] ?? '')) i++;
     else if (!/[0-9]/.test(src[i] ?? '') && !PRIMES.includes(src[i] ?? '')) return tokens;
     let n = null;

@@ -37,8 +37,13 @@ export function forgetUndo() {
 }
 
 export function markUndo() {
-  $('undoBtn').disabled = !history.undo.length;
-  $('redoBtn').disabled = !history.redo.length;
+  const [un, re] = [$('undoBtn'), $('redoBtn')];
+  un.disabled = !history.undo.length;
+  re.disabled = !history.redo.length;
+  // A button pressed from the keyboard until it has nothing left hands the
+  // focus to the other, rather than dropping it on nothing.
+  if (document.activeElement === un && un.disabled && !re.disabled) re.focus();
+  else if (document.activeElement === re && re.disabled && !un.disabled) un.focus();
 }
 
 // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y; inside a text field they stay the field's own.

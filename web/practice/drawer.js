@@ -1,11 +1,11 @@
 // The practice drawer: a dialog listing the exercises for the puzzle and
 // method chosen (a drill per stage, the full solve, the timer) and the
 // current session's times. While it is open the page behind it is inert,
-// Tab stays inside, and it owns the keyboard (view/keys.js hands it every key).
+// Tab stays inside, and it owns the keyboard (page/keys.js hands it every key).
 import { stagesFor } from '../engine/solver.js';
 import { app } from '../page/page-state.js';
 import * as solveView from '../page/solve-view.js';
-import { $, el } from '../view/dom.js';
+import { $, el, isTab } from '../view/dom.js';
 import { averageDetail, formatTime, sessionStats } from './stats.js';
 import { store } from './practice-store.js';
 import { closeOverlay, overlay, trapTab } from './overlay.js';
@@ -132,7 +132,7 @@ export const drawerKeys = {
     if (ev.key === 'Escape') {
       ev.preventDefault();
       closeDrawer();
-    } else if (ev.key === 'Tab') trapTab(ev, $('drawer'));
+    } else if (isTab(ev)) trapTab(ev, $('drawer'));
   },
 };
 

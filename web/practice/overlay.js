@@ -1,12 +1,12 @@
 // The one practice view open over the page (the timer, a stage drill or the
 // algorithm sets with their drills): opening and closing it, its clock face,
 // how a key, a click or a touch works the clock, and its keys: while it is
-// open it owns the keyboard (view/keys.js hands it every key), Space and Tab
+// open it owns the keyboard (page/keys.js hands it every key), Space and Tab
 // work alike in every view. Each view says what a finished time does
 // (finish) and adds keys of its own (keys).
 import { formatSolve, formatTime } from './stats.js';
 import { settings, store } from './practice-store.js';
-import { $, inField, inTyping } from '../view/dom.js';
+import { $, inField, inTyping, isTab } from '../view/dom.js';
 
 // { kind: 'timer' | 'drill' | 'cases', root, timer, finish(result), keys?(ev),
 // escape?(ev) (true when Escape was the view's own: a part of it closed),
@@ -221,7 +221,7 @@ export const overlayKeys = {
       }
       return;
     }
-    if (ev.key === 'Tab') return trapTab(ev, (o.tabRoot && o.tabRoot()) || o.root);
+    if (isTab(ev)) return trapTab(ev, (o.tabRoot && o.tabRoot()) || o.root);
     // Typing in a field never reaches the timer.
     if (typing) {
       if (o.keys) o.keys(ev);
