@@ -195,7 +195,7 @@ function four(n, capS) {
     const fp = [1, 2, 3].map(() => child(['--four-peer-child', peer, '0']));
     const p = child(['--four-peer-child', peer, String(n)]);
     if (!p || fp.includes(null)) {
-      console.log(`  ${peer}: did not finish within ${capS} s`);
+      console.log(`  ${peer}: failed (is it installed? npm ci) or did not finish within ${capS} s`);
       continue;
     }
     rows.push({ name: peer, turns: p.scrambles.map((x) => x.turns), cpu: stats(p.scrambles.map((x) => x.cpu)), firstCpu: mean(fp.map((x) => x.firstCpu)), mib: p.peakRssMiB });
