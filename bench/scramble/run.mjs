@@ -3,7 +3,7 @@
 // same run: the plain random-move generator of cube.js (randomScramble).
 // The goal is a random-state scramble in at most 150 ms warm.
 //
-//   node bench/scramble/run.mjs [--warm 200] [--cold 5] [--peers 100 --peer-rounds 3] [--four 3 --four-cap 120 --four-build]
+//   node bench/scramble/run.mjs [--warm 200] [--cold 5] [--peers 100 --peer-rounds 3] [--four 3 --four-cap 120 --four-build --no-peers]
 //
 // --peers n: the 2×2 and 3×3 side by side with two peer scramblers (the
 // most used web timer's and a peer library's, development dependencies of
@@ -16,8 +16,11 @@
 // (web/search/four/random-state-4x4.js): three fresh processes time the first
 // scramble after start (reading the shipped tables, web/scramble/tables4.bin,
 // making the rest, and the search; --four-build: building them all instead),
-// then n scrambles in one process each after, their lengths and the memory, against the goals (first ≤ 2 s,
-// each after ≤ 0.5 s, ≤ 50 turns, ≤ 50 MiB); each process is given
+// then n scrambles in one process each after, their lengths and the memory;
+// the two peer scramblers (development dependencies) the same way in the same
+// run (--no-peers: without them); all side by side against the goals (mean
+// ≤ 44.5 turns, none over 47, each after ≤ 100 ms mean and ≤ 300 ms p95 of
+// processor time, the first ≤ 0.8 s, ≤ 60 MiB). Each process is given
 // --four-cap seconds.
 //
 // Also reports the longest single piece of work between two pauses (what the
@@ -195,18 +198,70 @@ if (args[0] === '--four-child') {
   process.exit(0);
 }
 
-// The goals: the first scramble within 2 s of start (tables and search), each
-// after within 0.5 s, at most 50 turns, the page's memory growing by at most
-// 50 MiB. A few fresh processes time the first; one long run the rest.
+// --- The peers' 4×4 random-state scramblers, each in a child process ---------------
+// Development dependencies of this benchmark only (package.json), never shipped:
+// cstimer_module (the most used web timer's scramblers) and cubing (a library whose
+// 4×4 scrambler follows the official competition scrambler's design). `--four-peer-child
+// <peer> <n>` times the first scramble after loading the peer, then n more, each on
+// processor time (every thread of the process: cubing searches in a worker thread).
+const MARK = '@four ';
+const PEERS = {
+  cstimer_module: async () => {
+    const { createRequire } = await import('node:module');
+    const cs = createRequire(import.meta.url)('cstimer_module');
+    cs.setSeed('20261217');
+    return () => cs.getScramble('444wca');
+  },
+  cubing: async () => {
+    const { randomScrambleForEvent } = await import('cubing/scramble');
+    return async () => (await randomScrambleForEvent('444')).toString();
+  },
+};
+if (args[0] === '--four-peer-child') {
+  const cpu = (c0) => {
+    const c = process.cpuUsage(c0);
+    return (c.user + c.system) / 1000;
+  };
+  const write = process.stdout.write.bind(process.stdout);
+  console.log = console.info = console.debug = () => {};
+  const m0 = process.memoryUsage().rss;
+  const t0 = now();
+  const c0 = process.cpuUsage();
+  const make = await PEERS[args[1]]();
+  const first = await make();
+  const out = { first: now() - t0, firstCpu: cpu(c0), firstTurns: first.trim().split(/\s+/).length, scrambles: [] };
+  for (let i = 0; i < Number(args[2]); i++) {
+    const t1 = now();
+    const c1 = process.cpuUsage();
+    const moves = (await make()).trim().split(/\s+/);
+    out.scrambles.push({ t: now() - t1, cpu: cpu(c1), turns: moves.length });
+  }
+  out.peakRssMiB = (process.memoryUsage().rss - m0) / 2 ** 20;
+  // cubing's worker reports each search on the console, after ours at times:
+  // the parent reads the marked line.
+  write(`\n${MARK}${JSON.stringify(out)}\n`);
+  process.exit(0);
+}
+
+// The goals: mean at most 44.5 turns and none over 47; each after at most
+// 100 ms mean and 300 ms p95 of processor time; the first within 0.8 s of
+// start; at most 60 MiB more resident. Three fresh processes time the first;
+// one long run the rest; the peers the same way, in the same run.
+const GOAL4 = { mean: 44.5, max: 47, cpuMean: 100, cpuP95: 300, first: 800, mib: 60 };
 function four(n, capS) {
   const self = fileURLToPath(import.meta.url);
-  const run = (count, seed) => {
+  // A peer's worker writes its own timings to the console: they are left out.
+  const child = (argv) => {
     try {
-      return JSON.parse(execFileSync(process.execPath, [self, '--four-child', String(count), String(seed), args.includes('--four-build') ? 'build' : 'file'], { encoding: 'utf8', timeout: capS * 1000 }));
+      const quiet = argv[0] === '--four-peer-child' ? { stdio: ['ignore', 'pipe', 'ignore'] } : {};
+      const text = execFileSync(process.execPath, [self, ...argv], { encoding: 'utf8', timeout: capS * 1000, ...quiet });
+      const line = text.split('\n').find((l) => l.startsWith(MARK));
+      return JSON.parse(line ? line.slice(MARK.length) : text);
     } catch {
       return null;
     }
   };
+  const run = (count, seed) => child(['--four-child', String(count), String(seed), args.includes('--four-build') ? 'build' : 'file']);
   console.log(`\n4×4 random state (the page's worker, tables ${args.includes('--four-build') ? 'built' : 'from the shipped file'}) · load average ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
   const firsts = [];
   for (let i = 0; i < 3; i++) {
@@ -229,17 +284,36 @@ function four(n, capS) {
   }
   r.scrambles.shift();
   const t = stats(r.scrambles.map((x) => x.t));
-  const cpuMean = mean(r.scrambles.map((x) => x.cpu));
   // On a shared machine the wall clock shows the queue: processor time shows the work.
-  const cpuP95 = stats(r.scrambles.map((x) => x.cpu)).p95;
+  const c = stats(r.scrambles.map((x) => x.cpu));
   const turns = r.scrambles.map((x) => x.turns);
-  const within = turns.filter((x) => x <= 50).length;
+  console.log(`  tables: ${ms(mean(firsts.map((x) => x.build)))} ms to build (${ms(mean(firsts.map((x) => x.buildCpu)))} ms cpu), ${r.tablesMiB.toFixed(1)} MiB of typed arrays`);
+  console.log(`  first scramble after start: ${ms(mean(first))} ms mean, ${ms(Math.max(...first))} ms max (${ms(mean(firstCpu))} ms cpu mean, ${ms(Math.max(...firstCpu))} max)`);
+  console.log(`  each after (${n}): ${ms(t.mean)} ms mean, ${ms(t.median)} median, ${ms(t.p95)} p95, ${ms(t.max)} max (cpu ${ms(c.mean)} mean, ${ms(c.p95)} p95, ${ms(c.max)} max)`);
+  console.log(`  turns: ${hist(turns)}`);
+  const rows = [{ name: 'Q-Prism', turns, cpu: c, firstCpu: mean(firstCpu), mib: r.peakRssMiB }];
+  for (const peer of args.includes('--no-peers') ? [] : Object.keys(PEERS)) {
+    const fp = [1, 2, 3].map(() => child(['--four-peer-child', peer, '0']));
+    const p = child(['--four-peer-child', peer, String(n)]);
+    if (!p || fp.includes(null)) {
+      console.log(`  ${peer}: failed (is it installed? npm ci) or did not finish within ${capS} s`);
+      continue;
+    }
+    rows.push({ name: peer, turns: p.scrambles.map((x) => x.turns), cpu: stats(p.scrambles.map((x) => x.cpu)), firstCpu: mean(fp.map((x) => x.firstCpu)), mib: p.peakRssMiB });
+  }
   const v = (ok) => (ok ? 'met' : 'MISSED');
-  console.log(`  tables: ${ms(mean(firsts.map((x) => x.build)))} ms to build (${ms(mean(firsts.map((x) => x.buildCpu)))} ms cpu), ${r.tablesMiB.toFixed(1)} MiB of typed arrays, ${r.peakRssMiB.toFixed(1)} MiB more resident after ${n} scrambles`);
-  console.log(`  first scramble after start: ${ms(mean(first))} ms mean, ${ms(Math.max(...first))} ms max (${ms(mean(firstCpu))} ms cpu mean, ${ms(Math.max(...firstCpu))} max)   ≤ 2 s: wall ${v(Math.max(...first) <= 2000)}, cpu ${v(Math.max(...firstCpu) <= 2000)}`);
-  console.log(`  each after (${n}): ${ms(t.mean)} ms mean, ${ms(t.median)} median, ${ms(t.p95)} p95, ${ms(t.max)} max (${ms(cpuMean)} ms cpu mean, ${ms(cpuP95)} p95)   ≤ 0.5 s: wall mean ${v(t.mean <= 500)}, p95 ${v(t.p95 <= 500)}; cpu mean ${v(cpuMean <= 500)}, p95 ${v(cpuP95 <= 500)}`);
-  console.log(`  turns: ${hist(turns)}, mean ${mean(turns).toFixed(1)}, max ${Math.max(...turns)}; ${within} of ${n} within 50   ≤ 50: ${v(within === n)}`);
-  console.log(`  memory: ${v(r.peakRssMiB <= 50)} (≤ 50 MiB more resident)`);
+  console.log(`\n  side by side (${n} scrambles each after the first; processor time in ms; memory: MiB more resident after them)`);
+  console.log('  scrambler        turns mean (min–max)   each after: mean     p95      max    first    memory');
+  for (const x of rows) {
+    const tl = `${mean(x.turns).toFixed(1)} (${Math.min(...x.turns)}–${Math.max(...x.turns)})`.padEnd(20);
+    console.log(`  ${x.name.padEnd(16)} ${tl}               ${ms(x.cpu.mean)}  ${ms(x.cpu.p95)}  ${ms(x.cpu.max)}  ${ms(x.firstCpu)}   ${x.mib.toFixed(1).padStart(6)}`);
+  }
+  const q = rows[0];
+  console.log(
+    `  goals (Q-Prism): turns mean ≤ ${GOAL4.mean} ${v(mean(q.turns) <= GOAL4.mean)}, max ≤ ${GOAL4.max} ${v(Math.max(...q.turns) <= GOAL4.max)}; ` +
+      `each after ≤ ${GOAL4.cpuMean} ms mean ${v(q.cpu.mean <= GOAL4.cpuMean)}, ≤ ${GOAL4.cpuP95} ms p95 ${v(q.cpu.p95 <= GOAL4.cpuP95)}; ` +
+      `first ≤ ${GOAL4.first} ms ${v(q.firstCpu <= GOAL4.first)}; memory ≤ ${GOAL4.mib} MiB ${v(q.mib <= GOAL4.mib)}`,
+  );
 }
 
 const use = await load();

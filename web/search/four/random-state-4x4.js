@@ -36,9 +36,10 @@
 // The reductions are looked for in three views of the 4×4 too: the cube
 // turned about its URF–DBL diagonal maps the turns onto one another and
 // keeps the down-back-left corner, so each view is the same problem with
-// other reductions. Several solutions of each phase are tried; the last
-// phase never looks past the shortest reduction found so far (only the
-// shortest get a 3×3 search). The reductions are sorted, shortest first,
+// other reductions (the first phase's goal reads the same in each, so its
+// solutions are found once and renamed). Several solutions of each phase
+// are tried; the last phase never looks past the shortest reduction found
+// so far (only the shortest get a 3×3 search). The reductions are sorted, shortest first,
 // and the search stops at the first whole solution within 50 turns. A
 // reduction takes about 30 turns and the 3×3 about 20, so the search can
 // run out of nodes first (one cube in four). Then the reductions that leave

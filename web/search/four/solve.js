@@ -5,7 +5,7 @@
 import * as cube from '../../model/sticker-cube.js';
 import * as cubies from '../../model/cubie-cube.js';
 import * as s3 from '../two-phase-3x3.js';
-import { MAX_TURNS, NAMES, g, FACE_OF, CENTRES, WINGS, DIAGONAL, FACE_TURNED, readState, cubieOf } from './pieces.js';
+import { MAX_TURNS, NAMES, g, FACE_OF, CENTRES, WINGS, DIAGONAL, FACE_TURNED, rank24, readState, cubieOf } from './pieces.js';
 import { runUntil, prepare, tablesNow } from './tables.js';
 import { phase1, phase2, phase3, phase4 } from './phases.js';
 const { solvedState, applyMoves, sameState, simplify, invertMoves } = cube;
@@ -69,6 +69,22 @@ const fromView = (moves, v) =>
     return FACE_LETTERS[f] + m.slice(1);
   });
 
+// A turn of the cube as the same turn seen in view v.
+const VIEW_TURN = [0, 1, 2].map((v) =>
+  NAMES.map((n) => {
+    let f = FACE_LETTERS.indexOf(n[0]);
+    for (let k = 0; k < v; k++) f = FACE_TURNED[f];
+    return NAMES.indexOf(FACE_LETTERS[f] + n.slice(1));
+  }),
+);
+
+// The first phase's goal: each axis's colours on their axis (the F/B ones
+// then are too) and the wings' arrangement even.
+function firstDone(T, stickers) {
+  const st = readState(stickers);
+  return T.udAxis[rank24(st.c[0] | st.c[3])] === 0 && T.rlAxis[rank24(st.c[1] | st.c[4])] === 0 && st.wingParity === 0;
+}
+
 // How many solutions of each reduction phase are tried, and the search nodes
 // each phase may spend per cube it starts from; then the 3×3 search's nodes
 // per reduction and in all. Counted in nodes, not time, so a seeded run
@@ -107,6 +123,7 @@ function* solveJob(stickers) {
   // 3×3 left.
   const reductions = [];
   let shortest = Infinity;
+  const firstFound = new Map();
   // `again`: the first phase's solutions after the first `again`, as many
   // more as MORE_TRIES, with the nodes that takes, both times `scale`.
   function* from(k, state, names, view, again = 0, scale = 1) {
@@ -128,14 +145,26 @@ function* solveJob(stickers) {
       }
       return;
     }
-    const found = [];
-    const st = readState(state);
-    const first = !reductions.length;
     const more = k === 0 && again > 0;
-    const want = more ? again + MORE_TRIES * scale : TRIES[k];
-    phases[k](T, st, first ? 30 : 20, { nodes: more ? MORE_NODES * scale : NODES[k], untilFound: first }, (path) => found.push(path) >= want);
-    yield;
-    for (const path of found.slice(more ? again : 0)) yield* from(k + 1, applyMoves(4, state, turnNames(path)), [...names, ...turnNames(path)], view);
+    // The first phase's goal is the same in every view (each axis's colours
+    // on their axis, the wings' arrangement even), and so are its turns: its
+    // solutions in the first view, renamed, are those of the others.
+    const key = `${again}/${scale}`;
+    let found = k === 0 && view > 0 ? firstFound.get(key)?.map((path) => path.map((m) => VIEW_TURN[view][m])) : null;
+    if (!found) {
+      found = [];
+      const st = readState(state);
+      const first = !reductions.length;
+      const want = more ? again + MORE_TRIES * scale : TRIES[k];
+      phases[k](T, st, first ? 30 : 20, { nodes: more ? MORE_NODES * scale : NODES[k], untilFound: first }, (path) => found.push(path) >= want);
+      if (k === 0) firstFound.set(key, found);
+      yield;
+    }
+    for (const path of found.slice(more ? again : 0)) {
+      const next = applyMoves(4, state, turnNames(path));
+      if (k === 0 && view > 0 && !firstDone(T, next)) throw new Error('4×4 reduction: a first phase renamed into another view does not reach its goal');
+      yield* from(k + 1, next, [...names, ...turnNames(path)], view);
+    }
   }
   // The shortest reductions first, each 3×3 searched within what is left
   // of 50 turns. (A 3×3 solution one turn longer would do if its first
