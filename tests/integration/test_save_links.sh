@@ -12,7 +12,7 @@ fi
 copy_app
 mkdir -p "$APP_RESOURCES/web" "$TEST_ROOT/small"
 cp "$FIXTURES/save_export.html" "$APP_RESOURCES/web/index.html"
-cp "$(dirname "$0")/../../web/save-text.js" "$(dirname "$0")/../../web/shell-contract.js" "$APP_RESOURCES/web/"
+cp "$(dirname "$0")/../../web/save-text.js" "$(dirname "$0")/../../web/shell-contract.js" "$(dirname "$0")/../../web/error-text.js" "$APP_RESOURCES/web/"
 cd "$TEST_ROOT"
 
 # One row: mounts a 256 KiB tmpfs on small/ holding precious.csv (1,440 bytes), link.csv (a link
