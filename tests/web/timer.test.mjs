@@ -104,3 +104,42 @@ test('during inspection a short tap keeps inspecting; cancel goes back to idle',
   timer.cancel();
   assert.equal(timer.phase, 'idle');
 });
+
+test('a mat drives the clock: its time is the one kept, once, and keys do not stop it', () => {
+  const { timer, wait } = rig();
+  timer.matStart();
+  assert.equal(timer.phase, 'running');
+  assert.equal(timer.byMat, true);
+  wait(5000);
+  assert.equal(timer.press(), null, 'a key while the mat times records nothing');
+  assert.equal(timer.phase, 'running');
+  assert.deepEqual(timer.matStop(4987), { ms: 4987, penalty: '' });
+  assert.equal(timer.matStop(4987), null, 'the same stop again');
+  assert.equal(timer.phase, 'idle');
+
+  timer.matStart();
+  assert.equal(timer.matCancel(), true);
+  assert.equal(timer.phase, 'idle');
+  assert.equal(timer.matStop(1000), null, 'a stop after a reset');
+
+  // A solve timed on the keyboard is the keyboard's: the mat neither stops nor cancels it.
+  timer.press();
+  wait(300);
+  timer.release();
+  assert.equal(timer.matStop(1234), null);
+  assert.equal(timer.matCancel(), false);
+  wait(1000);
+  assert.deepEqual(timer.press(), { ms: 1000, penalty: '' });
+});
+
+test('inspection begun on the computer ends when the mat starts, with its penalty', () => {
+  for (const [used, penalty] of [[10000, ''], [16000, '+2'], [18000, 'DNF']]) {
+    const { timer, wait } = rig({ inspection: true });
+    timer.press();
+    timer.release();
+    wait(used);
+    timer.matStart();
+    wait(7000);
+    assert.deepEqual(timer.matStop(7010), { ms: 7010, penalty }, `used ${used}`);
+  }
+});

@@ -109,6 +109,7 @@ function createReceiver(samplesPerBit, onByte) {
 // Follows the mat from its packets. feed(packet, at) and tick(at) (at in ms of
 // the stream) return the events they cause:
 //   { type: 'phase', phase, ms, text }   phase: 'idle' | 'hands' | 'ready' | 'running' | 'stopped'
+//                                        (spoiled: true while a lost solve goes on)
 //   { type: 'stop', ms, text }           once for each solve seen running and stopping
 //   { type: 'cancel', why: 'reset' | 'lost' }  a solve that ends with nothing kept
 export function createMatFollower() {
@@ -125,7 +126,9 @@ export function createMatFollower() {
     phase = next;
     if (key !== shown) {
       shown = key;
-      out.push({ type: 'phase', phase: next, ms: p ? p.ms : 0, text: p ? p.text : '' });
+      const e = { type: 'phase', phase: next, ms: p ? p.ms : 0, text: p ? p.text : '' };
+      if (spoiled) e.spoiled = true;
+      out.push(e);
     }
   }
 

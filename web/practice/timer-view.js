@@ -16,6 +16,7 @@ import { renderStats } from './stats-table.js';
 import { recordHolders, recordMark, recordsSaid } from './stats-detail.js';
 import { renderChart } from './time-chart.js';
 import { exportSessions, importSessions } from './session-io.js';
+import { stackmatControls } from './stackmat-view.js'; // Stackmat
 
 const sizeName = (N) => `${N}×${N}`;
 
@@ -267,6 +268,8 @@ function buildTimerView(o) {
   const file = el('input', { type: 'file', id: 'tvImportFile', accept: '.json,.csv,application/json,text/csv', hidden: true });
   clickedBackToPad(inspection, o.root);
   clickedBackToPad(sound, o.root);
+  const stackmat = stackmatControls(); // Stackmat
+  clickedBackToPad(stackmat.box, o.root); // Stackmat
   file.addEventListener('change', async () => {
     const said = await importSessions(file, say);
     if (said == null) return;
@@ -286,6 +289,7 @@ function buildTimerView(o) {
     el('span', { className: 'spacer' }),
     el('label', { className: 'tv-check' }, inspection, ' 15 s inspection'),
     el('label', { className: 'tv-check' }, sound, ' Sound'),
+    el('label', { className: 'tv-check', title: 'A Stackmat plugged into the sound input times your solves' }, stackmat.box, ' Stackmat timer'), // Stackmat
   );
 
   const pad = el(
@@ -294,6 +298,7 @@ function buildTimerView(o) {
     el('div', { id: 'timerDigits', className: 'timer-digits mono', textContent: '0.00' }),
     el('div', { id: 'tvPenalty', className: 'tv-penalty' }),
     el('p', { id: 'tvHint', className: 'muted tv-hint' }),
+    stackmat.state, // Stackmat
   );
   pad.setAttribute('role', 'timer');
   pad.setAttribute('aria-label', 'Timer: hold Space, or press and hold here, until the time turns green; let go to start');

@@ -10,6 +10,7 @@
 #include <webkit/webkit.h>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/gtk_capture.h"
 #include "platform/gtk/png_writer.h"
 #include "webroot/web_root.h"
 
@@ -27,6 +28,7 @@ struct GtkWebView::Impl {
     // A save dialog the page asked for is open. Shared with the dialog, which may outlive the view.
     std::shared_ptr<bool> savingText = std::make_shared<bool>(false);
     WebKitNetworkSession* session = nullptr;  // the view holds it
+    std::unique_ptr<CaptureGate> capture{};  // after the view: gone before it
 };
 
 namespace {
@@ -433,6 +435,8 @@ GtkWebView::GtkWebView(const WebViewOptions& options, NavigationDelegate& delega
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(impl_->view.get());
     g_signal_connect(content, "script-message-with-reply-received::qprismSaveText", G_CALLBACK(onSaveText), impl_.get());
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "qprismSaveText", nullptr);
+    impl_->capture = std::make_unique<CaptureGate>(impl_->view.get(), options.mayCapture,
+                                                   [impl = impl_.get()] { return impl->presses; });
 }
 
 GtkWebView::~GtkWebView() {

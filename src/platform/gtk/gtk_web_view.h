@@ -16,6 +16,8 @@ struct WebViewOptions {
     // Interactive: a download asks where to save with the desktop's save dialog. Otherwise every
     // download is cancelled before it writes anything (the unattended modes store nothing).
     bool askWhereToSave = false;
+    // Interactive: the page may ask for the sound input (its Stackmat timer); see gtk_capture.h.
+    bool mayCapture = false;
 };
 
 class GtkWebView final : public WebView {
