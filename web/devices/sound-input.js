@@ -33,7 +33,7 @@ export async function listenToStackmat(onEvents) {
       });
     } catch (e) {
       const name = e && e.name;
-      throw new Error(name === 'NotAllowedError' ? 'the sound input was refused' : name === 'NotFoundError' ? 'there is no sound input on this computer' : `the sound input could not be opened (${e && e.message ? e.message : e})`);
+      throw new Error(name === 'NotAllowedError' ? 'the sound input was refused' : name === 'NotFoundError' || name === 'OverconstrainedError' ? 'there is no sound input on this computer' : `the sound input could not be opened (${e && e.message ? e.message : e})`);
     }
     if (ctx.state === 'suspended') await ctx.resume();
     const decoder = createStackmatDecoder({ sampleRate: ctx.sampleRate });

@@ -16,7 +16,7 @@ let shownIn = null; // { box, state, say } of the timer view open now
 const SIGNAL_WORDS = {
   listening: 'listening…',
   connected: 'connected',
-  'no signal': 'no signal: is the timer on and its cable in the sound input?',
+  'no signal': 'no signal (is the timer on, its cable in the sound input?)',
   unreadable: 'signal unreadable: the input has sound on it, but no Stackmat packets',
 };
 const PHASE_WORDS = { idle: 'at rest', hands: 'hands on', ready: 'ready: lift your hands to start', running: 'running', stopped: 'stopped' };
