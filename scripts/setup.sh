@@ -20,6 +20,8 @@ packages=(
   # tests: the Stackmat through the sound input in the real window (a private sound server with a
   # null sink; the engine's capture reaches it through GStreamer's pulse plugin)
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
+  # tests: the Bluetooth bridge against a mock BlueZ on a private system bus
+  python3-dbusmock
   # tests: the page in a second browser engine (driven by playwright-core from npm)
   chromium npm
   # packaging

@@ -64,12 +64,17 @@ TEST(CapturePermission, AudioAloneOnTheArmedOwnPage) {
     }
 }
 
-// The page posts to the handler by the name its side of the contract gives.
-TEST(CapturePermission, ThePageNamesTheSameHandler) {
+// The page uses the names its side of the contract gives.
+TEST(DeviceContract, ThePageNamesTheSameHandlers) {
     const std::string contract = testing::readText(std::string(QPRISM_SOURCE_DIR) + "/web/shell-contract.js");
-    std::smatch found;
-    ASSERT_TRUE(std::regex_search(contract, found, std::regex("export const CAPTURE_HANDLER = '([^']+)';")));
-    EXPECT_EQ(found[1].str(), kCaptureHandler);
+    const auto constant = [&contract](const std::string& name) {
+        std::smatch found;
+        return std::regex_search(contract, found, std::regex("export const " + name + " = '([^']+)';")) ? found[1].str()
+                                                                                                        : std::string();
+    };
+    EXPECT_EQ(constant("CAPTURE_HANDLER"), kCaptureHandler);
+    EXPECT_EQ(constant("BLUETOOTH_HANDLER"), kBluetoothHandler);
+    EXPECT_EQ(constant("BLUETOOTH_EVENTS"), kBluetoothEvents);
 }
 
 }  // namespace

@@ -159,7 +159,8 @@ std::unique_ptr<WebView> GtkShell::createWebView(bool ephemeral, NavigationDeleg
     // composites wherever a GPU does the work.
     const bool composite = !ephemeral && !drawsInSoftwareOnly(gdk_display_get_default());
     return std::make_unique<GtkWebView>(WebViewOptions{.ephemeral = ephemeral, .acceleratedCompositing = composite,
-                                                       .askWhereToSave = !ephemeral, .mayCapture = !ephemeral},
+                                                       .askWhereToSave = !ephemeral, .mayCapture = !ephemeral,
+                                                       .mayUseBluetooth = !ephemeral},
                                         delegate);
 }
 

@@ -10,6 +10,7 @@
 #include <webkit/webkit.h>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/gtk_bluetooth.h"
 #include "platform/gtk/gtk_capture.h"
 #include "platform/gtk/png_writer.h"
 #include "webroot/web_root.h"
@@ -29,6 +30,7 @@ struct GtkWebView::Impl {
     std::shared_ptr<bool> savingText = std::make_shared<bool>(false);
     WebKitNetworkSession* session = nullptr;  // the view holds it
     std::unique_ptr<CaptureGate> capture{};  // after the view: gone before it
+    std::unique_ptr<BluetoothBridge> bluetooth{};  // the same
 };
 
 namespace {
@@ -437,6 +439,7 @@ GtkWebView::GtkWebView(const WebViewOptions& options, NavigationDelegate& delega
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "qprismSaveText", nullptr);
     impl_->capture = std::make_unique<CaptureGate>(impl_->view.get(), options.mayCapture,
                                                    [impl = impl_.get()] { return impl->presses; });
+    impl_->bluetooth = std::make_unique<BluetoothBridge>(impl_->view.get(), options.mayUseBluetooth);
 }
 
 GtkWebView::~GtkWebView() {

@@ -18,6 +18,8 @@ struct WebViewOptions {
     bool askWhereToSave = false;
     // Interactive: the page may ask for the sound input (its Stackmat timer); see gtk_capture.h.
     bool mayCapture = false;
+    // Interactive: the page may ask for a Bluetooth device; see gtk_bluetooth.h.
+    bool mayUseBluetooth = false;
 };
 
 class GtkWebView final : public WebView {
