@@ -31,13 +31,15 @@ std::optional<std::string> canonicalUuid(std::string_view text) {
     return lower(std::string(8 - hex.size(), '0') + std::string(hex)) + "-0000-1000-8000-00805f9b34fb";
 }
 
-std::vector<SeenDevice> chooserRows(const std::vector<SeenDevice>& seen, const std::vector<std::string>& services) {
+std::vector<SeenDevice> chooserRows(const std::vector<SeenDevice>& seen, const DeviceFilter& filter) {
     std::vector<SeenDevice> rows;
     for (const auto& d : seen) {
         const bool offers = std::any_of(d.uuids.begin(), d.uuids.end(), [&](const std::string& u) {
-            return std::find(services.begin(), services.end(), u) != services.end();
+            return std::find(filter.advertised.begin(), filter.advertised.end(), u) != filter.advertised.end();
         });
-        if (offers) rows.push_back(d);
+        const bool named = std::any_of(filter.namePrefixes.begin(), filter.namePrefixes.end(),
+                                       [&](const std::string& p) { return !p.empty() && d.name.starts_with(p); });
+        if (offers || named) rows.push_back(d);
     }
     std::stable_sort(rows.begin(), rows.end(), [](const SeenDevice& a, const SeenDevice& b) {
         if (a.rssi.has_value() != b.rssi.has_value()) return a.rssi.has_value();

@@ -29,9 +29,16 @@ struct SeenDevice {
     bool operator==(const SeenDevice&) const = default;
 };
 
-// The devices the chooser lists for a request of `services`: those that advertise at least one of
-// them, strongest signal first (those without a reading last), then by name.
-std::vector<SeenDevice> chooserRows(const std::vector<SeenDevice>& seen, const std::vector<std::string>& services);
+// What a page asks the chooser for: devices that advertise one of `advertised`, or whose name
+// begins with one of `namePrefixes` (timers that advertise no service are found by name).
+struct DeviceFilter {
+    std::vector<std::string> advertised;
+    std::vector<std::string> namePrefixes;
+};
+
+// The devices the chooser lists: those the filter matches, strongest signal first (those without a
+// reading last), then by name.
+std::vector<SeenDevice> chooserRows(const std::vector<SeenDevice>& seen, const DeviceFilter& filter);
 
 // The text of a chooser row: the name (or "Unnamed device") and the signal strength.
 std::string chooserLabel(const SeenDevice& device);

@@ -43,9 +43,13 @@ TEST(BluetoothRules, TheChooserListsWhatOffersTheServicesStrongestFirst) {
         {"/f", "Another near", -50, {timer}},
     };
     std::vector<std::string> order;
-    for (const auto& d : chooserRows(seen, {timer})) order.push_back(d.path);
+    for (const auto& d : chooserRows(seen, {{timer}, {}})) order.push_back(d.path);
     EXPECT_EQ(order, (std::vector<std::string>{"/f", "/c", "/a", "/d"}));
     EXPECT_TRUE(chooserRows(seen, {}).empty());
+    // By name too, for devices that advertise nothing; an empty prefix matches nothing.
+    order.clear();
+    for (const auto& d : chooserRows(seen, {{}, {"Nothing", "Head", ""}})) order.push_back(d.path);
+    EXPECT_EQ(order, (std::vector<std::string>{"/e", "/b"}));
     EXPECT_EQ(chooserLabel(seen[0]), "Far timer (signal -90 dBm)");
     EXPECT_EQ(chooserLabel(seen[3]), "Unnamed device");
 }

@@ -142,14 +142,18 @@ function bridge(shell) {
     async getAvailability() {
       return true;
     },
-    // Services from every filter and the optional ones: the chooser lists devices that advertise
-    // any of them, and the page may use these and no others.
+    // The chooser lists devices that advertise a filter's services or whose name begins with a
+    // filter's prefix; the page may use the filters' services and the optional ones, no others.
     async requestDevice(options = {}) {
       const services = new Set();
-      for (const f of options.filters ?? []) for (const s of f.services ?? []) services.add(uuidOf(s));
-      for (const s of options.optionalServices ?? []) services.add(uuidOf(s));
-      if (!services.size) throw new TypeError('requestDevice needs the services the page will use');
-      const { id, name } = await ask({ op: 'request', services: [...services] });
+      const namePrefixes = [];
+      for (const f of options.filters ?? []) {
+        for (const s of f.services ?? []) services.add(uuidOf(s));
+        if (typeof f.namePrefix === 'string' && f.namePrefix) namePrefixes.push(f.namePrefix);
+      }
+      const optionalServices = [...new Set((options.optionalServices ?? []).map(uuidOf))].filter((u) => !services.has(u));
+      if (!services.size && !optionalServices.length) throw new TypeError('requestDevice needs the services the page will use');
+      const { id, name } = await ask({ op: 'request', services: [...services], optionalServices, namePrefixes });
       const d = new Device(id, name);
       devices.set(id, d);
       return d;

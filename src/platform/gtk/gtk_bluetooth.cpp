@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_bluetooth.h"
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -285,11 +286,12 @@ void managedObjects(State* s, std::function<void(std::vector<Object>)> done, std
 // --- The chooser --------------------------------------------------------------------------------
 
 struct Chooser {
-    Chooser(State* s, ReplyPtr r, std::vector<std::string> u, std::string a)
-        : state(s), reply(std::move(r)), services(std::move(u)), adapter(std::move(a)) {}
+    Chooser(State* s, ReplyPtr r, std::vector<std::string> u, devices::DeviceFilter f, std::string a)
+        : state(s), reply(std::move(r)), services(std::move(u)), filter(std::move(f)), adapter(std::move(a)) {}
     State* state;
     ReplyPtr reply;
-    std::vector<std::string> services;
+    std::vector<std::string> services;  // every service the page may use
+    devices::DeviceFilter filter;
     std::string adapter;
     std::map<std::string, devices::SeenDevice> seen;
     std::vector<std::string> rows;  // the paths listed, in order
@@ -324,7 +326,7 @@ void Chooser::redraw() {
                                 : std::string();
     std::vector<devices::SeenDevice> all;
     for (const auto& [path, d] : seen) all.push_back(d);
-    const auto shown = devices::chooserRows(all, services);
+    const auto shown = devices::chooserRows(all, filter);
     g_signal_handlers_block_by_func(list, reinterpret_cast<gpointer>(onSelected), this);
     while (GtkListBoxRow* row = gtk_list_box_get_row_at_index(list, 0)) gtk_list_box_remove(list, GTK_WIDGET(row));
     rows.clear();
@@ -367,9 +369,9 @@ void Chooser::finish(std::optional<std::string> path) {
 
 namespace {
 
-void openChooser(State* s, ReplyPtr reply, std::vector<std::string> services, std::string adapter,
-                 const std::vector<Object>& objects) {
-    auto* c = new Chooser(s, std::move(reply), std::move(services), std::move(adapter));
+void openChooser(State* s, ReplyPtr reply, std::vector<std::string> services, devices::DeviceFilter filter,
+                 std::string adapter, const std::vector<Object>& objects) {
+    auto* c = new Chooser(s, std::move(reply), std::move(services), std::move(filter), std::move(adapter));
     for (const auto& o : objects) {
         if (o.iface == kDevice) c->seen[o.path] = seenDevice(o.path, o.props.get());
     }
@@ -432,16 +434,18 @@ void openChooser(State* s, ReplyPtr reply, std::vector<std::string> services, st
     gtk_window_present(c->window);
     gtk_widget_grab_focus(GTK_WIDGET(c->list));
 
-    // Only devices that advertise the services asked for, over Bluetooth LE.
-    GVariantBuilder uuids;
-    g_variant_builder_init(&uuids, G_VARIANT_TYPE("as"));
-    for (const auto& u : c->services) g_variant_builder_add(&uuids, "s", u.c_str());
-    GVariantBuilder filter;
-    g_variant_builder_init(&filter, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&filter, "{sv}", "UUIDs", g_variant_builder_end(&uuids));
-    g_variant_builder_add(&filter, "{sv}", "Transport", g_variant_new_string("le"));
+    // Bluetooth LE devices; only those that advertise the services, unless some are looked for by name.
+    GVariantBuilder discovery;
+    g_variant_builder_init(&discovery, G_VARIANT_TYPE("a{sv}"));
+    if (c->filter.namePrefixes.empty()) {
+        GVariantBuilder uuids;
+        g_variant_builder_init(&uuids, G_VARIANT_TYPE("as"));
+        for (const auto& u : c->filter.advertised) g_variant_builder_add(&uuids, "s", u.c_str());
+        g_variant_builder_add(&discovery, "{sv}", "UUIDs", g_variant_builder_end(&uuids));
+    }
+    g_variant_builder_add(&discovery, "{sv}", "Transport", g_variant_new_string("le"));
     const std::string path = c->adapter;
-    call(s, path, kAdapter, "SetDiscoveryFilter", g_variant_new("(a{sv})", &filter), nullptr, kCallMs,
+    call(s, path, kAdapter, "SetDiscoveryFilter", g_variant_new("(a{sv})", &discovery), nullptr, kCallMs,
          [s, path](GVariant*, const GError*) {
              call(s, path, kAdapter, "StartDiscovery", nullptr, nullptr, kCallMs, [s](GVariant*, const GError* error) {
                  if (!error || !s->chooser) return;
@@ -603,12 +607,25 @@ void withBus(State* s, std::function<void()> then, std::function<void(devices::U
 
 void request(State* s, JSCValue* message, const ReplyPtr& reply) {
     if (s->chooser) return reply->send(errorJson("InvalidStateError", "a device chooser is already open"));
-    const auto services = items<std::string>(message, "services", 32, uuidItem);
-    if (!services || services->empty())
-        return reply->send(errorJson("TypeError", "the page must name the services it needs, as UUIDs"));
+    // `services`: those a device may advertise to be listed, `optionalServices` the others it may
+    // use; `namePrefixes`: the names of devices listed whatever they advertise.
+    const auto advertised = items<std::string>(message, "services", 32, uuidItem);
+    const auto optional = items<std::string>(message, "optionalServices", 32, uuidItem);
+    const auto prefixes = items<std::string>(message, "namePrefixes", 8, [](JSCValue* v) -> std::optional<std::string> {
+        if (!v || !jsc_value_is_string(v)) return std::nullopt;
+        GCharPtr t(jsc_value_to_string(v));
+        if (!t || !*t.get() || std::strlen(t.get()) > 64) return std::nullopt;
+        return std::string(t.get());
+    });
+    if (!advertised || !optional || !prefixes || (advertised->empty() && prefixes->empty()))
+        return reply->send(errorJson("TypeError", "the page must name the services it needs (UUIDs) or the devices' names"));
+    std::vector<std::string> services = *advertised;
+    for (const auto& u : *optional) services.push_back(u);
+    if (services.empty()) return reply->send(errorJson("TypeError", "the page must name the services it will use"));
+    devices::DeviceFilter filter{*advertised, *prefixes};
     const auto failed = [reply](devices::Unavailable why) { reply->send(errorJson("NotFoundError", devices::unavailableMessage(why))); };
-    withBus(s, [s, reply, services = *services, failed] {
-        managedObjects(s, [s, reply, services, failed](std::vector<Object> objects) {
+    withBus(s, [s, reply, services, filter, failed] {
+        managedObjects(s, [s, reply, services, filter, failed](std::vector<Object> objects) {
             const Object* adapter = nullptr;
             for (const auto& o : objects) {
                 if (o.iface == kAdapter) {
@@ -619,7 +636,7 @@ void request(State* s, JSCValue* message, const ReplyPtr& reply) {
             if (!adapter) return failed(devices::Unavailable::noAdapter);
             if (!boolProp(adapter->props.get(), "Powered")) return failed(devices::Unavailable::poweredOff);
             if (s->chooser) return reply->send(errorJson("InvalidStateError", "a device chooser is already open"));
-            openChooser(s, reply, services, adapter->path, objects);
+            openChooser(s, reply, services, filter, adapter->path, objects);
         }, failed);
     }, failed);
 }
