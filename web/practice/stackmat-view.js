@@ -1,17 +1,22 @@
-// The timer's "Stackmat timer" switch: a competition timer plugged into the
-// sound input starts, runs and stops the clock, and its stopped time (exactly
+// The timer's "Stackmat timer" switch and "Bluetooth timer…" button: a
+// competition timer plugged into the sound input, or a GAN smart timer over
+// Bluetooth, starts, runs and stops the clock, and its stopped time (exactly
 // as its display shows it) is recorded once. Off whenever the page opens; the
 // sound input is opened only by the user's own click or key on the switch and
 // is released when it goes off. Inspection stays on the computer: Space starts
 // it, the mat's start ends it.
 import { listenToStackmat } from '../devices/sound-input.js';
+import { bluetooth } from '../devices/bluetooth.js';
+import { createGanFollower, GAN_NAME_PREFIXES, GAN_TIMER_SERVICE, GAN_TIMER_STATE } from '../devices/gan-timer.js';
 import { el } from '../view/dom.js';
 import { overlay, showTimerFace } from './overlay.js';
 
 // The listening, kept while the page lives and the switch is on, whichever
 // time the timer view is opened.
-const mat = { on: false, listening: null, starting: false, signal: '', phase: '', text: '', said: '' };
-let shownIn = null; // { box, state, say } of the timer view open now
+const mat = { on: false, listening: null, starting: false, signal: '', phase: '', text: '', said: '', source: 'Stackmat' };
+let shownIn = null; // { box, state, bt } of the timer view open now
+// The Bluetooth timer connected, if any: { device, characteristic }.
+let bt = null;
 
 const SIGNAL_WORDS = {
   listening: 'listening…',
@@ -22,11 +27,11 @@ const SIGNAL_WORDS = {
 const PHASE_WORDS = { idle: 'at rest', hands: 'hands on', ready: 'ready: lift your hands to start', running: 'running', stopped: 'stopped' };
 
 function stateText() {
-  if (mat.starting) return 'Stackmat: opening the sound input…';
-  if (!mat.on) return mat.said;
+  if (mat.starting) return mat.source === 'Stackmat' ? 'Stackmat: opening the sound input…' : 'Bluetooth timer: connecting…';
+  if (!mat.on && !bt) return mat.said;
   const signal = SIGNAL_WORDS[mat.signal] ?? mat.signal;
   const phase = mat.signal === 'connected' && PHASE_WORDS[mat.phase] ? `, ${PHASE_WORDS[mat.phase]}${mat.phase === 'stopped' && mat.text ? ` at ${mat.text}` : ''}` : '';
-  return `Stackmat: ${signal}${phase}.${mat.said ? ` ${mat.said}` : ''}`;
+  return `${mat.source}: ${signal}${phase}.${mat.said ? ` ${mat.said}` : ''}`;
 }
 
 function show() {
@@ -34,9 +39,11 @@ function show() {
   const text = stateText();
   if (shownIn.state.textContent !== text) shownIn.state.textContent = text;
   shownIn.state.hidden = !text;
-  shownIn.state.dataset.signal = mat.on ? mat.signal : 'off';
-  shownIn.state.dataset.phase = mat.on ? mat.phase : '';
-  shownIn.box.checked = mat.on || mat.starting;
+  shownIn.state.dataset.signal = mat.on || bt ? mat.signal : 'off';
+  shownIn.state.dataset.phase = mat.on || bt ? mat.phase : '';
+  shownIn.box.checked = (mat.on || mat.starting) && mat.source === 'Stackmat';
+  shownIn.bt.hidden = !bluetooth();
+  shownIn.bt.textContent = bt ? 'Disconnect the Bluetooth timer' : 'Bluetooth timer…';
 }
 
 // What the mat's events do to the clock of the timer view open now.
@@ -69,6 +76,8 @@ function apply(events) {
 }
 
 async function turnOn() {
+  if (bt) dropBluetooth();
+  mat.source = 'Stackmat';
   mat.starting = true;
   mat.said = '';
   show();
@@ -98,10 +107,64 @@ function turnOff() {
   show();
 }
 
-// The switch and its state line for a timer view being built; { box, state }.
+// A GAN smart timer, picked by the user in the chooser: its notifications
+// drive the clock as the Stackmat's packets do.
+async function connectBluetooth() {
+  const b = bluetooth();
+  if (!b || mat.starting) return;
+  if (mat.on) turnOff();
+  mat.source = 'Bluetooth timer';
+  mat.starting = true;
+  mat.said = '';
+  show();
+  const follower = createGanFollower();
+  try {
+    const device = await b.requestDevice({ filters: GAN_NAME_PREFIXES.map((namePrefix) => ({ namePrefix })), optionalServices: [GAN_TIMER_SERVICE] });
+    const server = await device.gatt.connect();
+    const service = await server.getPrimaryService(GAN_TIMER_SERVICE);
+    const characteristic = await service.getCharacteristic(GAN_TIMER_STATE);
+    characteristic.addEventListener('characteristicvaluechanged', () => {
+      const v = characteristic.value;
+      if (v) apply(follower.feed(new Uint8Array(v.buffer, v.byteOffset, v.byteLength)));
+    });
+    device.addEventListener('gattserverdisconnected', () => {
+      if (!bt || bt.device !== device) return;
+      bt = null;
+      const events = follower.lost();
+      apply(events);
+      mat.said = events.some((e) => e.type === 'cancel') ? 'The timer disconnected mid-solve: that solve is not kept.' : 'The timer disconnected.';
+      show();
+    });
+    await characteristic.startNotifications();
+    bt = { device, characteristic };
+    mat.signal = 'connected';
+    mat.phase = '';
+    mat.source = device.name || 'Bluetooth timer';
+  } catch (e) {
+    mat.said = e && e.name === 'NotFoundError' && /no device was chosen/.test(e.message) ? '' : `Bluetooth timer not connected: ${e && e.message ? e.message : e}.`;
+  } finally {
+    mat.starting = false;
+  }
+  show();
+}
+
+function dropBluetooth() {
+  const was = bt;
+  bt = null;
+  if (was) was.device.gatt.disconnect();
+  const o = overlay && overlay.kind === 'timer' ? overlay : null;
+  if (o) o.timer.matCancel();
+  mat.said = '';
+  show();
+}
+
+// The switch, the Bluetooth button and the state line for a timer view being
+// built; { box, bt, state }.
 export function stackmatControls() {
   const box = el('input', { type: 'checkbox', id: 'tvStackmat', checked: mat.on });
   const state = el('p', { id: 'tvMatState', className: 'small muted tv-mat', role: 'status' });
+  const btButton = el('button', { type: 'button', id: 'tvBluetooth', className: 'btn tiny tv-aside', title: 'A GAN smart timer over Bluetooth times your solves', textContent: bt ? 'Disconnect the Bluetooth timer' : 'Bluetooth timer…', hidden: !bluetooth() });
+  btButton.addEventListener('click', () => (bt ? dropBluetooth() : connectBluetooth()));
   // Only the user's own click or key opens the sound input: a click a script
   // makes is untrusted, though the change it causes is not.
   let pressed = false;
@@ -118,7 +181,7 @@ export function stackmatControls() {
     if (box.checked && !mat.on && !mat.starting) turnOn();
     else if (!box.checked && mat.on) turnOff();
   });
-  shownIn = { box, state };
+  shownIn = { box, state, bt: btButton };
   show();
-  return { box, state };
+  return { box, state, bt: btButton };
 }
