@@ -21,7 +21,7 @@ packages=(
   # null sink; the engine's capture reaches it through GStreamer's pulse plugin)
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
   # tests: the Bluetooth bridge against a mock BlueZ on a private system bus
-  python3-dbusmock
+  python3-dbusmock libglib2.0-bin
   # tests: the page in a second browser engine (driven by playwright-core from npm)
   chromium npm
   # packaging
