@@ -17,6 +17,11 @@ packages=(
   libc++-dev libc++abi-dev
   # tests: the clipboard read-back and a stand-in file manager on the session bus
   xclip python3-dbus python3-gi
+  # tests: the Stackmat through the sound input in the real window (a private sound server with a
+  # null sink; the engine's capture reaches it through GStreamer's pulse plugin)
+  pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
+  # tests: the Bluetooth bridge against a mock BlueZ on a private system bus
+  python3-dbusmock libglib2.0-bin
   # tests: the page in a second browser engine (driven by playwright-core from npm)
   chromium npm
   # packaging

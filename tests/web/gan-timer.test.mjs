@@ -1,61 +1,47 @@
-// The GAN smart timer's notifications, made here from the documented layout
-// by an encoder of the test's own, read back and followed.
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createGanTimerFollower, crc16, parseGanTimerEvent, parseGanTimerTimes } from '../../web/devices/gan-timer.js';
+import { test } from 'node:test';
+import { crc16, createGanFollower, parseGanEvent } from '../../web/devices/gan-timer.js';
 
-const STATE = { disconnect: 0, getSet: 1, handsOff: 2, running: 3, stopped: 4, idle: 5, handsOn: 6, finished: 7 };
-function packet(state, ms = null) {
-  const body = [0x01, STATE[state]];
-  if (ms != null) body.push(Math.floor(ms / 60000), Math.floor((ms % 60000) / 1000), ms % 1000 & 0xff, (ms % 1000) >> 8);
-  const b = [0xfe, body.length + 4, ...body];
-  const crc = crc16(Uint8Array.from(b), 2);
-  return Uint8Array.from([...b, crc & 0xff, crc >> 8]);
+// A timer event as the timer sends it: magic, length, a byte, the state, the time for a stop, CRC.
+const STATE = { ready: 1, 'hands-off': 2, running: 3, stopped: 4, idle: 5, hands: 6, finished: 7 };
+function ganEvent(state, ms = null, { badCrc = false } = {}) {
+  const time = ms == null ? [] : [Math.floor(ms / 60000), Math.floor(ms / 1000) % 60, ms % 1000 & 0xff, (ms % 1000) >> 8];
+  const body = [0x01, STATE[state], ...time];
+  const head = [0xfe, body.length + 4];
+  const crc = crc16(Uint8Array.from(body)) ^ (badCrc ? 1 : 0);
+  return Uint8Array.from([...head, ...body, crc & 0xff, crc >> 8]);
 }
 
-test('the CRC is CRC-16/CCITT-FALSE', () => {
-  // The standard check value of that CRC over "123456789".
+test('the CRC is CCITT-FALSE', () => {
   assert.equal(crc16(new TextEncoder().encode('123456789')), 0x29b1);
 });
 
-test('notifications read back, and damaged ones are refused', () => {
-  const rows = [
-    [packet('handsOn'), { state: 'handsOn' }],
-    [packet('running'), { state: 'running' }],
-    [packet('stopped', 12345), { state: 'stopped', ms: 12345, text: '12.345' }],
-    [packet('stopped', 61005), { state: 'stopped', ms: 61005, text: '1:01.005' }],
-    [packet('stopped', 7), { state: 'stopped', ms: 7, text: '0.007' }],
-  ];
-  for (const [bytes, want] of rows) assert.deepEqual(parseGanTimerEvent(bytes), want);
-  const flipped = packet('stopped', 12345);
-  flipped[6] ^= 1;
-  const badCrc = packet('running');
-  badCrc[badCrc.length - 1] ^= 0x80;
-  const noState = packet('running');
-  noState[3] = 9;
-  const fixed = Uint8Array.from(noState.slice(0, -2));
-  const c = crc16(fixed, 2);
-  for (const bytes of [flipped, badCrc, Uint8Array.from([...fixed, c & 0xff, c >> 8]), new Uint8Array(0), Uint8Array.of(0xfe, 1, 2), packet('running').map((x, i) => (i ? x : 0xfd))])
-    assert.equal(parseGanTimerEvent(bytes), null);
-  assert.deepEqual(parseGanTimerTimes(Uint8Array.of(0, 12, 0x39, 0x01, 1, 2, 3, 0, 0, 9, 0, 0, 0, 0, 0, 0)), [12313, 62003, 9000, 0]);
-  assert.equal(parseGanTimerTimes(new Uint8Array(15)), null);
+test('events read, and what is not one is refused', () => {
+  assert.deepEqual(parseGanEvent(ganEvent('running')), { state: 'running' });
+  assert.deepEqual(parseGanEvent(ganEvent('stopped', 8169)), { state: 'stopped', ms: 8169, text: '8.169' });
+  assert.deepEqual(parseGanEvent(ganEvent('stopped', 68009)), { state: 'stopped', ms: 68009, text: '1:08.009' });
+  const refused = {
+    'bad CRC': ganEvent('stopped', 8169, { badCrc: true }),
+    'no magic': Uint8Array.from([0x00, ...ganEvent('running').subarray(1)]),
+    'too short': ganEvent('running').subarray(0, 4),
+    'a stop without its time': ganEvent('running').map((b, i) => (i === 3 ? 4 : b)),
+    empty: new Uint8Array(0),
+  };
+  for (const [name, bytes] of Object.entries(refused)) assert.equal(parseGanEvent(bytes), null, name);
 });
 
-test('a solve is recorded once; a reset or a disconnect mid-solve keeps nothing', () => {
+test('a solve is recorded once with the time shown; a reset, a drop and a stray stop keep nothing', () => {
   const run = (states) => {
-    const f = createGanTimerFollower();
-    return states.flatMap(([s, ms]) => f.feed(parseGanTimerEvent(packet(s, ms))));
+    const f = createGanFollower();
+    const events = states.flatMap((s) => (s === 'LOST' ? f.lost() : f.feed(Array.isArray(s) ? ganEvent(...s) : ganEvent(s))));
+    return { stops: events.filter((e) => e.type === 'stop').map((e) => [e.ms, e.text]), cancels: events.filter((e) => e.type === 'cancel').map((e) => e.why), phases: events.filter((e) => e.type === 'phase').map((e) => e.phase) };
   };
-  const stops = (events) => events.filter((e) => e.type === 'stop');
-  const solve = run([['handsOn'], ['getSet'], ['running'], ['stopped', 9876], ['finished'], ['stopped', 9876], ['idle']]);
-  assert.deepEqual(stops(solve), [{ type: 'stop', ms: 9876, text: '9.876' }]);
-  assert.deepEqual(solve.filter((e) => e.type === 'phase').map((e) => e.phase), ['hands', 'ready', 'running', 'stopped', 'idle']);
-  // A time already on the display when listening began is shown, not recorded.
-  assert.deepEqual(stops(run([['stopped', 5000]])), []);
-  const reset = run([['handsOn'], ['getSet'], ['running'], ['idle']]);
-  assert.deepEqual(reset.filter((e) => e.type !== 'phase'), [{ type: 'cancel', why: 'reset' }]);
-  const lost = run([['running'], ['disconnect']]);
-  assert.deepEqual(lost.filter((e) => e.type !== 'phase'), [{ type: 'cancel', why: 'lost' }, { type: 'signal', signal: 'disconnected' }]);
-  // Hands lifted before the timer was ready: back to idle, nothing to cancel.
-  assert.deepEqual(run([['handsOn'], ['handsOff']]).map((e) => e.type), ['phase', 'phase']);
+  const solve = run(['idle', 'hands', 'ready', 'running', ['stopped', 3217], ['stopped', 3217], 'finished', 'idle']);
+  assert.deepEqual(solve.stops, [[3217, '3.217']]);
+  assert.deepEqual(solve.phases, ['idle', 'hands', 'ready', 'running', 'stopped', 'idle']);
+  assert.deepEqual(run(['running', 'idle', ['stopped', 1000]]), { stops: [], cancels: ['reset'], phases: ['running', 'idle'] });
+  assert.deepEqual(run(['running', 'LOST', ['stopped', 1000]]).stops, []);
+  assert.deepEqual(run(['running', 'LOST']).cancels, ['lost']);
+  assert.deepEqual(run([['stopped', 5000]]).stops, [], 'a stop of a solve not seen running');
+  assert.deepEqual(run(['running', ['stopped', 5000, { badCrc: true }], ['stopped', 5001]]).stops, [[5001, '5.001']]);
 });

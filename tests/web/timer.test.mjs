@@ -173,3 +173,43 @@ test('the settings stored with a session are read only when the timer offers the
   ];
   for (const [session, fallback, want] of cases) assert.deepEqual(sessionTiming(session, fallback), want, JSON.stringify(session));
 });
+
+test('a mat drives the clock: its time is the one kept, once, and keys do not stop it', () => {
+  const { timer, wait } = rig();
+  timer.matStart();
+  assert.equal(timer.phase, 'running');
+  assert.equal(timer.byMat, true);
+  wait(5000);
+  assert.equal(timer.press(), null, 'a key while the mat times records nothing');
+  assert.equal(timer.phase, 'running');
+  assert.deepEqual(timer.matStop(4987), { ms: 4987, penalty: '' });
+  assert.equal(timer.matStop(4987), null, 'the same stop again');
+  assert.equal(timer.phase, 'idle');
+
+  timer.matStart();
+  assert.equal(timer.matCancel(), true);
+  assert.equal(timer.phase, 'idle');
+  assert.equal(timer.matStop(1000), null, 'a stop after a reset');
+
+  // A solve timed on the keyboard is the keyboard's: the mat neither stops nor cancels it.
+  timer.press();
+  wait(300);
+  timer.release();
+  assert.equal(timer.matStop(1234), null);
+  assert.equal(timer.matCancel(), false);
+  wait(1000);
+  assert.deepEqual(timer.press(), { ms: 1000, penalty: '' });
+});
+
+test('inspection begun on the computer ends when the mat starts, with its penalty', () => {
+  // The session's own inspection length counts, an 8 s one as much as the usual 15 s.
+  for (const [length, used, penalty] of [[true, 10000, ''], [true, 16000, '+2'], [true, 18000, 'DNF'], [8000, 9000, '+2'], [8000, 10500, 'DNF']]) {
+    const { timer, wait } = rig({ inspection: length });
+    timer.press();
+    timer.release();
+    wait(used);
+    timer.matStart();
+    wait(7000);
+    assert.deepEqual(timer.matStop(7010), { ms: 7010, penalty }, `${length}: used ${used}`);
+  }
+});

@@ -90,7 +90,7 @@ export function showTimerFace() {
   let penalty = '';
   if (v.phase === 'running') {
     text = formatTime(v.ms);
-    hint = 'Any key, a click or a touch stops.';
+    hint = o.timer.byMat ? 'Your timer times this solve: stop it there.' : 'Any key, a click or a touch stops.';
   } else if (v.inspectionLeft != null) {
     text = v.inspectionPenalty || String(Math.ceil(v.inspectionLeft / 1000));
     penalty = v.inspectionPenalty ? `Started now: ${v.inspectionPenalty}` : '';

@@ -19,6 +19,7 @@ import { exportSessions, importSessions } from './session-io.js';
 import { closeDetail, deleteOne, keyTarget, openDetail, penaltyFor, renderDetail } from './solve-detail.js';
 import { dateText, moveInList, renderTimes, watchList } from './solve-list.js';
 import { pendingScramble, scrambleTimed, walkScramble } from './full-solve.js';
+import { stackmatControls } from './stackmat-view.js'; // Stackmat
 
 const sizeName = (N) => `${N}×${N}`;
 
@@ -174,6 +175,8 @@ function buildTimerView(o) {
   });
   const file = el('input', { type: 'file', id: 'tvImportFile', accept: '.json,.csv,application/json,text/csv', hidden: true });
   clickedBackToPad(sound, o.root);
+  const stackmat = stackmatControls(); // Stackmat
+  clickedBackToPad(stackmat.box, o.root); // Stackmat
   file.addEventListener('change', async () => {
     const said = await importSessions(file, say);
     if (said == null) return;
@@ -196,6 +199,7 @@ function buildTimerView(o) {
     el('label', { className: 'tv-field' }, 'Inspection ', inspection),
     el('label', { className: 'tv-field' }, 'Hold ', hold),
     el('label', { className: 'tv-check' }, sound, ' Sound'),
+    el('label', { className: 'tv-check', title: 'A Stackmat plugged into the sound input times your solves' }, stackmat.box, ' Stackmat timer'), // Stackmat
   );
 
   const pad = el(
@@ -204,6 +208,7 @@ function buildTimerView(o) {
     el('div', { id: 'timerDigits', className: 'timer-digits mono', textContent: '0.00' }),
     el('div', { id: 'tvPenalty', className: 'tv-penalty' }),
     el('p', { id: 'tvHint', className: 'muted tv-hint' }),
+    stackmat.state, // Stackmat
   );
   pad.setAttribute('role', 'timer');
   pad.setAttribute('aria-label', 'Timer: hold Space, or press and hold here, until the time turns green; let go to start');
@@ -232,6 +237,7 @@ function buildTimerView(o) {
     pad,
     el('label', { className: 'tv-field tv-typed tv-aside' }, 'Or type a time (T) ',
       el('input', { id: 'tvTyped', className: 'tv-name mono', maxLength: 20, autocomplete: 'off', spellcheck: false, placeholder: '12.34, 1:02.50, DNF, 12.34+' })),
+    stackmat.bt, // Stackmat
   );
   left.querySelector('#tvCube').setAttribute('aria-label', 'The scrambled cube, unfolded, as held: white on top, green in front');
 

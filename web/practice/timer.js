@@ -7,6 +7,11 @@
 //
 // A press that stops the timer or starts inspection must be released before
 // another press counts, so one key stroke never does two things.
+//
+// A hardware timer (a Stackmat) can drive it instead: matStart() when its
+// hands leave the pads, matStop(ms) with the time it shows, matCancel() when
+// it is reset or lost. While the mat times, keys do not stop the clock: the
+// time is the mat's, recorded once.
 
 const HOLD_MS = 300;
 const INSPECTION_MS = 15000;
@@ -37,12 +42,49 @@ function createTimer({ now, inspection = false, holdMs = HOLD_MS } = {}) {
     mustRelease: false,
     warned: 0,
     last: null, // { ms, penalty } of the solve just stopped
+    byMat: false,
   };
+
+  function penaltyNow(at) {
+    if (t.state !== 'inspecting' && !(t.state === 'holding' && t.resumeTo === 'inspecting')) return '';
+    return penaltyAfter(at - t.inspectionStart);
+  }
+
+  // The mat started: from rest, or ending an inspection begun on the computer.
+  function matStart() {
+    if (t.state === 'running') return;
+    const at = now();
+    t.penalty = penaltyNow(at);
+    t.state = 'running';
+    t.start = at;
+    t.byMat = true;
+    t.mustRelease = false;
+  }
+
+  // The mat stopped with `ms` on its display. Returns the result, or null
+  // when no solve of the mat's was running (it is recorded once).
+  function matStop(ms) {
+    if (t.state !== 'running' || !t.byMat) return null;
+    const result = { ms, penalty: t.penalty };
+    t.state = 'idle';
+    t.byMat = false;
+    t.last = result;
+    return result;
+  }
+
+  // Reset on the mat or its signal lost: the solve under way keeps nothing.
+  function matCancel() {
+    if (t.state !== 'running' || !t.byMat) return false;
+    t.state = 'idle';
+    t.byMat = false;
+    return true;
+  }
 
   // What happens on a key or pointer going down. Returns the result when
   // the press stops a running solve.
   function press() {
     const at = now();
+    if (t.state === 'running' && t.byMat) return null;
     if (t.state === 'running') {
       const result = { ms: Math.max(0, Math.round(at - t.start)), penalty: t.penalty };
       t.state = 'idle';
@@ -139,6 +181,9 @@ function createTimer({ now, inspection = false, holdMs = HOLD_MS } = {}) {
     get inspection() {
       return t.inspection;
     },
+    matStart,
+    matStop,
+    matCancel,
     get phase() {
       return view({ quiet: true }).phase;
     },
@@ -147,6 +192,9 @@ function createTimer({ now, inspection = false, holdMs = HOLD_MS } = {}) {
     },
     get running() {
       return t.state === 'running';
+    },
+    get byMat() {
+      return t.state === 'running' && t.byMat;
     },
   };
 }

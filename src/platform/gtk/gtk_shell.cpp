@@ -162,7 +162,9 @@ std::unique_ptr<WebView> GtkShell::createWebView(bool unattended, NavigationDele
     auto view = std::make_unique<GtkWebView>(WebViewOptions{.ephemeral = unattended,
                                                             .acceleratedCompositing = composite,
                                                             .unattended = unattended,
-                                                            .storeInUse = storeInUse_ && !unattended},
+                                                            .storeInUse = storeInUse_ && !unattended,
+                                                            .mayCapture = !unattended,
+                                                            .mayUseBluetooth = !unattended},
                                              scheme_, delegate);
     views_.insert(view.get());
     return view;

@@ -11,6 +11,8 @@
 
 #include "contract/page_contract.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/gtk_bluetooth.h"
+#include "platform/gtk/gtk_capture.h"
 #include "platform/gtk/png_writer.h"
 #include "platform/gtk/save_dialog.h"
 #include "webroot/web_root.h"
@@ -30,6 +32,8 @@ struct GtkWebView::Impl {
     bool unattended = false;
     WebKitNetworkSession* session = nullptr;  // the view holds it
     std::unique_ptr<TextSaves> textSaves;
+    std::unique_ptr<CaptureGate> capture{};  // after the view: gone before it
+    std::unique_ptr<BluetoothBridge> bluetooth{};  // the same
 };
 
 namespace {
@@ -264,6 +268,9 @@ GtkWebView::GtkWebView(const WebViewOptions& options, AppScheme& scheme, Navigat
             nullptr));
         webkit_user_content_manager_add_script(content, flag.get());
     }
+    impl_->capture = std::make_unique<CaptureGate>(impl_->view.get(), options.mayCapture,
+                                                   [impl = impl_.get()] { return impl->presses; });
+    impl_->bluetooth = std::make_unique<BluetoothBridge>(impl_->view.get(), options.mayUseBluetooth);
 }
 
 GtkWebView::~GtkWebView() {

@@ -20,6 +20,10 @@ struct WebViewOptions {
     bool unattended = false;
     // Another window has the page's store: the page is told before its scripts run.
     bool storeInUse = false;
+    // Interactive: the page may ask for the sound input (its Stackmat timer); see gtk_capture.h.
+    bool mayCapture = false;
+    // Interactive: the page may ask for a Bluetooth device; see gtk_bluetooth.h.
+    bool mayUseBluetooth = false;
 };
 
 class GtkWebView final : public WebView {
