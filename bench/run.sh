@@ -50,7 +50,7 @@ page=$build/share/q-prism/web/index.html
 if [ -n "$web" ]; then
     # q-prism finds its page beside its own executable, so another page needs another tree.
     mkdir -p "$work/app/bin" "$work/app/share/q-prism"
-    cp "$qprism" "$work/app/bin/q-prism"
+    cp "$qprism" "$(dirname "$qprism")/q-prism-window" "$work/app/bin/"
     ln -s "$web" "$work/app/share/q-prism/web"
     qprism=$work/app/bin/q-prism
     page=$web/index.html

@@ -44,6 +44,6 @@ done
 echo "ok: web content, documents, desktop entry, icon and metadata are installed"
 dpkg -r q-prism >/dev/null
 left=$(dpkg -L q-prism 2>/dev/null | grep -v '^/\.$' | while read -r f; do [ -f "$f" ] && echo "$f"; done || true)
-[ -z "$left" ] && [ ! -e /usr/bin/q-prism ] && [ ! -e /usr/share/q-prism ] || { echo "FAILED: left behind: $left"; exit 1; }
+[ -z "$left" ] && [ ! -e /usr/bin/q-prism ] && [ ! -e /usr/bin/q-prism-window ] && [ ! -e /usr/share/q-prism ] || { echo "FAILED: left behind: $left"; exit 1; }
 echo "ok: dpkg -r removes it cleanly"
 INSIDE

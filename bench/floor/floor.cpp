@@ -21,7 +21,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
-#include "automation/page_scripts.h"
+#include "contract/page_scripts.h"
 #include "automation/screenshot_tour.h"
 
 namespace {

@@ -71,13 +71,14 @@ make_web_folder() {
   cp "$FIXTURES/$page" "$dir/web/index.html"
 }
 
-# Copies the binary alone into $TEST_ROOT/app/bin, so that its resources folder is
+# Copies the program (the launcher and the window program beside it) alone into $TEST_ROOT/app/bin, so that its resources folder is
 # $TEST_ROOT/app/share/q-prism (absent until a test makes it) and fixture pages are not shadowed
 # by the build's own web content. Sets APP.
 APP=$QPRISM
 copy_app() {
   mkdir -p "$TEST_ROOT/app/bin"
   cp "$QPRISM" "$TEST_ROOT/app/bin/q-prism"
+  cp "$(dirname "$QPRISM")/q-prism-window" "$TEST_ROOT/app/bin/q-prism-window"
   APP="$TEST_ROOT/app/bin/q-prism"
   APP_RESOURCES="$TEST_ROOT/app/share/q-prism"
 }

@@ -10,7 +10,7 @@ version=$(cache_value CMAKE_PROJECT_VERSION)
 site=$(cache_value QPRISM_SITE_HOST)
 [ -n "$app_id" ] && [ -n "$version" ] && [ -n "$site" ] || fail "no application ID, version or site in $build/CMakeCache.txt"
 
-grep -qaF "$app_id" "$QPRISM" || fail "the binary does not register the application ID $app_id"
+grep -qaF "$app_id" "$(dirname "$QPRISM")/q-prism-window" || fail "the binary does not register the application ID $app_id"
 
 prefix="$TEST_ROOT/install/usr"
 cmake --install "$build" --prefix "$prefix" >"$TEST_ROOT/install.log" 2>&1 || fail "cmake --install: $(cat "$TEST_ROOT/install.log")"

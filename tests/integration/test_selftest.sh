@@ -70,6 +70,19 @@ for mode in "--selftest full.png" "--shots full-pics"; do
 done
 pass "a run whose line cannot be written (>/dev/full) ends with status 1 and says why"
 
+# The launcher alone, its window program missing: the run still ends with its one line.
+mkdir -p alone/bin
+cp "$APP" alone/bin/q-prism
+set +e
+alone/bin/q-prism --selftest alone.png >alone.out 2>alone.err
+status=$?
+set -e
+[ "$status" -eq 1 ] && [ "$(cat alone.out)" = "FAIL start: the window program could not be started" ] ||
+  fail "launcher alone: status $status: $(cat alone.out alone.err)"
+grep -q "^Q-Prism: the window program .*/alone/bin/q-prism-window could not be started: No such file or directory$" alone.err ||
+  fail "launcher alone said: $(cat alone.err)"
+pass "a launcher without its window program fails the run with one line"
+
 run_app 60 --selftest missing/folder/out.png
 [ "$RUN_STATUS" -eq 1 ] && grep -q '^FAIL picture: ' run.out || fail "missing folder: $(cat run.out) status $RUN_STATUS"
 [ ! -e missing ] || fail "a folder was made for the picture"

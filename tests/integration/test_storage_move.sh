@@ -94,8 +94,7 @@ UNTIL_FLAG='for _ in $(seq 600); do grep -qsx movedFromFileOrigin=true '"$XDG_CO
 fresh_profile
 with_window "$UNTIL_FLAG" TERM
 flag_set || fail "the move did not finish: $(cat app.err)"
-# Quiet standard error is the usual case; only lines besides the accessibility bus's and D-Bus's count.
-if [ -s app.err ] && grep -v 'a11y\|dbus' app.err | grep -q .; then fail "the move complained: $(cat app.err)"; fi
+if grep -v 'a11y\|dbus' app.err | grep -q .; then fail "the move complained: $(cat app.err)"; fi
 check_moved '' "after the upgrade"
 dump file >old-after.json
 cmp -s old.json old-after.json || fail "the old copy changed"

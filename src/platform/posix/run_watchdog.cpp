@@ -123,7 +123,13 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-RunRecord* superviseUnattendedRun(char** argv) {
+std::string programBeside(std::string_view name) {
+    const std::string own = ownProgram();
+    const std::size_t slash = own.rfind('/');
+    return (slash == std::string::npos ? std::string() : own.substr(0, slash + 1)) + std::string(name);
+}
+
+RunRecord* superviseUnattendedRun(char** argv, const std::string& run) {
     if (RunRecord* inherited = inheritedRecord()) return inherited;
     RunRecord* record = nullptr;
     const int recordFd = makeRecordFile(record);
@@ -131,7 +137,7 @@ RunRecord* superviseUnattendedRun(char** argv) {
     // Made before the split: between fork and exec the child may only make system calls.
     std::vector<std::string> environment = childEnvironment(recordFd);
     std::vector<char*> envp = pointers(environment);
-    const std::string program = ownProgram();
+    const std::string program = run.empty() ? ownProgram() : run;
     int execFailed[2];
     if (::pipe2(execFailed, O_CLOEXEC) != 0) {
         ::munmap(record, sizeof(RunRecord));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/posix/run_record.h"
 
 namespace qprism {
@@ -19,6 +22,12 @@ namespace qprism {
 // `argv` is main's. Returns, in the child, the record shared with the watchdog, for the run's
 // process (StdioProcess) to write; where the split cannot be made the run goes on unguarded in
 // this process and the answer is null.
-RunRecord* superviseUnattendedRun(char** argv);
+// `run`, where given, is the program the child runs instead (the window program, started by the
+// small launcher that loads no toolkit); the parent then never returns, except where the split
+// cannot be made (null).
+RunRecord* superviseUnattendedRun(char** argv, const std::string& run = {});
+
+// `name` in the folder of the file this process runs.
+std::string programBeside(std::string_view name);
 
 }  // namespace qprism
