@@ -11,6 +11,9 @@
 export const EDIT_HOOK = 'qprismEdit';
 // Set once the page is wired; the unattended modes wait for it.
 export const WIRED_FLAG = 'qprismWired';
+// The shell calls globalThis[NOTICE_HOOK](text) to tell the user something in
+// the page, once, such as that the page was reopened after its process died.
+export const NOTICE_HOOK = 'qprismNotice';
 
 // The states, in the order the scripts reach them:
 //   start   the page as it opens (a 3×3 to paint)

@@ -10,6 +10,21 @@ const std::string untilWired = R"JS(const until = Date.now() + 10000;
 while (document.querySelector('script[type="module"]') && !globalThis.qprismWired && Date.now() < until)
   await new Promise((r) => setTimeout(r, 10));)JS";
 
+std::string showNotice(const std::string& text) {
+    // A JavaScript string literal: the text travels as data, whatever it holds.
+    std::string literal = "'";
+    for (const char c : text) {
+        if (c == '\\' || c == '\'') literal += '\\';
+        if (c == '\n' || c == '\r') {
+            literal += c == '\n' ? "\\n" : "\\r";
+            continue;
+        }
+        literal += c;
+    }
+    literal += "'";
+    return untilWired + "\nif (typeof globalThis.qprismNotice === 'function') globalThis.qprismNotice(" + literal + ");";
+}
+
 const std::string startScript = R"JS((function () {
   document.querySelector('[data-size="2"]').click();
   document.getElementById('scrambleBtn').click();

@@ -26,6 +26,7 @@ std::string allScripts() {
         out += "### " + name + "\n" + text + "\n";
     };
     add("untilWired", scripts::untilWired);
+    add("showNotice", scripts::showNotice("A 'quoted' \\ text\non two lines"));
     add("startScript", scripts::startScript);
     add("readScript", scripts::readScript);
     for (const auto& scene : tourScenes()) add(scene.fileName, scene.script);
@@ -96,7 +97,7 @@ TEST(PageScripts, UseOnlyWhatThePageListsForTheShell) {
         EXPECT_EQ(c, constant("WHOLE_STEP_CLASS"));
 
     const auto names = matches(sent, R"(globalThis\.(\w+))");
-    EXPECT_EQ(names, std::set<std::string>{constant("WIRED_FLAG")});
+    EXPECT_EQ(names, (std::set<std::string>{constant("WIRED_FLAG"), constant("NOTICE_HOOK")}));
     const std::string menu = readText(sourceDir + "/src/platform/gtk/gtk_menu.cpp");
     EXPECT_EQ(matches(menu, R"(globalThis\.(\w+))"), std::set<std::string>{constant("EDIT_HOOK")});
 }
