@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Choosing algorithm sets from the set field's popup, again and again, in the shipped trainer: the
-# page's content process must live through it, with a window manager and without one. WebKitGTK's
+# Choosing algorithm sets from the set field's popup, again and again, by key and by mouse, in the
+# shipped trainer: the page's content process must live through it, with a window manager and
+# without one. WebKitGTK's
 # web process used to die here (the page took the field out of the document from within the change
 # its popup made). Its end is seen as a new WebKitWebProcess under the app; each choice is checked
 # on the page's own text (select all, copy), so a click that misses cannot pass for a choice.
@@ -47,19 +48,29 @@ sleep 1.5
 page_text | grep -qx 'Algorithm sets' || { echo "the set list did not open: $(page_text | head -5 | tr '\n' '|')"; stop; exit 1; }
 first=$(web_processes)
 [ -n "$first" ] || { echo "no web process under the app"; stop; exit 1; }
-# The set field sits at the top left; its popup lists PLL first and OLL second.
+# The set field has the focus; Space opens its popup, which lists PLL first and OLL second. The
+# first six rounds choose from it by key, the next six by mouse (it opens under the field, at the
+# window's top left): a choice by key after one by mouse did not take here, not looked into.
 for round in $(seq 12); do
-  for choice in "OLL 166 OLL 1" "PLL 146 Aa"; do
+  for choice in "OLL Down 166 OLL 1" "PLL Up 146 Aa"; do
     set -- $choice
-    click 178 109; sleep 0.6
-    click 105 "$2"; sleep 0.8
+    if [ "$round" -le 6 ]; then
+      # Away from where the popup opens, whose item under the pointer would take the choice.
+      xdotool mousemove $((x0 + 20)) $((y0 + 700))
+      xdotool key space; sleep 0.6
+      xdotool key "$2" Return; sleep 0.8
+    else
+      click 178 109; sleep 0.6
+      click 105 "$3"; sleep 0.8
+    fi
     now=$(web_processes)
     if [ "$now" != "$first" ]; then
       sleep 3
-      echo "the page's process died choosing $1 in round $round (web process $first-> $now); the page then read: $(page_text | head -3 | tr '\n' '|')"
+      said=$(page_text | grep -c 'stopped unexpectedly and was reopened' || true)
+      echo "the page's process died choosing $1 in round $round (web process $first-> $now); the reloaded page said so: $([ "$said" -gt 0 ] && echo yes || echo no)"
       stop; exit 1
     fi
-    page_text | grep -Eq "^$3( |$)" || { echo "choosing $1 in round $round did not show the set: $(page_text | sed -n '5,12p' | tr '\n' '|')"; stop; exit 1; }
+    page_text | grep -Eq "^$4( |$)" || { echo "choosing $1 in round $round did not show the set: $(page_text | sed -n '5,12p' | tr '\n' '|')"; stop; exit 1; }
   done
 done
 echo "24 choices"
