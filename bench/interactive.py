@@ -225,6 +225,20 @@ def report_start(results, target):
     ratio = ours['page'] / plain['page'] if ours['page'] and plain['page'] else float('inf')
     summary['ratio'] = ratio
     summary['ready_ratio'] = ours['ready'] / plain['ready'] if ours['ready'] and plain['ready'] else None
+    # Each of q-prism's start figures as a share of the plain program's and of the floor's (a
+    # WebKitGTK window showing only a picture of the page: what any program on this stack pays).
+    refs = [name for name in ('plain', 'floor') if name in summary]
+    print(f'  q-prism as a ratio: {"":14}' + ''.join(f'{"/ " + r:>10}' for r in refs))
+    for key, label in (('first_window', 'window'), ('page', 'page'), ('ready', 'ready'), ('navigation', 'navigation')):
+        value = ours.get(key) if key != 'first_window' else med(results['q-prism'], 'first_window')
+        cells = ''
+        for r in refs:
+            ref = summary[r].get(key) if key != 'first_window' else med(results[r], 'first_window')
+            cells += f'{value / ref:10.2f}' if value and ref else f'{"-":>10}'
+        print(f'  {label:34}{cells}')
+    if 'floor' in summary:
+        f = summary['floor']
+        summary['floor_ratio'] = ours['page'] / f['page'] if ours['page'] and f['page'] else float('inf')
     return summary
 
 

@@ -269,6 +269,7 @@ def main():
     ap.add_argument('--plain', help='the plain program with the engine\'s default settings')
     ap.add_argument('--frames', help='the screen watcher, for the start')
     ap.add_argument('--page', required=True, help='index.html that q-prism will load')
+    ap.add_argument('--picture-page', help='a page showing only a picture of the page: the start\'s floor')
     ap.add_argument('--display', required=True)
     ap.add_argument('--rounds', type=int, default=7)
     ap.add_argument('--modes', default='start,selftest,tour,playback')
@@ -292,6 +293,8 @@ def main():
         elif mode == 'start':
             import interactive
             programs = {'q-prism': [args.qprism], 'plain': [args.plain, '--show', args.page]}
+            if args.picture_page:
+                programs['floor'] = [args.floor, '--show', args.picture_page]
             raw[mode] = interactive.measure_start(programs, args.display, args.workdir, args.frames, args.rounds,
                                                   args.series)
             summary[mode] = interactive.report_start(raw[mode], 0.9)
@@ -315,6 +318,9 @@ def main():
         s = summary['start']
         goal_line(goals, 'start: first frame with the page / plain', s['ratio'], 0.9,
                   f'{s["q-prism"]["page"] or 0:.3f} vs {s["plain"]["page"] or 0:.3f} s')
+        if 'floor_ratio' in s:
+            goal_line(goals, 'start: first frame with the page / WebKitGTK floor', s['floor_ratio'], 1.2,
+                      f'{s["q-prism"]["page"] or 0:.3f} vs {s["floor"]["page"] or 0:.3f} s')
         bad = s['q-prism']['runs_with_bad_frames']
         goal_line(goals, 'start: frames before the page not page-coloured', None, None,
                   f'in {bad} of {len(raw["start"]["q-prism"])} runs (plain: {s["plain"]["runs_with_bad_frames"]})',

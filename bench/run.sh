@@ -63,6 +63,19 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "Xvfb did not start; see $work/xvfb.log" >&2; keep=1; exit 1; }
 display=:$(head -n1 "$work/display")
 
+# The start's floor: a WebKitGTK window (the floor program, with q-prism's settings) showing only a
+# picture of the page, the tour's first one as q-prism draws it on this display.
+picture_page=
+if [[ ",$modes," == *,start,* ]]; then
+    mkdir -p "$work/picture/home"
+    HOME=$work/picture/home XDG_CONFIG_HOME=$work/picture/home XDG_DATA_HOME=$work/picture/home \
+        XDG_CACHE_HOME=$work/picture/home DISPLAY=$display "$qprism" --shots "$work/picture/shots" >&2
+    cp "$work/picture/shots/01-paint.png" "$work/picture/page.png"
+    printf '%s\n' '<!doctype html><html><head><meta charset="utf-8"><title>Q-Prism</title></head>' \
+        '<body style="margin:0;background:#0b0c0f"><img src="page.png" alt=""></body></html>' >"$work/picture/index.html"
+    picture_page=$work/picture/index.html
+fi
+
 echo "q-prism: $qprism"
 echo "floor:   $build/floor/floor"
 echo "plain:   $build/floor/plain"
@@ -70,7 +83,7 @@ echo "page:    $page"
 echo "display: $display, rounds: $rounds, load now: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
 [ -n "$long" ] && modes=$modes,long
 python3 "$here/measure.py" --qprism "$qprism" --floor "$build/floor/floor" --plain "$build/floor/plain" \
-    --frames "$build/floor/frames" --page "$page" --display "$display" --rounds "$rounds" --modes "$modes" \
+    --frames "$build/floor/frames" --page "$page" ${picture_page:+--picture-page "$picture_page"} --display "$display" --rounds "$rounds" --modes "$modes" \
     --long-minutes "${long:-60}" --series "$work/series" --workdir "$work" --json "$work/results.json"
 [ -n "$keep" ] && echo "screenshot series of the first counted start: $work/series (PPM)"
 [ -n "$keep" ] && echo "raw results: $work/results.json"

@@ -11,6 +11,8 @@ packages=(
   # tests: unit, headless integration, metadata validation, fuzzing and the sanitizer build
   googletest libgtest-dev xvfb xauth dbus-daemon openssl python3 nodejs
   x11-utils xdotool imagemagick strace
+  # tests: a small window manager, for the window driven with one and without
+  openbox
   desktop-file-utils appstream clang libclang-rt-14-dev
   # tests: the portable core with clang and LLVM's standard library (GoogleTest from the googletest
   # sources above, built against it)

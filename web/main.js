@@ -22,7 +22,8 @@ import { wireSolveCard } from './player/solve-card.js';
 import { setSize, wireControls } from './page/controls.js';
 import { addEditor, addOverView, addPageKeys, editCommand, wireKeys, wrapTab } from './page/keys.js';
 import { initPractice, practiceViews } from './practice/practice.js';
-import { EDIT_HOOK, WIRED_FLAG } from './shell-contract.js';
+import { showNotice } from './view/notice.js';
+import { EDIT_HOOK, NOTICE_HOOK, WIRED_FLAG } from './shell-contract.js';
 
 wireCanvas();
 wireViewTurns();
@@ -49,6 +50,7 @@ addEditor(undoCommand);
 wireKeys();
 // The desktop window's Edit menu owns Ctrl+Z there and asks the page first (qprismEdit).
 globalThis[EDIT_HOOK] = editCommand;
+globalThis[NOTICE_HOOK] = showNotice;
 
 const saved = savedView();
 if (saved) {

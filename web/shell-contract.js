@@ -18,6 +18,9 @@ export const SAVE_TEXT_HANDLER = 'qprismSaveText';
 // Defined true before the page's scripts run when another window already
 // has the page's store open; the page then must not write the store.
 export const STORE_IN_USE_FLAG = 'qprismStoreInUse';
+// The shell calls globalThis[NOTICE_HOOK](text) to tell the user something in
+// the page, once, such as that the page was reopened after its process died.
+export const NOTICE_HOOK = 'qprismNotice';
 
 // The states, in the order the scripts reach them:
 //   start   the page as it opens (a 3×3 to paint)

@@ -24,6 +24,11 @@ const char* describe(WebProcessEnd why) {
 
 }  // namespace
 
+std::string reopenedNotice(WebProcessEnd why) {
+    if (why == WebProcessEnd::exceededMemory) return "The trainer ran out of memory and was reopened.";
+    return "The trainer stopped unexpectedly and was reopened.";
+}
+
 AppDelegate::AppDelegate(LaunchOptions launch, AppServices services)
     : launch_(std::move(launch)),
       services_(std::move(services)),
@@ -96,7 +101,14 @@ void AppDelegate::didFinishNavigation() {
         move->didFinishNavigation();
         return;
     }
-    if (!launch_.unattended()) return;
+    if (!launch_.unattended()) {
+        if (noticeAfterReload_) {
+            const std::string text = std::move(*noticeAfterReload_);
+            noticeAfterReload_.reset();
+            web_->callAsyncJavaScript(scripts::showNotice(text), [](const std::optional<ScriptError>&) {});
+        }
+        return;
+    }
     // The load bound stays armed until the page has run its scripts: the mode's first click must
     // find the page wired. Whatever the wait ends with, the mode's own scripts report the rest.
     web_->callAsyncJavaScript(scripts::untilWired, [this](const std::optional<ScriptError>&) { startUnattendedMode(); });
@@ -116,6 +128,7 @@ void AppDelegate::didFailNavigation(const std::string& description) {
         return;
     }
     // Interactive: the window keeps showing what it showed, as the engine leaves it.
+    noticeAfterReload_.reset();
     if (launch_.unattended()) services_.process.finish("FAIL load: " + description, 1);
 }
 
@@ -133,9 +146,12 @@ void AppDelegate::webProcessDidEnd(WebProcessEnd why) {
     const bool endedRecently = lastWebProcessEnd_ && now - *lastWebProcessEnd_ < kPageGoneWindow;
     lastWebProcessEnd_ = now;
     if (!endedRecently) {
+        noticeAfterReload_ = reopenedNotice(why);
         web_->reload();
         return;
     }
+    // The message says it; the reload the user then asks for needs no word in the page.
+    noticeAfterReload_.reset();
     window_->showPageGone([this] {
         lastWebProcessEnd_.reset();
         web_->reload();

@@ -36,6 +36,9 @@ struct AppServices {
 inline constexpr const char* kMissingWebMessage = "Q-Prism: the web folder is missing from the app.\n";
 inline constexpr const char* kFrameAutosaveName = "QPrismMainWindow";
 
+// What the page says after it was reloaded by itself because its content process ended.
+std::string reopenedNotice(WebProcessEnd why);
+
 // The application delegate: builds the window and the web view when launching has finished,
 // decides every navigation and hands finished loads over to an unattended mode.
 class AppDelegate final : public NavigationDelegate {
@@ -69,6 +72,8 @@ private:
     Watchdog watchdog_;
     // When the page's content process last ended in the interactive mode.
     std::optional<std::chrono::steady_clock::time_point> lastWebProcessEnd_;
+    // What the page says once its reload after such an end has finished.
+    std::optional<std::string> noticeAfterReload_;
     // The user's press that caused the last hand-off: one press, one hand-off at most.
     std::optional<std::uint64_t> lastHandOffGesture_;
 };

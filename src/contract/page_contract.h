@@ -20,6 +20,8 @@ inline constexpr std::string_view kWiredFlag = "qprismWired";
 inline constexpr std::string_view kSaveTextHandler = "qprismSaveText";
 // Defined true before the page's scripts run when another window holds the page's store.
 inline constexpr std::string_view kStoreInUseFlag = "qprismStoreInUse";
+// The shell calls globalThis[kNoticeHook](text) to tell the user something once, in the page.
+inline constexpr std::string_view kNoticeHook = "qprismNotice";
 
 // `value` as a JavaScript string literal in single quotes, safe to splice into any script: the
 // quote, the backslash, every control character, U+2028 and U+2029 (line ends inside a literal

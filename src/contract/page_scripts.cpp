@@ -12,6 +12,11 @@ const std::string untilWired = R"JS(const until = Date.now() + 10000;
 while (document.querySelector('script[type="module"]') && !globalThis.qprismWired && Date.now() < until)
   await new Promise((r) => setTimeout(r, 10));)JS";
 
+std::string showNotice(const std::string& text) {
+    const std::string hook = "globalThis." + std::string(contract::kNoticeHook);
+    return untilWired + "\nif (typeof " + hook + " === 'function') " + hook + "(" + contract::scriptString(text) + ");";
+}
+
 const std::string startScript = R"JS((function () {
   document.querySelector('[data-size="2"]').click();
   document.getElementById('scrambleBtn').click();

@@ -10,6 +10,10 @@ namespace qprism::scripts {
 // no module script has nothing to wait for.
 extern const std::string untilWired;
 
+// Once the page is wired, shows `text` in it through its notice hook (`qprismNotice`), if it has
+// one. An async function body.
+std::string showNotice(const std::string& text);
+
 // The self-test: selects the 2×2, scrambles, solves, plays fast and answers the solve summary.
 extern const std::string startScript;
 // Answers JSON text of {card, progress, cubeColors} read off the page.

@@ -8,6 +8,8 @@
 #include "app/launch_options.h"
 #include "main/application.h"
 #include "platform/posix/run_watchdog.h"
+#include "platform/gtk/x11_window.h"
+#include "startup/rendering.h"
 
 namespace {
 
@@ -33,5 +35,6 @@ int main(int argc, char** argv) {
     auto launch = qprism::LaunchOptions::fromArguments(args);
     // Before the toolkit starts, so that the watchdog's half holds nothing of it.
     qprism::RunRecord* record = launch.unattended() ? qprism::superviseUnattendedRun(argv) : nullptr;
+    qprism::startup::applyDrawingChoice(launch.unattended(), qprism::gtk::xServerOffersDirectRendering);
     return qprism::runApplication(args.empty() ? "q-prism" : args[0], std::move(launch), record);
 }

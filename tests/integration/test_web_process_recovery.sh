@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The interactive window when the page's content process is killed: the page loads again by
-# itself once; a second end soon after shows a message instead, whose "Reload" loads it again.
-# Every load of the probe page asks a local server once, which writes one line in the log.
+# itself once and is told so (its notice hook is called once); a second end soon after shows a
+# message instead, whose "Reload" loads it again without a word in the page.
+# Every load of the probe page asks a local server once, which writes one line in the log, and so
+# does every notice the page is given.
 source "$(dirname "$0")/lib.sh"
 copy_app
 mkdir -p "$APP_RESOURCES"
@@ -11,10 +13,12 @@ cd "$TEST_ROOT"
 LOAD_LOG="$TEST_ROOT/loads.log"
 : >"$LOAD_LOG"
 cat >server.py <<'PY'
-import http.server, socketserver, sys
+import http.server, socketserver, sys, urllib.parse
 class Counting(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
-        with open(sys.argv[1], "a") as log: log.write(self.path.split("?")[0] + "\n")
+        path, _, query = self.path.partition("?")
+        line = path + " " + urllib.parse.unquote(query) if path == "/notice" else path
+        with open(sys.argv[1], "a") as log: log.write(line + "\n")
         self.send_response(204); self.end_headers()
     def log_message(self, *args): pass
 with socketserver.TCPServer(("127.0.0.1", 0), Counting) as server:
@@ -29,7 +33,7 @@ sed -i "s/PROBE_PORT/$(cat port)/" "$APP_RESOURCES/web/index.html"
 
 cat >"$TEST_ROOT/scenario.sh" <<'SH'
 set -u
-loads() { wc -l <"$LOAD_LOG"; }
+loads() { grep -cx /page-loaded "$LOAD_LOG"; }
 wait_loads() {
   for _ in $(seq $(($2 * 10))); do
     [ "$(loads)" -ge "$1" ] && return 0
@@ -72,6 +76,8 @@ wait_loads 1 60 || { echo "first load: $(loads) line(s)"; stop; exit 1; }
 kill_web_process || { stop; exit 1; }
 wait_loads 2 30 || { echo "after the first end: $(loads) line(s)"; stop; exit 1; }
 echo "reloaded"
+# The notice comes once the reload has finished; the next end must not cut it off.
+for _ in $(seq 100); do grep -q '^/notice' "$LOAD_LOG" && break; sleep 0.1; done
 
 main=$(xdotool search --onlyvisible --name '^Q-Prism$' | head -n1)
 kill_web_process || { stop; exit 1; }
@@ -97,11 +103,14 @@ status=$?
 set -e
 report="$(cat scenario.out) / loads: $(cat "$LOAD_LOG") / hand-offs: $(cat "$HANDOFF_LOG") / $(tail -n 5 scenario.err)"
 [ "$status" -eq 0 ] || fail "scenario (status $status): $report"
-grep -vxF /page-loaded "$LOAD_LOG" && fail "unexpected requests: $report"
+NOTICE="/notice The trainer stopped unexpectedly and was reopened."
+grep -vxF -e /page-loaded -e "$NOTICE" "$LOAD_LOG" && fail "unexpected requests: $report"
 [ ! -s "$HANDOFF_LOG" ] || fail "unexpected hand-offs: $report"
 
 grep -qx reloaded scenario.out || fail "$report"
 pass "the page loads again after its content process is killed"
+[ "$(grep -cxF "$NOTICE" "$LOAD_LOG")" -eq 1 ] || fail "the page was not told once: $report"
+pass "the reloaded page is told once that its process stopped"
 grep -qx "after the second end: 2 line(s)" scenario.out || fail "a second end soon after reloaded by itself: $report"
 pass "a second end soon after shows a message instead of reloading"
 grep -qx "reload chosen" scenario.out || fail "$report"

@@ -18,6 +18,12 @@ async function openSets(page) {
   await page.waitForSelector('#cdList');
 }
 
+// The list is drawn for the chosen set a moment after the choice.
+async function chooseSet(page, id) {
+  await page.selectOption('#cdSet', id);
+  await page.waitForSelector(`#cdList input[data-case^="${id}:"]`);
+}
+
 test('five PLL cases drilled by keyboard; times kept across a restart and in the export', async () => {
   const profile = mkdtempSync(join(tmpdir(), 'qprism-cases-'));
   try {
@@ -108,7 +114,7 @@ test('recognition: answers timed and kept per case, after a restart and in the e
   try {
     let { page, errors, close } = await openPage({ profile });
     await openSets(page);
-    await page.selectOption('#cdSet', 'oll');
+    await chooseSet(page, 'oll');
     await page.focus('#cdRecog');
     await page.keyboard.press('Enter');
     await page.waitForSelector('#cdAnswer');
@@ -130,7 +136,7 @@ test('recognition: answers timed and kept per case, after a restart and in the e
 
     ({ page, errors, close } = await openPage({ profile }));
     await openSets(page);
-    await page.selectOption('#cdSet', 'oll');
+    await chooseSet(page, 'oll');
     const shown = await page.$$eval('.cd-case', (rows) => rows.filter((r) => r.querySelector('.cd-recog-stats')).map((r) => [r.querySelector('strong').textContent, r.querySelector('.cd-recog-stats').textContent]));
     assert.deepEqual(shown.map((x) => x[0]).sort(), [...new Set(answered.map((a) => a.name))].sort());
     for (const [, text] of shown) assert.match(text, /^Recognition: \d+ right of \d+/);
@@ -243,5 +249,33 @@ test('Space and Tab work alike in the timer, a stage drill and a case drill', as
         await close();
       }
     });
+  }
+});
+
+// WebKitGTK's web process dies when a select is taken out of the page while
+// the change its popup made is being dispatched: the list is drawn anew only
+// after that, with the focus on the new set field.
+test('choosing a set keeps its field in the page until the change is told, then shows the set', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    await openSets(page);
+    for (const id of ['oll', 'pll', 'f2l', 'pll']) {
+      const keptDuringChange = await page.evaluate((value) => {
+        const select = document.getElementById('cdSet');
+        let connected = null;
+        select.addEventListener('change', () => { connected = select.isConnected; });
+        select.value = value;
+        select.dispatchEvent(new Event('change', { bubbles: true }));
+        return connected === true && select.isConnected;
+      }, id);
+      assert.ok(keptDuringChange, `${id}: the field left the page during its change`);
+      await page.waitForSelector(`#cdList input[data-case^="${id}:"]`);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'cdSet');
+      assert.equal(await page.$eval('#cdSet', (s) => s.value), id);
+      assert.equal(await page.$$eval('#cdList input[data-case]', (boxes) => boxes.filter((b) => b.checked).length), 0);
+    }
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
   }
 });

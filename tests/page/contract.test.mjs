@@ -3,8 +3,8 @@
 // the tour use it, reached the way they reach it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { withPage } from './harness.mjs';
-import { EDIT_HOOK, SHELL_SELECTORS, SHELL_TEXTS, WHOLE_STEP_CLASS, WIRED_FLAG } from '../../web/shell-contract.js';
+import { openPage, withPage } from './harness.mjs';
+import { EDIT_HOOK, NOTICE_HOOK, SHELL_SELECTORS, SHELL_TEXTS, WHOLE_STEP_CLASS, WIRED_FLAG } from '../../web/shell-contract.js';
 
 // Which listed selectors are missing on the page as it stands; a visible
 // control must also be shown (a script tag is only present).
@@ -69,4 +69,34 @@ test('every id, class, text and name the shell uses is on the page where it uses
 test('every state the contract names is one the test reaches', () => {
   const states = new Set(['start', 'solve', 'step', 'drawer', 'timer']);
   for (const c of [...SHELL_SELECTORS, ...SHELL_TEXTS]) assert.ok(states.has(c.state), `${c.selector}: ${c.state}`);
+});
+
+// After the page's process died the shell reopens the page and says so
+// through the notice hook: on top of whatever view is open, without taking
+// the focus, one line however often it is called, closed by its button.
+test("the shell's notice shows over an open view, once, keeps the focus and closes", async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    await page.focus('#practiceBtn');
+    await page.keyboard.press('Enter');
+    await page.focus('#caseSetsBtn');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#cdList');
+    const focused = await page.evaluate(() => document.activeElement.id);
+    const text = 'The trainer stopped unexpectedly and was reopened.';
+    await page.evaluate(([n, t]) => { globalThis[n](t); globalThis[n](t); }, [NOTICE_HOOK, text]);
+    const shown = await page.evaluate(() => {
+      const boxes = document.querySelectorAll('[role="status"].shell-notice');
+      const r = boxes[0]?.getBoundingClientRect();
+      const top = r && document.elementFromPoint(r.left + 8, r.top + r.height / 2);
+      return { count: boxes.length, text: boxes[0]?.textContent, onTop: Boolean(top && boxes[0].contains(top)), focus: document.activeElement.id };
+    });
+    assert.deepEqual(shown, { count: 1, text: `${text}✕`, onTop: true, focus: focused });
+    await page.click('.shell-notice button');
+    assert.equal(await page.$('.shell-notice'), null);
+    assert.equal(await page.evaluate(() => document.activeElement.id), focused);
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
 });

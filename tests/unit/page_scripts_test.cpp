@@ -29,6 +29,7 @@ std::string allScripts() {
         out += "### " + name + "\n" + text + "\n";
     };
     add("untilWired", scripts::untilWired);
+    add("showNotice", scripts::showNotice("A 'quoted' \\ text\non two lines"));
     add("startScript", scripts::startScript);
     add("readScript", scripts::readScript);
     for (const auto& scene : tourScenes()) add(scene.fileName, scene.script);
@@ -109,6 +110,7 @@ TEST(PageScripts, UseOnlyWhatThePageListsForTheShell) {
         {contract::kWiredFlag, "WIRED_FLAG"},
         {contract::kSaveTextHandler, "SAVE_TEXT_HANDLER"},
         {contract::kStoreInUseFlag, "STORE_IN_USE_FLAG"},
+        {contract::kNoticeHook, "NOTICE_HOOK"},
     };
     std::set<std::string> names;
     for (const auto& [name, listed] : shared) {

@@ -132,8 +132,15 @@ function renderList() {
     view.setId = select.value;
     rememberSet(view.N, view.setId);
     view.chosen.clear();
-    renderList();
-    $('cdSet').focus();
+    // Not while the change is being told: WebKitGTK's web process crashes
+    // when a select is taken out of the page from within the change its own
+    // popup made.
+    const shown = view;
+    setTimeout(() => {
+      if (view !== shown || view.mode !== 'list') return;
+      renderList();
+      $('cdSet').focus();
+    }, 0);
   });
   const groupButtons = groups.map((g) =>
     button(g, () => {

@@ -43,16 +43,31 @@ bool placeWindow(GtkWindow* window, int x, int y) {
     return true;
 }
 
-bool drawsInSoftwareOnly(GdkDisplay* display) {
-    if (!display || !GDK_IS_X11_DISPLAY(display)) return false;
-    Display* x = GDK_DISPLAY_XDISPLAY(display);
-    // Mesa's hardware drivers reach the GPU through DRI3 or DRI2, the proprietary NVIDIA driver
-    // through its own extension; a server with none of them leaves GL to a software rasteriser.
+namespace {
+
+// Mesa's hardware drivers reach the GPU through DRI3 or DRI2, the proprietary NVIDIA driver
+// through its own extension; a server with none of them leaves GL to a software rasteriser.
+bool offersDirectRendering(Display* x) {
     for (const char* name : {"DRI3", "DRI2", "NV-GLX"}) {
         int opcode = 0, event = 0, error = 0;
-        if (XQueryExtension(x, name, &opcode, &event, &error)) return false;
+        if (XQueryExtension(x, name, &opcode, &event, &error)) return true;
     }
-    return true;
+    return false;
+}
+
+}  // namespace
+
+bool drawsInSoftwareOnly(GdkDisplay* display) {
+    if (!display || !GDK_IS_X11_DISPLAY(display)) return false;
+    return !offersDirectRendering(GDK_DISPLAY_XDISPLAY(display));
+}
+
+std::optional<bool> xServerOffersDirectRendering(const std::string& name) {
+    Display* x = XOpenDisplay(name.c_str());
+    if (!x) return std::nullopt;
+    const bool direct = offersDirectRendering(x);
+    XCloseDisplay(x);
+    return direct;
 }
 
 }  // namespace qprism::gtk

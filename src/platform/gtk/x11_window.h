@@ -2,6 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
+#include <string>
+
 namespace qprism::gtk {
 
 // Unattended windows: no taskbar or pager entry and no focus when mapped. X11 only; elsewhere
@@ -17,5 +20,8 @@ bool placeWindow(GtkWindow* window, int x, int y);
 // accelerated compositing cost CPU and memory and draw the same pixels as plain software drawing.
 // Other backends are trusted to bring their own GPU path.
 bool drawsInSoftwareOnly(GdkDisplay* display);
+// The same question of the X server `name` (DISPLAY's form), before the toolkit has started:
+// true when it offers direct rendering, nothing when it cannot be opened.
+std::optional<bool> xServerOffersDirectRendering(const std::string& name);
 
 }  // namespace qprism::gtk
