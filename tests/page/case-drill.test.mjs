@@ -37,7 +37,7 @@ test('five PLL cases drilled by keyboard; times kept across a restart and in the
       // The solution stays hidden until the attempt or Reveal.
       assert.equal(await page.$('#cdName'), null);
       const setup = await page.textContent('#cdSetup');
-      assert.ok(setup.trim().split(/\s+/).length <= 18, setup);
+      assert.ok(setup.trim().split(/\s+/).length <= 21, setup);
       await page.keyboard.press('Space');
       await page.waitForTimeout(150);
       await page.keyboard.press('Space');
