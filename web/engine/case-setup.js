@@ -15,7 +15,10 @@ import * as cube from '../model/sticker-cube.js';
 import * as cubies from '../model/cubie-cube.js';
 import * as pieces from '../model/piece-lookup.js';
 import * as L from './case-library.js';
-import { solve3Exactly } from '../search/two-phase-3x3.js';
+import { searchViews3, solve3Exactly } from '../search/two-phase-3x3.js';
+import { runUntil } from '../search/slices.js';
+import { solve2Optimal } from '../search/optimal-2x2.js';
+import { readPieces } from './solve-shortest.js';
 import { prepare3, prepareMore3 } from '../search/tables-3x3.js';
 import { prepare2 } from '../search/tables-2x2.js';
 import { solve2Exactly } from '../search/random-state-2x2.js';
@@ -187,6 +190,30 @@ function setupFor(theCase, random = Math.random) {
   return { moves: setup, turns: setup.length, state };
 }
 
+// The 24 ways to hold a cube, as whole-cube turns.
+const HOLDS = ['', 'y', 'y2', "y'"].flatMap((y) => ['', 'x', 'x2', "x'", 'z', "z'"].map((t) => [t, y].filter(Boolean)));
+
+// A short set-up for any 2×2 or 3×3 state: the state, held home (the 3×3's
+// centres, the 2×2's down-back-left corner where a solved cube has them),
+// solved by the random-state search and read backwards, at most 11 turns
+// on the 2×2 and 21 on the 3×3, then the whole-cube turn that holds it as
+// the state has it. Null for another size.
+function setupOfState(N, state) {
+  if (N !== 2 && N !== 3) return null;
+  const solved = solvedState(N);
+  const home = (s) => {
+    const held = L.heldHome(N, s);
+    return held && cube.sameState(held, s);
+  };
+  const hold = HOLDS.find((q) => home(applyMoves(N, state, q)));
+  if (!hold) return null;
+  const held = applyMoves(N, state, hold);
+  const c = readPieces(N, held, [0, 1, 2, 3, 4, 5]);
+  const solution = N === 2 ? solve2Optimal(c) : runUntil(searchViews3(c)).value.map((m) => cubies.MOVE_NAMES[m]);
+  const setup = [...inverse(solution), ...inverse(hold)];
+  return cube.sameState(applyMoves(N, solved, setup), state) ? setup : null;
+}
+
 // The search's tables for a kind of case, built a slice at a time (a few
 // milliseconds each) while the user chooses, or at once when a drill asks
 // first; on the 3×3 also the two that make its searches a third as long.
@@ -196,4 +223,4 @@ function* warmSetups(kind) {
   for (const prepare of steps) while (!prepare(slice())) yield;
 }
 
-export { setupFor, warmSetups, LENGTH as SETUP_LENGTH, stickersOf };
+export { setupFor, setupOfState, warmSetups, LENGTH as SETUP_LENGTH, stickersOf };
