@@ -220,8 +220,11 @@ test('3×3 random-state scrambles make the drawn cube in at most 21 turns, none 
     assert.ok(moves.length >= 2 && moves.length <= 21, label);
     lengths.push(moves.length);
   }
-  const mean = lengths.reduce((a, b) => a + b) / lengths.length;
-  assert.ok(mean <= 20.9, `mean length ${mean}`);
+  // Once the later tables exist a shorter one is looked for: about 20.2
+  // turns on average, where the first found averages 20.7.
+  const mean = (xs) => xs.reduce((a, b) => a + b) / xs.length;
+  assert.ok(mean(lengths.slice(0, 30)) <= 21, `mean length ${mean(lengths.slice(0, 30))}`);
+  assert.ok(mean(lengths.slice(30)) <= 20.55, `mean length with the later tables ${mean(lengths.slice(30))}`);
 });
 
 test('3×3 tables file: byte for byte what the code builds; a file of another size is refused', () => {

@@ -14,6 +14,8 @@ const MAX_LENGTH = 22;
 const SCRAMBLE_LENGTH = 21;
 // Search nodes a view works through before the next has its turn.
 const VIEW_SLICE = 2000;
+// Search nodes spent looking for a shorter scramble once one is found.
+const SHORTER_NODES = 200000;
 // Search nodes after which one turn more is accepted, and again after as
 // many more: a few tens of milliseconds. Counted in nodes, not time, so a
 // seeded run gives the same scramble on any machine.
@@ -187,21 +189,32 @@ function searcher(cube, maxLength = MAX_LENGTH, { exact = false, minLength = 0 }
 
 // A scramble's search: the six views of the cube (views-3x3.js) searched
 // side by side, a slice of nodes each in turn, for a solution of at most
-// `maxLength` turns; the first found wins. One view alone often takes ten
-// times as long as the quickest of the six. Should every view run out (the
-// second phase's cap makes that possible in principle; no cube seen so far
-// has), the first view's search goes on past the limit.
+// `maxLength` turns. One view alone often takes ten times as long as the
+// quickest of the six. Once one is found the views go on for SHORTER_NODES
+// more, and the shortest found is taken (about 20.2 turns on average where
+// the first is about 20.7, for some ten milliseconds more); the first
+// scrambles, made before the later tables exist, take the first found.
+// Should every view run out (the second phase's cap makes that possible in
+// principle; no cube seen so far has), the first view's search goes on past
+// the limit.
 function* searchViews(cube, maxLength = SCRAMBLE_LENGTH) {
   const views = [0, 1, 2, 3, 4, 5].map((v) => searcher(viewOf(cube, v), maxLength, { exact: true }));
+  const spent = () => views.reduce((n, s) => n + s.spent(), 0);
+  let best = null;
+  let until = Infinity;
   for (;;) {
     let alive = 0;
     for (let v = 0; v < 6; v++) {
       if (views[v].none()) continue;
       alive++;
       const r = views[v].step(VIEW_SLICE);
-      if (r) return fromView(r, v);
+      if (!r) continue;
+      if (!best || r.length < best.length) best = fromView(r, v);
+      if (until === Infinity) until = spent() + (more3() ? SHORTER_NODES : 0);
+      views[v].again();
     }
-    if (!alive) return yield* search(cube, maxLength + 1);
+    if (best && (spent() >= until || best.length <= maxLength - 2)) return best;
+    if (!alive) return best ?? (yield* search(cube, maxLength + 1));
     yield;
   }
 }
