@@ -6,11 +6,11 @@
 // looks different from another side); for the pairs the cross is solved,
 // the pair stands as the case has it and every other piece is anywhere.
 //
-// Every set-up of a kind has the same number of turns, whatever the case:
-// a shortest way would give the case away by its length (the Y permutation
-// always 13, the H always 10), and one fixed way per side is learnt by
-// heart instead of the case. No set-up is handed out twice while the page
-// is open.
+// The set-ups of a kind have lengths drawn the same way whatever the case
+// (two lengths, each as likely): a shortest way would give the case away
+// by its length (the Y permutation always 13, the H always 10), and one
+// fixed way per side is learnt by heart instead of the case. No set-up is
+// handed out twice while the page is open.
 import * as cube from '../model/sticker-cube.js';
 import * as cubies from '../model/cubie-cube.js';
 import * as pieces from '../model/piece-lookup.js';
