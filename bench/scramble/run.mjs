@@ -91,6 +91,10 @@ if (args[0] === '--peer-child') {
   let make;
   if (who === 'ours') {
     const { makeScramble } = await import('../../web/scramble/scrambler.js');
+    // As the page does: the pruning tables read from the shipped file.
+    const { readFileSync } = await import('node:fs');
+    const { loadTables3 } = await import('../../web/search/tables-3x3.js');
+    loadTables3(readFileSync(new URL('../../web/scramble/tables3.bin', import.meta.url)));
     make = () => makeScramble(N).moves;
   } else if (who === 'cstimer') {
     const { createRequire } = await import('node:module');

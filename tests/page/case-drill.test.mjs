@@ -43,7 +43,7 @@ test('five PLL cases drilled by keyboard; times kept across a restart and in the
       // The solution stays hidden until the attempt or Reveal.
       assert.equal(await page.$('#cdName'), null);
       const setup = await page.textContent('#cdSetup');
-      assert.ok(setup.trim().split(/\s+/).length <= 18, setup);
+      assert.ok(setup.trim().split(/\s+/).length <= 21, setup);
       if (i === 0) {
         // A tap starts nothing: the drill's clock holds before a start, as the timer's does.
         await page.keyboard.press('Space');

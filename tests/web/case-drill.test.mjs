@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import * as L from '../../web/engine/case-library.js';
-import { faceTurns, setupFor } from '../../web/engine/case-setup.js';
+import { SETUP_LENGTH, setupFor, warmSetups } from '../../web/engine/case-setup.js';
 import * as I from './independent-cube.mjs';
 import { applyMoves, seededRandom, solvedState, sameState } from '../../web/model/sticker-cube.js';
 import { caseStats, caseWeights, nextCase, recognitionStats, slowest } from '../../web/practice/case-stats.js';
@@ -63,25 +63,55 @@ function aufs(c, cube, alg) {
 }
 const common = (lists) => lists.reduce((acc, l) => acc.filter((x) => l.includes(x)));
 
-test('each set-up of a last-layer case reaches it on the independent model, within the limit, from varying turns of the top', () => {
+// As a drill has them once its list has been open a moment.
+for (const _ of warmSetups('pll'));
+
+const isCorner = (s) => !s.p.includes(0);
+const frSlot = (s) => s.p[0] === 2 && s.p[2] === 2 && s.p[1] <= 0;
+const crossEdge = (s) => s.p[1] === -2 && isEdge(s);
+// A pair case's goal: the cross and the front-right pair done, whatever
+// the other slots hold.
+GOALS.f2l = (cube) => cube.stickers.every((s) => !(frSlot(s) || crossEdge(s)) || s.c === homeOf.get(s.n.join()));
+
+// Chi-square of a table of counts (rows × columns) against independence.
+function independence(rows) {
+  const cols = rows[0].map((_, j) => rows.reduce((a, r) => a + r[j], 0));
+  const total = cols.reduce((a, b) => a + b, 0);
+  let x2 = 0;
+  for (const r of rows) {
+    const n = r.reduce((a, b) => a + b, 0);
+    r.forEach((o, j) => {
+      const e = (n * cols[j]) / total;
+      if (e > 0) x2 += (o - e) ** 2 / e;
+    });
+  }
+  return { x2, df: (rows.length - 1) * (cols.filter(Boolean).length - 1) };
+}
+// The chi-square distribution's upper 0.1 % point, by the Wilson–Hilferty
+// approximation (good to a few per cent at these degrees of freedom).
+const chi2Line = (df) => df * (1 - 2 / (9 * df) + 3.09 * Math.sqrt(2 / (9 * df))) ** 3;
+
+test('each set-up reaches its case on the independent model, from varying turns of the top, in the kind\'s length', () => {
   const random = seededRandom(5);
-  for (const id of ['pll', 'oll', 'beginner', 'cll']) {
+  for (const id of ['pll', 'oll', 'beginner', 'cll', 'f2l']) {
     const set = L.getSet(id);
-    const limit = set.N === 2 ? 11 : 14;
     for (const c of set.cases) {
       const alg = algorithmOf(c);
+      const longest = SETUP_LENGTH[c.kind] + 3;
       const draws = [];
-      for (let i = 0; i < 16; i++) {
+      for (let i = 0; i < (id === 'f2l' ? 4 : 12); i++) {
         const s = setupFor(c, random);
+        const label = `${c.name}: ${s.moves.join(' ')}`;
         const cube = I.play(I.solvedCube(c.N), s.moves);
-        assert.ok(sameState(I.toEngine(cube), s.state), `${c.name}: the state shown is the one the moves make`);
-        const turns = I.count(c.N, s.moves).blocks;
-        assert.equal(s.turns, turns);
-        assert.ok(turns <= limit, `${c.name}: ${s.moves.join(' ')} is ${turns} turns`);
+        assert.ok(sameState(I.toEngine(cube), s.state), `${label}: the state shown is the one the moves make`);
+        assert.equal(s.turns, I.count(c.N, s.moves).blocks, label);
+        assert.equal(I.count(c.N, s.moves).undone, 0, `${label}: a turn undone`);
+        assert.ok(s.turns >= SETUP_LENGTH[c.kind] && s.turns <= longest, `${label} is ${s.turns} turns`);
         const pairs = aufs(c, cube, alg);
-        assert.ok(pairs.length, `${c.name}: ${s.moves.join(' ')} does not set up the case`);
+        assert.ok(pairs.length, `${label} does not set up the case`);
         draws.push(pairs);
       }
+      if (id === 'f2l') continue;
       // Where the case itself, from its sixteen sides, needs more than one
       // turn of the top before (after) its algorithm, the draws do too.
       const back = invert(alg);
@@ -95,34 +125,42 @@ test('each set-up of a last-layer case reaches it on the independent model, with
   }
 });
 
-test('the pair cases: each set-up reaches its case, within 14 turns', () => {
-  const random = seededRandom(6);
-  for (const c of L.getSet('f2l').cases) {
-    for (let i = 0; i < 4; i++) {
-      const s = setupFor(c, random);
-      assert.ok(sameState(applyMoves(3, solvedState(3), s.moves), s.state));
-      assert.equal(L.caseOfState('f2l', s.state)?.id, c.id, `${c.name}: ${s.moves.join(' ')}`);
-      assert.ok(s.turns <= 14, `${c.name}: ${s.turns} turns`);
-    }
-  }
-});
-
-test('algorithms written in face turns alone leave the cube as the algorithm does, up to how it is held', () => {
-  for (const set of L.allSets().filter((s) => s.N === 3))
-    for (const c of set.cases)
-      for (const a of c.algorithms) {
-        const moves = L.readAlgorithm(3, a).moves;
-        const faces = faceTurns(moves);
-        assert.ok(faces.every((m) => /^[URFDLB]['2]?$/.test(m)), `${a} → ${faces.join(' ')}`);
-        assert.ok(faces.length <= moves.length + moves.filter((m) => /^[MES]|w|^[a-z]/.test(m)).length, a);
-        try {
-          assert.ok(I.isSolvedCube(I.play(I.solvedCube(3), [...invert(faces), ...moves])), `${a} → ${faces.join(' ')}`);
-        } catch (e) {
-          if (!/cannot read|needs a 4×4/.test(e.message)) throw e;
-          // The independent model reads no 3×3 lower-case turn: the engine's model judges.
-          assert.ok(sameState(applyMoves(3, solvedState(3), faces), L.heldHome(3, applyMoves(3, solvedState(3), moves))), a);
-        }
+// Drawn per set-up, the lengths are spread the same way for every case of
+// a set: a table of cases by lengths shows no dependence. The same table for
+// the shortest way to each case (what the drills gave before: the H
+// permutation in 10 turns, the Y in 13) is far past the line.
+test('a set-up\'s length tells nothing of its case, and no set-up repeats', () => {
+  const random = seededRandom(8);
+  for (const id of ['pll', 'oll']) {
+    const set = L.getSet(id);
+    const lengths = [SETUP_LENGTH[set.cases[0].kind], SETUP_LENGTH[set.cases[0].kind] + 1];
+    const rows = [];
+    const seen = new Set();
+    for (const c of set.cases) {
+      const row = [0, 0, 0];
+      for (let i = 0; i < 24; i++) {
+        const s = setupFor(c, random);
+        const text = s.moves.join(' ');
+        assert.ok(!seen.has(text), `${c.name}: ${text} again`);
+        seen.add(text);
+        const k = lengths.indexOf(s.turns);
+        row[k < 0 ? 2 : k]++;
       }
+      rows.push(row);
+    }
+    const { x2, df } = independence(rows);
+    assert.ok(x2 < chi2Line(df), `${id}: chi-square ${x2.toFixed(1)} on ${df} degrees of freedom, lengths ${JSON.stringify(rows)}`);
+    if (id !== 'pll') continue;
+    const shortest = set.cases.map((c) => I.count(3, algorithmOf(c)).blocks);
+    const all = [...new Set(shortest)].sort((a, b) => a - b);
+    const old = shortest.map((n) => all.map((m) => (m === n ? 24 : 0)));
+    const before = independence(old);
+    assert.ok(before.x2 > 3 * chi2Line(before.df), `shortest ways: chi-square ${before.x2.toFixed(1)}`);
+  }
+  // A case with few sides is drawn again and again: every set-up is another.
+  const h = L.getSet('pll').cases.find((c) => c.name === 'H');
+  const texts = new Set(Array.from({ length: 60 }, () => setupFor(h, random).moves.join(' ')));
+  assert.equal(texts.size, 60);
 });
 
 test('per-case statistics: count, mean, best and the newest five', () => {

@@ -15,6 +15,21 @@ test('a case\'s set-up, turned on a solved cube, gives the case; its steps finis
   }
 });
 
+test('a 2×2 or 3×3 stage drill\'s set-up is short enough to apply: 11 turns at most on the 2×2, 21 on the 3×3', () => {
+  const random = seededRandom(9);
+  for (const [N, method] of [[2, 'beginner'], [2, 'speed'], [3, 'beginner'], [3, 'speed']]) {
+    stagesFor(N, method).forEach((_, si) => {
+      for (let i = 0; i < 2; i++) {
+        let c = null;
+        while (!c) c = caseFrom(N, method, si, randomScramble(N, random));
+        const label = `${N}×${N} ${method} stage ${si + 1}: ${c.setup.join(' ')}`;
+        assert.ok(sameState(applyMoves(N, solvedState(N), c.setup), c.state), label);
+        assert.ok(c.setup.filter((m) => !/^[xyz]/.test(m)).length <= (N === 2 ? 11 : 21), label);
+      }
+    });
+  }
+});
+
 test('a deck draws every case it has found once before any comes again', () => {
   const random = seededRandom(11);
   // The 2×2 beginner's orientation: few cases, all found in 80 cubes.

@@ -7,7 +7,8 @@ import { distanceTable2, indexOf2 } from '../../web/search/optimal-2x2.js';
 import { scramble2 } from '../../web/search/random-state-2x2.js';
 import { describeScramble, nextScramble, randomMoves, startScrambler, stopScrambler } from '../../web/scramble/scrambler.js';
 import { scramble3 } from '../../web/search/random-state-3x3.js';
-import { prepareMore3 } from '../../web/search/tables-3x3.js';
+import { buildShipped3, loadTables3, prepareMore3 } from '../../web/search/tables-3x3.js';
+import { readFileSync } from 'node:fs';
 import { solve3TwoPhase, solve3View } from '../../web/search/two-phase-3x3.js';
 
 // The pieces of a sticker state, read from the colours alone: which piece
@@ -44,6 +45,10 @@ function readPieces(N, state) {
   }
   return out;
 }
+
+// The 3×3 search here reads its pruning tables from the shipped file, as
+// the page does; the file's test below builds them and compares.
+loadTables3(readFileSync(new URL('../../web/scramble/tables3.bin', import.meta.url)));
 
 // Pearson's statistic of observed counts against expected proportions.
 function chiSquare(observed, proportions) {
@@ -215,8 +220,17 @@ test('3×3 random-state scrambles make the drawn cube in at most 21 turns, none 
     assert.ok(moves.length >= 2 && moves.length <= 21, label);
     lengths.push(moves.length);
   }
-  const mean = lengths.reduce((a, b) => a + b) / lengths.length;
-  assert.ok(mean <= 20.9, `mean length ${mean}`);
+  // Once the later tables exist a shorter one is looked for: about 20.2
+  // turns on average, where the first found averages 20.7.
+  const mean = (xs) => xs.reduce((a, b) => a + b) / xs.length;
+  assert.ok(mean(lengths.slice(0, 30)) <= 21, `mean length ${mean(lengths.slice(0, 30))}`);
+  assert.ok(mean(lengths.slice(30)) <= 20.55, `mean length with the later tables ${mean(lengths.slice(30))}`);
+});
+
+test('3×3 tables file: byte for byte what the code builds; a file of another size is refused', () => {
+  const shipped = readFileSync(new URL('../../web/scramble/tables3.bin', import.meta.url));
+  assert.ok(Buffer.from(buildShipped3()).equals(shipped), 'web/scramble/tables3.bin differs from the tables the code builds: run scripts/make-scramble3-tables.mjs');
+  assert.throws(() => loadTables3(shipped.subarray(1)), /3×3 tables file: 2015842 bytes, not 2015843/);
 });
 
 // The search stops at its first solution of at most 22 turns, so near-solved

@@ -4,6 +4,7 @@ import { targets2 } from '../../web/engine/solve-2x2.js';
 import { targets3 } from '../../web/engine/solve-3x3.js';
 import { targets4 } from '../../web/engine/solve-4x4.js';
 import { solve, stagesFor } from '../../web/engine/solver.js';
+import { solveAsync, solvesElsewhere } from '../../web/engine/solve-async.js';
 import { cornerSlot, edgeSlot, piecesSolved } from '../../web/model/piece-lookup.js';
 import { COLOR_NAMES, applyMoves, isSolved, randomScramble, seededRandom, solvedState } from '../../web/model/sticker-cube.js';
 
@@ -114,4 +115,20 @@ test('3×3 speed first two layers go pair by pair: each insert finishes one more
     assert.equal(done.size, 4, `#${i} ${scramble.join(' ')}`);
     assert.ok(inserts >= 1, `#${i}: the slots are filled by inserting pairs`);
   }
+});
+
+// Where no worker can run (as here), the background solve answers on this
+// thread: the same solution as solve(), and a cube that cannot be solved
+// is a rejected promise with the solver's reason, not an exception thrown
+// at the caller.
+test('the background solve without a worker: the same answer as solve(), a fault as a rejection', async () => {
+  assert.equal(solvesElsewhere('shortest'), false);
+  const start = applyMoves(3, solvedState(3), "R U R' F2 D");
+  for (const method of ['shortest', 'beginner']) {
+    const sol = await solveAsync(3, start, method);
+    assert.deepEqual(sol.stages, solve(3, start, method).stages, method);
+  }
+  const broken = solvedState(3);
+  [broken[0], broken[9]] = [broken[9], broken[0]];
+  await assert.rejects(solveAsync(3, broken, 'shortest'), /cannot be solved/);
 });

@@ -1,247 +1,226 @@
-// Set-ups for drilling a case on a real cube: a short sequence that takes a
-// solved cube to exactly that case, seen from a side drawn at random, so
-// that the turn of the top before the algorithm and the one after it both
-// vary wherever the case looks different from another side.
+// Set-ups for drilling a case on a real cube: a random state that has
+// exactly that case, written as a sequence from solved by the random-state
+// searches. For the last-layer sets everything below the top is solved and
+// the top is drawn at random among the states of the case (so the turn of
+// the top before the algorithm and the one after it vary wherever the case
+// looks different from another side); for the pairs the cross is solved,
+// the pair stands as the case has it and every other piece is anywhere.
 //
-// The ways come from what the engine knows about each case: every algorithm
-// of the sets played backwards and mirrored, and for the permutations of the
-// last layer the shortest ways an optimal search found (cases/pll-setups.js,
-// made by scripts/make-setups.mjs). On the 3×3 each is written in turns of
-// the six faces alone and also turned a quarter, a half and three quarters
-// about the vertical axis (the same case from the other sides, in the same
-// number of turns; not the pair cases, whose slot that would move); each is
-// framed by the sixteen pairs of turns of the top.
-// Per case the ways within a turn or two of its shortest, and no longer than
-// the limit, are kept; a drill draws one of the distinct states they reach,
-// then one of the shortest ways to that state. The index is built once per
-// kind of case: in slices while the list is open, or at once when a drill
-// asks first.
+// The set-ups of a kind have lengths drawn the same way whatever the case
+// (two lengths, each as likely): a shortest way would give the case away
+// by its length (the Y permutation always 13, the H always 10), and one
+// fixed way per side is learnt by heart instead of the case. No set-up is
+// handed out twice while the page is open.
 import * as cube from '../model/sticker-cube.js';
+import * as cubies from '../model/cubie-cube.js';
+import * as pieces from '../model/piece-lookup.js';
 import * as L from './case-library.js';
-import { PLL_SETUPS } from './cases/pll-setups.js';
-const { applyMoves, invertMoves, movePerm, simplify, solvedState } = cube;
+import { searchViews3, solve3Exactly } from '../search/two-phase-3x3.js';
+import { runUntil } from '../search/slices.js';
+import { solve2Optimal } from '../search/optimal-2x2.js';
+import { readPieces } from './solve-shortest.js';
+import { prepare3, prepareMore3 } from '../search/tables-3x3.js';
+import { prepare2 } from '../search/tables-2x2.js';
+import { solve2Exactly } from '../search/random-state-2x2.js';
+const { applyMoves, geometry, solvedState } = cube;
 
-const memo = (fn) => {
-  let v;
-  return () => (v ??= fn());
+// Turns per set-up, per kind: this many or one more, drawn for each set-up
+// before its case is looked at. As few as nearly every state of the kind is
+// reached in by the search within a few milliseconds; one length alone
+// would not do, since for some states the search finds a way of even
+// length far sooner than one of odd length, and for others the reverse.
+// The pairs leave far more of the cube to chance, and need more.
+const LENGTH = { pll: 18, oll: 18, eo: 18, ep: 18, cp: 18, f2l: 20, cll: 11 };
+// Search nodes for one state at one length, and how many states of the case
+// are drawn before a longer way is taken (rare, and said by the turns shown).
+const NODES = 3000000;
+const REDRAWS = 8;
+
+// --- Pieces to stickers -------------------------------------------------------------
+
+const CORNERS = ['URF', 'UFL', 'ULB', 'UBR', 'DFR', 'DLF', 'DBL', 'DRB'];
+const EDGES = ['UR', 'UF', 'UL', 'UB', 'DR', 'DF', 'DL', 'DB', 'FR', 'FL', 'BL', 'BR'];
+const FACE = Object.fromEntries([...'URFDLB'].map((f, i) => [f, i]));
+
+// Each slot's stickers in the order its name gives the faces.
+const slotStickers = new Map();
+function stickersOfSlots(N) {
+  if (!slotStickers.has(N)) {
+    const g = geometry(N);
+    const ordered = (slot, name) => [...name].map((f) => slot.find((i) => g.stickers[i].f === FACE[f]));
+    slotStickers.set(N, {
+      corners: CORNERS.map((n) => ordered(pieces.cornerSlot(N, n), n)),
+      edges: N === 3 ? EDGES.map((n) => ordered(pieces.edgeSlot(N, n), n)) : [],
+    });
+  }
+  return slotStickers.get(N);
+}
+
+// The sticker state of a cube in the piece form of cubie-cube.js (each
+// colour the face it belongs to): a corner's U/D colour sits `co` stickers
+// round from its slot's first, an edge's first colour on the slot's first
+// sticker unless flipped.
+function stickersOf(N, c) {
+  const { corners, edges } = stickersOfSlots(N);
+  const s = solvedState(N);
+  corners.forEach((st, slot) => {
+    const colours = [...CORNERS[c.cp[slot]]].map((f) => FACE[f]);
+    for (let k = 0; k < 3; k++) s[st[(c.co[slot] + k) % 3]] = colours[k];
+  });
+  edges.forEach((st, slot) => {
+    const colours = [...EDGES[c.ep[slot]]].map((f) => FACE[f]);
+    s[st[0]] = colours[c.eo[slot]];
+    s[st[1]] = colours[1 - c.eo[slot]];
+  });
+  return s;
+}
+
+// --- Random states of a kind -------------------------------------------------------------
+
+const TOP_CORNERS = [0, 1, 2, 3];
+const TOP_EDGES = [0, 1, 2, 3];
+// The slots of the pairs (the bottom corners and the middle-layer edges)
+// and of the top: where the pieces of a pair drill may be.
+const FREE_CORNERS = [0, 1, 2, 3, 4, 5, 6, 7];
+const FREE_EDGES = [0, 1, 2, 3, 8, 9, 10, 11];
+
+function shuffleInto(slots, random, out) {
+  const p = slots.slice();
+  for (let i = p.length - 1; i > 0; i--) {
+    const j = Math.floor(random() * (i + 1));
+    [p[i], p[j]] = [p[j], p[i]];
+  }
+  slots.forEach((slot, i) => (out[slot] = p[i]));
+}
+const parity = (p) => cubies.permParity(p);
+
+// A cube with the pieces of `corners` and `edges` (slots) shuffled among
+// them, twisted and flipped at random where asked, all else solved; the
+// two permutations' parities matched, as on any cube turns can reach.
+function drawPieces(random, { corners, edges, twist, flip }) {
+  const c = cubies.solved();
+  shuffleInto(corners, random, c.cp);
+  shuffleInto(edges, random, c.ep);
+  if (edges.length && parity(c.cp) !== parity(c.ep)) {
+    const [a, b] = edges;
+    [c.ep[a], c.ep[b]] = [c.ep[b], c.ep[a]];
+  }
+  if (twist) {
+    let sum = 0;
+    for (const slot of corners.slice(1)) sum += c.co[slot] = Math.floor(random() * 3);
+    c.co[corners[0]] = (3 - (sum % 3)) % 3;
+  }
+  if (flip) {
+    let sum = 0;
+    for (const slot of edges.slice(1)) sum += c.eo[slot] = Math.floor(random() * 2);
+    c.eo[edges[0]] = sum & 1;
+  }
+  return c;
+}
+
+// What is random for each kind; a drawn state is kept only when it is the
+// case asked for (the top's states of a case are all equally likely).
+const DRAWS = {
+  pll: { corners: TOP_CORNERS, edges: TOP_EDGES, twist: false, flip: false },
+  ep: { corners: TOP_CORNERS, edges: TOP_EDGES, twist: true, flip: false },
+  oll: { corners: TOP_CORNERS, edges: TOP_EDGES, twist: true, flip: true },
+  eo: { corners: TOP_CORNERS, edges: TOP_EDGES, twist: true, flip: true },
+  cp: { corners: TOP_CORNERS, edges: TOP_EDGES, twist: true, flip: true },
+  f2l: { corners: FREE_CORNERS, edges: FREE_EDGES, twist: true, flip: true },
+  cll: { corners: TOP_CORNERS, edges: [], twist: true, flip: false },
 };
 
-// The mirror image left to right: R and L swap, every turn reverses.
-const MIRROR = { R: 'L', L: 'R' };
-function mirror(moves) {
-  return moves.map((m) => {
-    const mv = cube.readMove(m);
-    const letter = m[0];
-    const swapped = MIRROR[letter.toUpperCase()] ? (letter === letter.toUpperCase() ? MIRROR[letter] : MIRROR[letter.toUpperCase()].toLowerCase()) : letter;
-    const rest = m.slice(1).replace(/2'|2|'/, '');
-    // x turns like R, so it stays; y and z, and every face turn, reverse.
-    const keepsWay = letter === 'x' || letter === 'M';
-    const amount = keepsWay ? mv.amount : (4 - mv.amount) % 4;
-    return swapped + rest + ['', '', '2', "'"][amount];
-  });
+// Whether a sticker state is theCase: the pairs are told by where the
+// pair's pieces stand alone (the other slots are anyone's); the rest by
+// their kind's own test.
+function isCase(theCase, state) {
+  const K = L.KINDS[theCase.kind];
+  const P = L.PARTS[theCase.N]();
+  if (theCase.kind !== 'f2l' && !K.valid(state, P)) return false;
+  return K.key(state, P) === theCase.info.key;
 }
 
-// --- Face turns alone ------------------------------------------------------------
-
-// A person sets a case up holding the cube still: whole-cube turns, slices
-// and wide turns are rewritten as turns of the six faces (a wide or slice
-// turn is face turns followed by a turn of the whole cube, and the faces
-// named after it are the ones the cube's turn brought to those places).
-const FACE_LETTERS = cube.FACES;
-const ROTATIONS = ['', 'x2', 'x', "x'", 'z', "z'"].flatMap((a) => ['', 'y', 'y2', "y'"].map((b) => `${a} ${b}`.trim().split(' ').filter(Boolean)));
-const sameInts = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
-const composeAll = (moves) => L.composePerm(3, moves);
-// Where each face's centre goes: face index → face index.
-const centreMap = (perm) => [0, 1, 2, 3, 4, 5].map((f) => Math.floor(perm[f * 9 + 4] / 9));
-const FACE_TURNS = (() => {
-  const one = FACE_LETTERS.flatMap((f) => ['', '2', "'"].map((s) => [f + s]));
-  // Two opposite faces at once: what a slice leaves once the cube's turn is taken out.
-  const two = [];
-  for (const [a, b] of [['R', 'L'], ['U', 'D'], ['F', 'B']])
-    for (const s of ['', '2', "'"]) for (const t of ['', '2', "'"]) two.push([a + s, b + t]);
-  return [[], ...one, ...two];
-})();
-const splitCache = new Map();
-const CANDIDATES = memo(() => ({
-  rotations: ROTATIONS.map((q) => ({ q, perm: composeAll(q) })).map((r) => ({ ...r, map: centreMap(r.perm) })),
-  turns: FACE_TURNS.map((f) => ({ f, perm: composeAll(f) })),
-}));
-function splitToken(m) {
-  let r = splitCache.get(m);
-  if (r) return r;
-  const perm = movePerm(3, m);
-  const map = centreMap(perm);
-  const { rotations, turns } = CANDIDATES();
-  const rot = rotations.find((x) => sameInts(x.map, map)).perm;
-  // f then the cube's turn: sticker i goes to rot[f[i]].
-  const hit = turns.find(({ perm: f }) => f.every((to, i) => rot[to] === perm[i]));
-  if (!hit) throw new Error(`cannot write "${m}" as face turns`);
-  r = { turns: hit.f, map };
-  splitCache.set(m, r);
-  return r;
-}
-function faceTurns(moves) {
-  // frame[p]: the face of the cube, as it was held at the start, now at place p.
-  let frame = [0, 1, 2, 3, 4, 5];
-  const out = [];
-  for (const m of moves) {
-    const { turns, map } = splitToken(m);
-    for (const t of turns) out.push(FACE_LETTERS[frame[FACE_LETTERS.indexOf(t[0])]] + t.slice(1));
-    const next = new Array(6);
-    map.forEach((to, from) => (next[to] = frame[from]));
-    frame = next;
+function drawCase(theCase, random) {
+  const how = DRAWS[theCase.kind];
+  if (!how) throw new Error(`No set-ups for ${theCase.kind} cases`);
+  for (let tries = 0; tries < 100000; tries++) {
+    const c = drawPieces(random, how);
+    if (isCase(theCase, stickersOf(theCase.N, c))) return c;
   }
-  return simplify(out);
+  throw new Error(`No random state of ${theCase.name} turned up`);
 }
 
-// The same sequence played on the cube turned a quarter about the vertical
-// axis: y A y', written in face turns.
-const QUARTER = { R: 'B', B: 'L', L: 'F', F: 'R', U: 'U', D: 'D' };
-const turnQuarter = (moves) => moves.map((m) => QUARTER[m[0]] + m.slice(1));
+// --- Set-ups ---------------------------------------------------------------------------
 
-// --- The index -----------------------------------------------------------------------
+const given = new Set();
+const inverse = (moves) => cube.invertMoves(moves);
 
-const turnCount = (moves) => moves.filter((m) => !cube.isRotation(m)).length;
-const TOP = [[], ['U'], ['U2'], ["U'"]];
-// The longest set-up wanted, turns of the top included.
-const LIMIT = { 2: 11, 3: 14 };
-// How much longer than a case's shortest way a kept way may be: two turns
-// of the top, so every side the shortest way can be framed from is kept.
-const SLACK = 2;
-
-// Which sets feed the index for each puzzle.
-const SOURCES = { 3: ['pll', 'oll', 'beginner'], 2: ['cll'] };
-const SOURCE_F2L = ['f2l'];
-
-// The sources, in groups that are one case seen from its sides: an
-// algorithm backwards (or mirrored, or a found set-up), and on the 3×3 the
-// same in face turns alone, turned a quarter at a time about the vertical.
-function* sourceGroups(N, sources, { turnAbout = true } = {}) {
-  const sides = (q) => {
-    if (N !== 3) return [simplify(q)];
-    let f = faceTurns(q);
-    // A pair's case turned about the vertical is another slot's: not a side of it.
-    if (!turnAbout) return [f];
-    const out = [];
-    for (let k = 0; k < 4; k++, f = turnQuarter(f)) out.push(f);
-    return out;
-  };
-  for (const id of sources)
-    for (const c of L.getSet(id).cases) {
-      for (const alg of c.algorithms) {
-        const back = invertMoves(L.readAlgorithm(N, alg).moves);
-        yield sides(back);
-        yield sides(mirror(back));
-      }
-      if (id === 'pll') for (const ways of PLL_SETUPS[c.name] ?? []) for (const w of ways) yield sides(w.split(' '));
-    }
-}
-
-// The length of q framed by each pair of turns of the top (index a·4 + b):
-// a turn of the top next to one at q's end merges with it, or both go.
-function framedLengths(q) {
-  const n = turnCount(q);
-  const end = (m) => (m && cube.readMove(m).base === 'U' ? cube.readMove(m).amount : 0);
-  const first = end(q[0]);
-  const last = end(q[q.length - 1]);
-  const cost = (t, at) => (!t ? 0 : !at ? 1 : (t + at) % 4 ? 0 : -1);
-  const out = new Int8Array(16);
-  for (let a = 0; a < 4; a++) for (let b = 0; b < 4; b++) out[a * 4 + b] = n + cost(a, first) + cost(b, last);
-  return out;
-}
-
-// A state as a short string, to tell states apart.
-const stateWord = (s) => String.fromCharCode.apply(null, s);
-
-// The index of a kind is built a slice at a time (a few milliseconds each)
-// where the page has time for it, or all at once when a drill needs it.
-const indexes = new Map();
-const jobs = new Map();
-function indexFor(kind) {
-  if (!indexes.has(kind)) for (const _ of warmSetups(kind));
-  return indexes.get(kind);
-}
-function warmSetups(kind) {
-  if (indexes.has(kind)) return [][Symbol.iterator]();
-  if (!jobs.has(kind)) jobs.set(kind, buildIndex(kind));
-  return jobs.get(kind);
-}
-function* buildIndex(kind) {
-  const K = L.KINDS[kind];
-  const N = K.N;
-  const P = L.PARTS[N]();
-  const solved = solvedState(N);
-  const topPerms = TOP.map((t) => (t.length ? movePerm(N, t[0]) : null));
-  const tops = topPerms.map((p) => (p ? L.applyPerm(solved, p) : solved));
-  // Per case: the ways found to it.
-  const byKey = new Map();
-  const seen = new Set();
-  for (const group of kind === 'f2l' ? sourceGroups(N, SOURCE_F2L, { turnAbout: false }) : sourceGroups(N, SOURCES[N])) {
-    // The sides of a group are one case: it is read once.
-    const state = applyMoves(N, solved, group[0]);
-    // A way that leaves the cube held otherwise (a 2×2 turn of the left or
-    // back) would have the user turn it back: not a set-up.
-    const held = L.heldHome(N, state);
-    if (!held || !cube.sameState(held, state) || !K.valid(state, P)) continue;
-    const key = K.key(state, P);
-    const list = byKey.get(key) ?? [];
-    for (const q of group) {
-      const seq = q.join(' ');
-      if (!seen.has(seq)) seen.add(seq), list.push(q);
-    }
-    byKey.set(key, list);
-    yield;
+// A way of exactly n turns from the piece-form cube c to solved, not one
+// whose set-up was handed out before; null when the search gives up.
+function wayIn(N, c, n, random) {
+  if (N === 2) {
+    const way = solve2Exactly(c, n, random);
+    return way && !given.has(inverse(way).join(' ')) ? way : null;
   }
-  // Per case: the framed ways within SLACK turns of its shortest and no
-  // longer than the limit (or, where none is, its shortest); grouped by the
-  // state they reach, each state keeping its own shortest ways.
-  for (const [key, list] of byKey) {
-    const lengths = list.map(framedLengths);
-    const best = Math.min(...lengths.map((l) => Math.min(...l)));
-    const cap = Math.max(best, Math.min(best + SLACK, LIMIT[N]));
-    const states = new Map();
-    for (let i = 0; i < list.length; i++) {
-      const q = list[i];
-      let perm = null;
-      for (let a = 0; a < 4; a++)
-        for (let b = 0; b < 4; b++) {
-          const n = lengths[i][a * 4 + b];
-          if (n > cap) continue;
-          perm ??= L.composePerm(N, q);
-          let s = L.applyPerm(tops[a], perm);
-          if (topPerms[b]) s = L.applyPerm(s, topPerms[b]);
-          const word = stateWord(s);
-          const have = states.get(word);
-          if (have && n > have.n) continue;
-          const moves = simplify([...TOP[a], ...q, ...TOP[b]]);
-          if (!have || n < have.n) states.set(word, { n, ways: [moves] });
-          else if (!have.ways.some((x) => x.join(' ') === moves.join(' '))) have.ways.push(moves);
-        }
-      if (i % 16 === 15) yield;
-    }
-    byKey.set(key, [...states.values()]);
-    yield;
-  }
-  indexes.set(kind, byKey);
-  jobs.delete(kind);
+  // The six views in a drawn order, so that a state drawn again is mostly
+  // written another way.
+  const k = Math.floor(random() * 6);
+  const views = [0, 1, 2, 3, 4, 5].map((v) => (v + k) % 6);
+  return solve3Exactly(c, n, { views, nodes: NODES, skip: (m) => given.has(inverse(m).join(' ')) });
 }
 
-// A set-up for `theCase`: { moves, turns, state }. `random` picks the side
-// the case is seen from, then one of the shortest ways there.
+// A set-up for `theCase`: { moves, turns, state }. Its length is drawn
+// first; a state the search finds no way of that length for is drawn again
+// (another state of the same case), so that even a case whose states all
+// resist one length keeps the same spread of lengths as the others. Only
+// after many such draws is a longer way taken.
 function setupFor(theCase, random = Math.random) {
-  const states = indexFor(theCase.kind).get(theCase.info.key);
-  let moves;
-  if (states && states.length) {
-    const st = states[Math.floor(random() * states.length)];
-    moves = st.ways[Math.floor(random() * st.ways.length)];
-  } else {
-    // Not in the index (cannot happen for a stored case): its own first
-    // algorithm backwards, framed by random turns of the top.
-    const back = invertMoves(L.readAlgorithm(theCase.N, theCase.algorithms[0]).moves);
-    moves = simplify([...TOP[Math.floor(random() * 4)], ...back, ...TOP[Math.floor(random() * 4)]]);
+  const N = theCase.N;
+  const shortest = LENGTH[theCase.kind];
+  const length = shortest + (random() < 0.5 ? 0 : 1);
+  let moves = null;
+  for (let tries = 0; !moves; tries++) {
+    const c = drawCase(theCase, random);
+    moves = wayIn(N, c, tries < REDRAWS ? length : shortest + 2 + (tries % 2), random);
   }
-  const state = applyMoves(theCase.N, solvedState(theCase.N), moves);
-  return { moves, turns: turnCount(moves), state };
+  const setup = inverse(moves);
+  given.add(setup.join(' '));
+  const state = applyMoves(N, solvedState(N), setup);
+  if (!isCase(theCase, state)) throw new Error(`the set-up ${setup.join(' ')} does not make ${theCase.name}`);
+  return { moves: setup, turns: setup.length, state };
 }
 
-export { setupFor, warmSetups, mirror, faceTurns };
+// The 24 ways to hold a cube, as whole-cube turns.
+const HOLDS = ['', 'y', 'y2', "y'"].flatMap((y) => ['', 'x', 'x2', "x'", 'z', "z'"].map((t) => [t, y].filter(Boolean)));
+
+// A short set-up for any 2×2 or 3×3 state: the state, held home (the 3×3's
+// centres, the 2×2's down-back-left corner where a solved cube has them),
+// solved by the random-state search and read backwards, at most 11 turns
+// on the 2×2 and 21 on the 3×3, then the whole-cube turn that holds it as
+// the state has it. Null for another size.
+function setupOfState(N, state) {
+  if (N !== 2 && N !== 3) return null;
+  const solved = solvedState(N);
+  const home = (s) => {
+    const held = L.heldHome(N, s);
+    return held && cube.sameState(held, s);
+  };
+  const hold = HOLDS.find((q) => home(applyMoves(N, state, q)));
+  if (!hold) return null;
+  const held = applyMoves(N, state, hold);
+  const c = readPieces(N, held, [0, 1, 2, 3, 4, 5]);
+  const solution = N === 2 ? solve2Optimal(c) : runUntil(searchViews3(c)).value.map((m) => cubies.MOVE_NAMES[m]);
+  const setup = [...inverse(solution), ...inverse(hold)];
+  return cube.sameState(applyMoves(N, solved, setup), state) ? setup : null;
+}
+
+// The search's tables for a kind of case, built a slice at a time (a few
+// milliseconds each) while the user chooses, or at once when a drill asks
+// first; on the 3×3 also the two that make its searches a third as long.
+function* warmSetups(kind) {
+  const steps = L.KINDS[kind].N === 2 ? [prepare2] : [prepare3, prepareMore3];
+  const slice = () => (globalThis.performance ? performance.now() : Date.now()) + 4;
+  for (const prepare of steps) while (!prepare(slice())) yield;
+}
+
+export { setupFor, setupOfState, warmSetups, LENGTH as SETUP_LENGTH, stickersOf };

@@ -136,4 +136,4 @@ const shortestStage = (N) => ({
   },
 });
 
-export { shortest, shortestStage, provide as provideShortest };
+export { shortest, shortestStage, provide as provideShortest, readPieces };

@@ -5,6 +5,7 @@
 // once before any comes again, and keeps looking for cases it has not seen.
 import * as cube from '../model/sticker-cube.js';
 import * as solver from '../engine/solver.js';
+import { setupOfState } from '../engine/case-setup.js';
 const { applyMoves, invertMoves, randomScramble, sameState, simplify, solvedState } = cube;
 const { solve } = solver;
 
@@ -35,7 +36,11 @@ function caseFrom(N, method, si, moves) {
   // Going backwards only works when the solution ends in the home
   // orientation (a 4×4 has no fixed centres to keep it there).
   const homeBack = sameState(applyMoves(N, solvedState(N), backward), state);
-  const setup = homeBack && backward.length < forward.length ? backward : forward;
+  let setup = homeBack && backward.length < forward.length ? backward : forward;
+  // The searched way is far shorter than either (a 3×3 last-layer stage's
+  // were 50 turns and more).
+  const searched = setupOfState(N, state);
+  if (searched && searched.length < setup.length) setup = searched;
   const name = caseName(stage.steps);
   return { N, method, stage: si, stageName: stage.name, goal: stage.goal, setup, state, steps: stage.steps, name, key: name, stageCount: full.stages.length };
 }

@@ -6,7 +6,9 @@
 // arrives, a 4×4 gets 40 random turns with nothing cancelling, and says so.
 //
 // The page must have a scramble the moment Scramble is clicked, while the
-// 3×3 tables take about half a second to build. So the tables build, and a
+// 3×3 tables take about a tenth of a second to make ready (their pruning
+// tables read from tables3.bin; half a second where they must be built).
+// So the tables are made ready, and a
 // few scrambles per size are made ahead, in slices of about 10 ms between the
 // page's tasks; once a scramble is taken they wait until the frame that
 // shows it is drawn (the timer takes a ready scramble when the clock stops,
@@ -16,7 +18,7 @@
 import * as s2 from '../search/random-state-2x2.js';
 import { prepare2 } from '../search/tables-2x2.js';
 import { scramble3, scramble3Job } from '../search/random-state-3x3.js';
-import { more3, prepare3, prepareMore3, ready3 } from '../search/tables-3x3.js';
+import { loadTables3, more3, prepare3, prepareMore3, ready3 } from '../search/tables-3x3.js';
 import { runUntil } from '../search/slices.js';
 
 // Turns per axis in the order they may follow each other within one run of
@@ -187,12 +189,26 @@ function startFour() {
   askFour();
 }
 
+// The 3×3 search's pruning tables, read from the file beside this one
+// (tables3.bin, 2 MB) rather than built: most of the half second before the
+// first random-state 3×3. Where it cannot be read they are built as before.
+let asked3 = false;
+function readTables() {
+  if (asked3 || typeof fetch !== 'function') return;
+  asked3 = true;
+  fetch(new URL('./tables3.bin', import.meta.url))
+    .then((r) => (r.ok ? r.arrayBuffer() : null))
+    .then((bytes) => bytes && loadTables3(bytes))
+    .catch(() => {});
+}
+
 // The page calls this once it is up; nothing runs in the background before.
 // `first`: an iterator of other idle work, a step per next(), run in the
 // same slices once the 2×2 scrambles are made and before the 3×3 tables.
 function startScrambler(first = null) {
   bg.first = first;
   bg.on = true;
+  readTables();
   startFour();
   wake();
 }

@@ -7,7 +7,7 @@
 // competition scramblers do: a cube 2 turns from solved is no scramble,
 // however it is written.
 import * as cubies from '../model/cubie-cube.js';
-import { N_MOVES, N_PERM, N_TWIST, cubeOf, tables2 } from './tables-2x2.js';
+import { N_MOVES, N_PERM, N_TWIST, cubeOf, permOf, tables2, twistOf } from './tables-2x2.js';
 import { solve2Coords } from './optimal-2x2.js';
 const { MOVE_NAMES } = cubies;
 
@@ -54,4 +54,11 @@ function scramble2(random = Math.random) {
   }
 }
 
-export { scramble2, MIN_DISTANCE as MIN_DISTANCE_2, LENGTH as LENGTH_2 };
+// The same as move names: a way of exactly `length` turns that solves the
+// cube c (its corners in the piece form), or null.
+function solve2Exactly(c, length, random = Math.random) {
+  const path = solveInExactly(permOf(c), twistOf(c), length, random);
+  return path && path.map((m) => MOVE_NAMES[m]);
+}
+
+export { scramble2, solve2Exactly, MIN_DISTANCE as MIN_DISTANCE_2, LENGTH as LENGTH_2 };

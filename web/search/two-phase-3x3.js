@@ -14,6 +14,8 @@ const MAX_LENGTH = 22;
 const SCRAMBLE_LENGTH = 21;
 // Search nodes a view works through before the next has its turn.
 const VIEW_SLICE = 2000;
+// Search nodes spent looking for a shorter scramble once one is found.
+const SHORTER_NODES = 200000;
 // Search nodes after which one turn more is accepted, and again after as
 // many more: a few tens of milliseconds. Counted in nodes, not time, so a
 // seeded run gives the same scramble on any machine.
@@ -52,11 +54,11 @@ function dfs2(c, e, s, depth, last, out) {
   return false;
 }
 
-function phase2(t, more, cperm, eperm, sperm, maxDepth, lastFace, out) {
+function phase2(t, more, cperm, eperm, sperm, maxDepth, lastFace, out, minDepth = 0) {
   T = t;
   EC = more && more.epermComb;
   const h0 = Math.max(t.spermCperm[sperm * N_PERM8 + cperm], t.spermEperm[sperm * N_PERM8 + eperm], EC ? EC[eperm * N_COMB + t.combOf[cperm]] : 0);
-  for (let depth = h0; depth <= maxDepth; depth++) if (dfs2(cperm, eperm, sperm, depth, lastFace, out)) return true;
+  for (let depth = Math.max(h0, minDepth); depth <= maxDepth; depth++) if (dfs2(cperm, eperm, sperm, depth, lastFace, out)) return true;
   return false;
 }
 
@@ -67,8 +69,10 @@ const P2_SET = new Set(P2_MOVES);
 // null. The first phase is a depth-first walk with its own stack, so it can
 // stop anywhere and go on later.
 // With `exact`, the limit never grows: every solution of at most maxLength
-// turns is looked at, and none() turns true once there is none.
-function searcher(cube, maxLength = MAX_LENGTH, { exact = false } = {}) {
+// turns is looked at, and none() turns true once there is none. With
+// `minLength` too, only solutions of at least that many turns count.
+// again() drops the solution found, so that step() goes on to the next.
+function searcher(cube, maxLength = MAX_LENGTH, { exact = false, minLength = 0 } = {}) {
   const t = tables3();
   const { twistMove, flipMove, sliceMove, sliceTwist, sliceFlip } = t;
   const more = more3();
@@ -83,7 +87,8 @@ function searcher(cube, maxLength = MAX_LENGTH, { exact = false } = {}) {
   const h0 = Math.max(sliceTwist[sl[0] * N_TWIST + tw[0]], sliceFlip[sl[0] * N_FLIP + fl[0]], twistFlip ? twistFlip[tw[0] * N_FLIP + fl[0]] : 0);
   let steps = 0;
   let limit = maxLength;
-  let depth1 = h0;
+  // A first phase shorter than this leaves the second more than its cap.
+  let depth1 = Math.max(h0, minLength - P2_CAP);
   let ply = -1; // -1: the walk at depth1 has not started
   let result = null;
   let none = false;
@@ -118,7 +123,7 @@ function searcher(cube, maxLength = MAX_LENGTH, { exact = false } = {}) {
     if (room < 0) return null;
     const last = n1 ? faceOf(mv[n1 - 1]) : -1;
     p2Nodes = 0;
-    const found = phase2(t, more, cperm, eperm, sperm, room, last, out);
+    const found = phase2(t, more, cperm, eperm, sperm, room, last, out, minLength - n1);
     steps += p2Nodes;
     if (!found) return null;
     return [...mv.slice(0, n1), ...out];
@@ -176,26 +181,40 @@ function searcher(cube, maxLength = MAX_LENGTH, { exact = false } = {}) {
     }
     return result;
   }
-  return { step, none: () => none, spent: () => steps };
+  const again = () => {
+    result = null;
+  };
+  return { step, again, none: () => none, spent: () => steps };
 }
 
 // A scramble's search: the six views of the cube (views-3x3.js) searched
 // side by side, a slice of nodes each in turn, for a solution of at most
-// `maxLength` turns; the first found wins. One view alone often takes ten
-// times as long as the quickest of the six. Should every view run out (the
-// second phase's cap makes that possible in principle; no cube seen so far
-// has), the first view's search goes on past the limit.
+// `maxLength` turns. One view alone often takes ten times as long as the
+// quickest of the six. Once one is found the views go on for SHORTER_NODES
+// more, and the shortest found is taken (about 20.2 turns on average where
+// the first is about 20.7, for some ten milliseconds more); the first
+// scrambles, made before the later tables exist, take the first found.
+// Should every view run out (the second phase's cap makes that possible in
+// principle; no cube seen so far has), the first view's search goes on past
+// the limit.
 function* searchViews(cube, maxLength = SCRAMBLE_LENGTH) {
   const views = [0, 1, 2, 3, 4, 5].map((v) => searcher(viewOf(cube, v), maxLength, { exact: true }));
+  const spent = () => views.reduce((n, s) => n + s.spent(), 0);
+  let best = null;
+  let until = Infinity;
   for (;;) {
     let alive = 0;
     for (let v = 0; v < 6; v++) {
       if (views[v].none()) continue;
       alive++;
       const r = views[v].step(VIEW_SLICE);
-      if (r) return fromView(r, v);
+      if (!r) continue;
+      if (!best || r.length < best.length) best = fromView(r, v);
+      if (until === Infinity) until = spent() + (more3() ? SHORTER_NODES : 0);
+      views[v].again();
     }
-    if (!alive) return yield* search(cube, maxLength + 1);
+    if (best && (spent() >= until || best.length <= maxLength - 2)) return best;
+    if (!alive) return best ?? (yield* search(cube, maxLength + 1));
     yield;
   }
 }
@@ -240,6 +259,30 @@ function solve3Within(cube, maxLength, nodes) {
   return found && found.map((m) => MOVE_NAMES[m]);
 }
 
+// A solution of exactly `length` turns, as move names, from the six views
+// searched side by side (first `views[0]`), skipping every solution for
+// which `skip(moves)` says so; null once every view has run out, or after
+// about `nodes` search nodes.
+function solve3Exactly(cube, length, { views = [0, 1, 2, 3, 4, 5], skip = () => false, nodes = Infinity } = {}) {
+  const searches = views.map((v) => searcher(viewOf(cube, v), length, { exact: true, minLength: length }));
+  const spent = () => searches.reduce((n, s) => n + s.spent(), 0);
+  while (spent() < nodes) {
+    let alive = 0;
+    for (let k = 0; k < searches.length; k++) {
+      const s = searches[k];
+      if (s.none()) continue;
+      alive++;
+      const r = s.step(VIEW_SLICE);
+      if (!r) continue;
+      const moves = fromView(r, views[k]).map((m) => MOVE_NAMES[m]);
+      if (!skip(moves)) return moves;
+      s.again();
+    }
+    if (!alive) return null;
+  }
+  return null;
+}
+
 // A solution of at most maxLength turns found in view v (0..5: turned about
 // the diagonal v >> 1 times, inverted when v is odd) within `nodes` search
 // nodes, as turns of the cube itself; null when none turns up. Move names.
@@ -258,4 +301,4 @@ function solve3Views(cube, maxLength, nodes) {
   return null;
 }
 
-export { searcher, search as search3, searchViews as searchViews3, SCRAMBLE_LENGTH as SCRAMBLE_LENGTH_3, solve3View, solve3Views, solve3Within, shortest3Within, solve3 as solve3TwoPhase, MAX_LENGTH as MAX_LENGTH_3 };
+export { solve3Exactly, searcher, search as search3, searchViews as searchViews3, SCRAMBLE_LENGTH as SCRAMBLE_LENGTH_3, solve3View, solve3Views, solve3Within, shortest3Within, solve3 as solve3TwoPhase, MAX_LENGTH as MAX_LENGTH_3 };
