@@ -7,9 +7,13 @@
 # process killed while the self-test's start script runs: the line says so, not what the engine
 # answered the script.
 source "$(dirname "$0")/lib.sh"
-command -v strace >/dev/null || fail "strace is not installed (scripts/setup.sh)"
+command -v cc >/dev/null || fail "a C compiler is not installed (scripts/setup.sh)"
 copy_app
 cd "$TEST_ROOT"
+# Holds a picture's temporary file before its rename (tests/integration/shims/slow_part_fsync.c).
+cc -shared -fPIC -O1 -o "$TEST_ROOT/slow_part_fsync.so" "$INTEGRATION_DIR/shims/slow_part_fsync.c" -ldl ||
+  fail "the fsync shim did not build"
+export SHIM="$TEST_ROOT/slow_part_fsync.so"
 
 # $1: signal, $2: "hold" to send it while a temporary picture waits, "running" to send it to the
 # process that runs the page once the page has loaded, or "page" to send it to the page's web
@@ -18,12 +22,11 @@ cat >scenario.sh <<'SH'
 set -u
 signal=$1 when=$2; shift 2
 # A background job starts with SIGINT ignored; the run would keep that.
-env --default-signal=INT ${EXTRA_ENV:-} strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=4000000 "$APP" "$@" >run.out 2>run.err &
-tracer=$!
-app="" runner=""
+env --default-signal=INT ${EXTRA_ENV:-} LD_PRELOAD="$SHIM" "$APP" "$@" >run.out 2>run.err &
+app=$!
+runner=""
 for _ in $(seq 600); do
-  app=$(ps -o pid= --ppid "$tracer" | head -n1 | tr -d ' ')
-  [ -n "$app" ] && runner=$(ps -o pid= --ppid "$app" | head -n1 | tr -d ' ')
+  runner=$(ps -o pid= --ppid "$app" | head -n1 | tr -d ' ')
   if [ "$when" = hold ]; then
     find . -name '*.part' | grep -q . && break
   else
@@ -42,7 +45,7 @@ case $when in
       [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = WebKitWebProces ] && kill -"$signal" "$pid"
     done ;;
 esac
-wait "$tracer"
+wait "$app"
 echo "$?" >status
 find . -name '*.part' >parts-after
 SH
