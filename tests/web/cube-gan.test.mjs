@@ -1,0 +1,210 @@
+// GAN's cubes (second to fourth generation) from packets built here by an
+// encoder of the test's own from the documented layout, enciphered with a
+// key salted by a test address, and read back by the decoder.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { bitWriter } from '../../web/devices/cubes/bits.js';
+import { createGanDecoder, ganAddressFromAdvert } from '../../web/devices/cubes/gan.js';
+import { cubeKeys, ganCipher, saltedKey } from '../../web/devices/cubes/keys.js';
+import { applyMoves, FACES as MODEL_FACES, solvedState } from '../../web/model/sticker-cube.js';
+import { MOVE_NAMES, solved, turnCubies } from '../../web/model/cubie-cube.js';
+
+const ADDRESS = 'AB:12:34:56:78:9A';
+const keys = cubeKeys().gan;
+const hex = (b) => Array.from(b, (x) => x.toString(16).padStart(2, '0')).join('');
+const FACE_BIT = { U: 2, R: 32, F: 8, D: 1, L: 16, B: 4 };
+const ALL_TURNS = [...'URFDLB'].flatMap((f) => [f, f + "'"]);
+
+const cubiesAfter = (moves) => moves.reduce((c, m) => turnCubies(c, MOVE_NAMES.indexOf(m)), solved());
+const stickersAfter = (moves) => Array.from(applyMoves(3, solvedState(3), moves.join(' ')), (f) => MODEL_FACES[f]).join('');
+
+function pieces(w, at, c) {
+  for (let i = 0; i < 7; i++) {
+    w.bits(at + 3 * i, 3, c.cp[i]);
+    w.bits(at + 21 + 2 * i, 2, c.co[i]);
+  }
+  for (let i = 0; i < 11; i++) {
+    w.bits(at + 35 + 4 * i, 4, c.ep[i]);
+    w.bits(at + 79 + i, 1, c.eo[i]);
+  }
+}
+
+// The encoder: plain packets of each generation, then enciphered.
+const plain = {
+  2: {
+    // `recent` newest first, each [move, ms since the turn before].
+    turns(serial, recent) {
+      const w = bitWriter(20);
+      w.bits(0, 4, 2);
+      w.bits(4, 8, serial);
+      recent.slice(0, 7).forEach(([m, ms], i) => {
+        w.bits(12 + 5 * i, 4, 'URFDLB'.indexOf(m[0]));
+        w.bits(16 + 5 * i, 1, m.length > 1 ? 1 : 0);
+        w.bits(47 + 16 * i, 16, ms);
+      });
+      return w.bytes;
+    },
+    state(serial, c) {
+      const w = bitWriter(20);
+      w.bits(0, 4, 4);
+      w.bits(4, 8, serial);
+      pieces(w, 12, c);
+      return w.bytes;
+    },
+    battery(level) {
+      const w = bitWriter(20);
+      w.bits(0, 4, 9);
+      w.bits(8, 8, level);
+      return w.bytes;
+    },
+  },
+  3: {
+    turn(serial, m, ms) {
+      const w = bitWriter(16);
+      w.bits(0, 8, 0x55);
+      w.bits(8, 8, 0x01);
+      w.bits(16, 8, 9);
+      w.le(24, 4, ms);
+      w.le(56, 2, serial);
+      w.bits(72, 2, m.length > 1 ? 1 : 0);
+      w.bits(74, 6, FACE_BIT[m[0]]);
+      return w.bytes;
+    },
+    state(serial, c) {
+      const w = bitWriter(20);
+      w.bits(0, 8, 0x55);
+      w.bits(8, 8, 0x02);
+      w.bits(16, 8, 16);
+      w.le(24, 2, serial);
+      pieces(w, 40, c);
+      return w.bytes;
+    },
+    battery(level) {
+      const w = bitWriter(16);
+      w.bits(0, 8, 0x55);
+      w.bits(8, 8, 0x10);
+      w.bits(16, 8, 1);
+      w.bits(24, 8, level);
+      return w.bytes;
+    },
+  },
+  4: {
+    turn(serial, m, ms) {
+      const w = bitWriter(20);
+      w.bits(0, 8, 0x01);
+      w.bits(8, 8, 9);
+      w.le(16, 4, ms);
+      w.le(48, 2, serial);
+      w.bits(64, 2, m.length > 1 ? 1 : 0);
+      w.bits(66, 6, FACE_BIT[m[0]]);
+      return w.bytes;
+    },
+    state(serial, c) {
+      const w = bitWriter(20);
+      w.bits(0, 8, 0xed);
+      w.bits(8, 8, 16);
+      w.le(16, 2, serial);
+      pieces(w, 32, c);
+      return w.bytes;
+    },
+    battery(level) {
+      const w = bitWriter(20);
+      w.bits(0, 8, 0xef);
+      w.bits(8, 8, 2);
+      w.bits(24, 8, level);
+      return w.bytes;
+    },
+  },
+};
+
+test('the key is salted by the address as published (modulo 255), and the cipher reads back what it wrote', () => {
+  // Published derived keys: GAN's base key with AB:12:34:56:78:9A, the MoYu
+  // AI 2023's with CF:30:16:00:12:34 (0x91 + 0xAB wraps to 0x3D).
+  const gan = saltedKey(keys, ADDRESS);
+  assert.equal(hex(gan.key), '9b7a985c433d16072005185442111253');
+  assert.equal(hex(gan.iv), 'ab7b885c33ac76272095781432120243');
+  const ai = saltedKey(cubeKeys().moyuAi2023, 'CF:30:16:00:12:34');
+  assert.equal(hex(ai.key), '3924025b32d029561278127681010803');
+  assert.equal(hex(ai.iv), '3556281cb6f022285105083182022106');
+  const c = ganCipher(keys, ADDRESS);
+  for (const n of [16, 18, 20, 32]) {
+    const p = Uint8Array.from({ length: n }, (_, i) => (i * 37 + 5) & 0xff);
+    const e = c.encrypt(p);
+    assert.notDeepEqual(e, p);
+    assert.deepEqual(c.decrypt(e), p);
+  }
+  assert.throws(() => saltedKey(keys, 'AB:12:34'), /not a Bluetooth address/);
+  assert.equal(ganAddressFromAdvert({ 0x0501: [9, 9, 0x9a, 0x78, 0x56, 0x34, 0x12, 0xab] }), ADDRESS);
+  assert.equal(ganAddressFromAdvert({ 0x004c: [1, 2, 3, 4, 5, 6] }), null);
+});
+
+const decoder = (generation, address = ADDRESS) => createGanDecoder({ generation, keys, address });
+const seal = (p) => ganCipher(keys, ADDRESS).encrypt(p);
+
+test('second generation: every turn, the history fills lost packets, the counter wraps, a long gap is told', () => {
+  const d = decoder(2);
+  const sent = [];
+  const got = [];
+  let serial = 250;
+  // Each turn 100 ms after the last; every third packet is lost on the way,
+  // and the next one's history carries its turn.
+  ALL_TURNS.forEach((m, i) => {
+    sent.unshift([m, 100]);
+    serial = (serial + 1) & 0xff;
+    if (i % 3 !== 1) got.push(d.feed(seal(plain[2].turns(serial, sent))));
+  });
+  assert.deepEqual(got.flatMap((r) => r.moves.map((x) => x.move)), ALL_TURNS);
+  assert.deepEqual(got.flatMap((r) => r.moves.map((x) => x.cubeMs)), ALL_TURNS.map((_, i) => 100 * (i + 1)));
+  assert.equal(d.counter, (250 + ALL_TURNS.length) & 0xff);
+  // The same packet twice is one turn; nine turns lost is more than the history holds.
+  assert.deepEqual(d.feed(seal(plain[2].turns(serial, sent))).moves, []);
+  const gap = d.feed(seal(plain[2].turns((serial + 9) & 0xff, sent)));
+  assert.deepEqual([gap.moves, gap.gap], [[], 9]);
+  assert.equal(d.refused, 0);
+});
+
+test('every generation: a full state, an impossible one refused, battery, damaged packets counted', () => {
+  const scramble = ["R", "U'", 'F', 'D', "L'", 'B', 'R', 'U'];
+  const legal = cubiesAfter(scramble);
+  const swapped = { ...legal, cp: [legal.cp[1], legal.cp[0], ...legal.cp.slice(2)] };
+  const twisted = { ...legal, co: legal.co.map((v, i) => (i === 0 ? 3 : v)) };
+  for (const g of [2, 3, 4]) {
+    const d = decoder(g);
+    const s = d.feed(seal(plain[g].state(77, legal)));
+    assert.equal(s.state, stickersAfter(scramble), `generation ${g}`);
+    assert.equal(s.counter, 77);
+    assert.match(d.feed(seal(plain[g].state(78, swapped))).error, /two pieces swapped/);
+    assert.match(d.feed(seal(plain[g].state(78, twisted))).error, /twist/);
+    assert.equal(d.feed(seal(plain[g].battery(64))).battery, 64);
+    assert.equal(d.feed(seal(plain[g].battery(180))).battery, 100);
+    // The right packet under another cube's key, a packet cut short, nothing at all.
+    const other = createGanDecoder({ generation: g, keys, address: '11:22:33:44:55:66' });
+    const turnAt = (i) => (g === 2 ? plain[2].turns(i, ALL_TURNS.slice(i % 6, (i % 6) + 7).map((m) => [m, 90 + i])) : plain[g].turn(i, ALL_TURNS[i % 12], 50 * i));
+    const wrong = Array.from({ length: 40 }, (_, i) => other.feed(seal(turnAt(i + 1))));
+    assert.deepEqual(wrong.flatMap((r) => r.moves), [], `generation ${g}: no turn from a wrong key`);
+    assert.ok(wrong.filter((r) => r.error).length >= 20, `generation ${g}: a wrong key is told`);
+    assert.equal(other.refused, wrong.filter((r) => r.error).length);
+    const turn = turnAt(1);
+    assert.match(d.feed(seal(turn).slice(0, 12)).error, /shorter than a cipher block/);
+    assert.match(d.feed([]).error, /shorter/);
+    assert.equal(d.refused, 4, `generation ${g}`);
+    assert.equal(d.request.state().length, g === 3 ? 16 : 20);
+  }
+});
+
+test('third and fourth generation: every turn with the cube clock, the 16-bit counter wraps, a lost turn is a gap', () => {
+  for (const g of [3, 4]) {
+    const d = decoder(g);
+    let serial = 0xfffa;
+    const got = ALL_TURNS.flatMap((m, i) => d.feed(seal(plain[g].turn((serial = (serial + 1) & 0xffff), m, 1000 + 150 * i))).moves);
+    assert.deepEqual(got, ALL_TURNS.map((move, i) => ({ move, cubeMs: 1000 + 150 * i })), `generation ${g}`);
+    assert.equal(d.counter, (0xfffa + 12) & 0xffff);
+    assert.deepEqual(d.feed(seal(plain[g].turn(serial, 'U', 9999))).moves, []);
+    const gap = d.feed(seal(plain[g].turn(serial + 3, 'U', 9999)));
+    assert.deepEqual([gap.moves, gap.gap], [[], 2]);
+    // A turn of no face (two face bits at once) is refused.
+    const bad = plain[g].turn(serial + 4, 'U', 1);
+    bad[g === 3 ? 9 : 8] |= 0x03;
+    assert.match(d.feed(seal(bad)).error, /not one/);
+  }
+});
