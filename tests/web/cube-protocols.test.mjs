@@ -1,0 +1,56 @@
+// Choosing a cube's protocol from what a device offers, and the key
+// settings laid over the built-in keys.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createCubeDecoder, CUBE_PROTOCOLS, cubeProtocolFor } from '../../web/devices/cubes/index.js';
+import { cubeKeys, DEFAULT_CUBE_KEYS, ganCipher } from '../../web/devices/cubes/keys.js';
+import { faceletsToCubies, impossible, SOLVED_FACELETS } from '../../web/devices/cubes/state.js';
+
+test('a device is matched by its services first, then by its name', () => {
+  const rows = [
+    [{ name: 'GAN12ui', services: ['6e400001-b5a3-f393-e0a9-e50e24dc4179'] }, 'gan2'],
+    [{ name: 'GAN12uiM', services: ['00000010-0000-fff7-fff6-fff5fff4fff0'] }, 'gan4'],
+    [{ name: 'GANicarry2', services: ['8653000A-43E6-47B7-9CB0-5FC21D4AE340'] }, 'gan3'],
+    [{ name: 'GoCube_1234', services: ['6e400001-b5a3-f393-e0a9-e50e24dcca9e'] }, 'gocube'],
+    [{ name: 'WCU_MY32_1A2B' }, 'moyu32'],
+    [{ name: 'QY-QYSC-S-1A2B' }, 'qiyi'],
+    [{ name: 'GiC12345' }, 'giiker'],
+    [{ name: 'QY-Timer-1A2B' }, null],
+    [{}, null],
+  ];
+  for (const [device, id] of rows) assert.equal(cubeProtocolFor(device)?.id ?? null, id, JSON.stringify(device));
+  for (const p of CUBE_PROTOCOLS) assert.ok(p.service && p.notify && p.covers.length, p.id);
+  assert.throws(() => createCubeDecoder(cubeProtocolFor({ name: 'WCU_MY32_1A2B' }), {}), /needs its Bluetooth address/);
+});
+
+test('key settings replace the built-in keys; a malformed one is refused, never half used', () => {
+  assert.deepEqual(cubeKeys(), JSON.parse(JSON.stringify(DEFAULT_CUBE_KEYS)));
+  const k = cubeKeys({ qiyi: { key: '00 11 22 33 44 55 66 77 88 99 aa bb cc dd ee ff' } });
+  assert.equal(k.qiyi.key[15], 0xff);
+  assert.deepEqual(k.gan, DEFAULT_CUBE_KEYS.gan);
+  for (const bad of ['00112233', 'zz'.repeat(16), '0'.repeat(33)]) assert.throws(() => cubeKeys({ gan: { iv: bad } }), /gan cube's iv is not 16 bytes/);
+  // A decoder made from the settings deciphers with the key they give.
+  const key = '000102030405060708090a0b0c0d0e0f';
+  const d = createCubeDecoder(cubeProtocolFor({ name: 'GAN356' }), { settings: { gan: { key } }, address: '00:00:00:00:00:01' });
+  const seal = ganCipher({ key: cubeKeys({ gan: { key } }).gan.key, iv: DEFAULT_CUBE_KEYS.gan.iv }, '00:00:00:00:00:01');
+  const battery = new Uint8Array(20);
+  battery[0] = 0x90;
+  battery[1] = 42;
+  assert.equal(d.feed(seal.encrypt(battery)).battery, 42);
+});
+
+test('a state is checked as a cube: the solved one passes, each impossible kind is named', () => {
+  assert.deepEqual(faceletsToCubies(SOLVED_FACELETS).cube.cp, [0, 1, 2, 3, 4, 5, 6, 7]);
+  const rows = [
+    ['', /not 54 stickers/],
+    [SOLVED_FACELETS.replace('U', 'X'), /not 54 stickers/],
+    [SOLVED_FACELETS.slice(0, 8) + 'R' + SOLVED_FACELETS.slice(9), /corner no cube has/],
+  ];
+  for (const [f, why] of rows) assert.match(faceletsToCubies(f).error, why);
+  const solved = { cp: [0, 1, 2, 3, 4, 5, 6, 7], co: [0, 0, 0, 0, 0, 0, 0, 0], ep: [...Array(12).keys()], eo: new Array(12).fill(0) };
+  assert.equal(impossible(solved), '');
+  assert.match(impossible({ ...solved, co: [1, 0, 0, 0, 0, 0, 0, 0] }), /twisted in place/);
+  assert.match(impossible({ ...solved, eo: [1, ...new Array(11).fill(0)] }), /flipped in place/);
+  assert.match(impossible({ ...solved, ep: [1, 0, ...solved.ep.slice(2)] }), /swapped/);
+  assert.match(impossible({ ...solved, cp: [0, 0, 2, 3, 4, 5, 6, 7] }), /two places/);
+});

@@ -1,0 +1,81 @@
+// The smart cubes the page can follow, as a Bluetooth bridge needs them:
+// which services to ask a device for, which characteristic to subscribe to
+// and write to, whether the protocol needs the cube's address (and how to
+// find it), and a decoder to feed each notification's bytes. Every decoder
+// answers feed(bytes) with { moves: [{ move, cubeMs? }], state?, battery?,
+// counter?, gap?, error? } and counts what it refused in `refused`; none was
+// checked on a real cube, only against the published protocols.
+
+import { createGanDecoder, GAN_CUBES, ganAddressFromAdvert } from './gan.js';
+import { createGiikerDecoder, GIIKER_CUBE } from './giiker.js';
+import { createGoCubeDecoder, GOCUBE } from './gocube.js';
+import { cubeKeys } from './keys.js';
+import { createMoyu32Decoder, moyu32Address, MOYU32_CUBE } from './moyu32.js';
+import { createQiyiCubeDecoder, QIYI_CUBE, qiyiCubeAddress } from './qiyi.js';
+
+const gan = (generation, covers) => ({
+  id: `gan${generation}`,
+  covers,
+  ...GAN_CUBES[generation],
+  namePrefixes: GAN_CUBES.namePrefixes,
+  needsAddress: true,
+  address: ({ data }) => ganAddressFromAdvert(data),
+  // The MoYu AI 2023 names itself AiCube and has a key of its own.
+  decoder: ({ keys, address, name }) =>
+    createGanDecoder({ generation, address, keys: generation === 2 && /^AiCube/.test(name ?? '') ? keys.moyuAi2023 : keys.gan }),
+});
+
+export const CUBE_PROTOCOLS = [
+  gan(2, ['GAN 356 i series', 'GAN 356 i Carry', 'GAN 12 ui', 'GAN Mini ui', 'Monster Go 3Ai', 'MoYu AI 2023']),
+  gan(3, ['GAN 356 i Carry 2']),
+  gan(4, ['GAN 12 ui Maglev', 'GAN 14 ui FreePlay']),
+  {
+    id: 'moyu32',
+    covers: ['MoYu WeiLong V10 AI'],
+    ...MOYU32_CUBE,
+    needsAddress: true,
+    address: moyu32Address,
+    decoder: ({ keys, address }) => createMoyu32Decoder({ keys: keys.moyu32, address }),
+  },
+  {
+    id: 'qiyi',
+    covers: ['QiYi AI smart cube', 'XMD Tornado V4 AI'],
+    ...QIYI_CUBE,
+    needsAddress: true,
+    address: qiyiCubeAddress,
+    decoder: ({ keys, address }) => createQiyiCubeDecoder({ keys: keys.qiyi, address }),
+  },
+  {
+    id: 'gocube',
+    covers: ['GoCube', "Rubik's Connected"],
+    ...GOCUBE,
+    needsAddress: false,
+    address: () => null,
+    decoder: () => createGoCubeDecoder(),
+  },
+  {
+    id: 'giiker',
+    covers: ['Giiker i3 family', 'Mi Smart Magic Cube'],
+    ...GIIKER_CUBE,
+    needsAddress: false,
+    address: () => null,
+    decoder: ({ keys }) => createGiikerDecoder({ keys: keys.giiker }),
+  },
+];
+
+// The protocol of a device from the services it offers (which tells GAN's
+// generations apart) or else its advertised name; null when none fits.
+export function cubeProtocolFor({ name = '', services = [] } = {}) {
+  const offered = new Set(services.map((s) => String(s).toLowerCase()));
+  const byService = CUBE_PROTOCOLS.filter((p) => offered.has(p.service));
+  if (byService.length === 1) return byService[0];
+  const byName = CUBE_PROTOCOLS.filter((p) => p.namePrefixes.some((x) => String(name).startsWith(x)));
+  return (byService.length ? byService.filter((p) => byName.includes(p)) : byName)[0] ?? null;
+}
+
+// A decoder for one device: `settings` are the key settings (cubeKeys), the
+// address the one found or asked of the user.
+export function createCubeDecoder(protocol, { settings, address, name } = {}) {
+  if (protocol.needsAddress && !address) throw new Error(`The ${protocol.covers[0]} needs its Bluetooth address.`);
+  return protocol.decoder({ keys: cubeKeys(settings), address, name });
+}
