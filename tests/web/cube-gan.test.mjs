@@ -3,119 +3,17 @@
 // key salted by a test address, and read back by the decoder.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { bitWriter } from '../../web/devices/cubes/bits.js';
+import { ALL_TURNS, gan, stickersAfter } from './cube-encoders.mjs';
 import { createGanDecoder, ganAddressFromAdvert } from '../../web/devices/cubes/gan.js';
 import { cubeKeys, ganCipher, saltedKey } from '../../web/devices/cubes/keys.js';
-import { applyMoves, FACES as MODEL_FACES, solvedState } from '../../web/model/sticker-cube.js';
 import { MOVE_NAMES, solved, turnCubies } from '../../web/model/cubie-cube.js';
 
 const ADDRESS = 'AB:12:34:56:78:9A';
 const keys = cubeKeys().gan;
 const hex = (b) => Array.from(b, (x) => x.toString(16).padStart(2, '0')).join('');
-const FACE_BIT = { U: 2, R: 32, F: 8, D: 1, L: 16, B: 4 };
-const ALL_TURNS = [...'URFDLB'].flatMap((f) => [f, f + "'"]);
-
 const cubiesAfter = (moves) => moves.reduce((c, m) => turnCubies(c, MOVE_NAMES.indexOf(m)), solved());
-const stickersAfter = (moves) => Array.from(applyMoves(3, solvedState(3), moves.join(' ')), (f) => MODEL_FACES[f]).join('');
 
-function pieces(w, at, c) {
-  for (let i = 0; i < 7; i++) {
-    w.bits(at + 3 * i, 3, c.cp[i]);
-    w.bits(at + 21 + 2 * i, 2, c.co[i]);
-  }
-  for (let i = 0; i < 11; i++) {
-    w.bits(at + 35 + 4 * i, 4, c.ep[i]);
-    w.bits(at + 79 + i, 1, c.eo[i]);
-  }
-}
-
-// The encoder: plain packets of each generation, then enciphered.
-const plain = {
-  2: {
-    // `recent` newest first, each [move, ms since the turn before].
-    turns(serial, recent) {
-      const w = bitWriter(20);
-      w.bits(0, 4, 2);
-      w.bits(4, 8, serial);
-      recent.slice(0, 7).forEach(([m, ms], i) => {
-        w.bits(12 + 5 * i, 4, 'URFDLB'.indexOf(m[0]));
-        w.bits(16 + 5 * i, 1, m.length > 1 ? 1 : 0);
-        w.bits(47 + 16 * i, 16, ms);
-      });
-      return w.bytes;
-    },
-    state(serial, c) {
-      const w = bitWriter(20);
-      w.bits(0, 4, 4);
-      w.bits(4, 8, serial);
-      pieces(w, 12, c);
-      return w.bytes;
-    },
-    battery(level) {
-      const w = bitWriter(20);
-      w.bits(0, 4, 9);
-      w.bits(8, 8, level);
-      return w.bytes;
-    },
-  },
-  3: {
-    turn(serial, m, ms) {
-      const w = bitWriter(16);
-      w.bits(0, 8, 0x55);
-      w.bits(8, 8, 0x01);
-      w.bits(16, 8, 9);
-      w.le(24, 4, ms);
-      w.le(56, 2, serial);
-      w.bits(72, 2, m.length > 1 ? 1 : 0);
-      w.bits(74, 6, FACE_BIT[m[0]]);
-      return w.bytes;
-    },
-    state(serial, c) {
-      const w = bitWriter(20);
-      w.bits(0, 8, 0x55);
-      w.bits(8, 8, 0x02);
-      w.bits(16, 8, 16);
-      w.le(24, 2, serial);
-      pieces(w, 40, c);
-      return w.bytes;
-    },
-    battery(level) {
-      const w = bitWriter(16);
-      w.bits(0, 8, 0x55);
-      w.bits(8, 8, 0x10);
-      w.bits(16, 8, 1);
-      w.bits(24, 8, level);
-      return w.bytes;
-    },
-  },
-  4: {
-    turn(serial, m, ms) {
-      const w = bitWriter(20);
-      w.bits(0, 8, 0x01);
-      w.bits(8, 8, 9);
-      w.le(16, 4, ms);
-      w.le(48, 2, serial);
-      w.bits(64, 2, m.length > 1 ? 1 : 0);
-      w.bits(66, 6, FACE_BIT[m[0]]);
-      return w.bytes;
-    },
-    state(serial, c) {
-      const w = bitWriter(20);
-      w.bits(0, 8, 0xed);
-      w.bits(8, 8, 16);
-      w.le(16, 2, serial);
-      pieces(w, 32, c);
-      return w.bytes;
-    },
-    battery(level) {
-      const w = bitWriter(20);
-      w.bits(0, 8, 0xef);
-      w.bits(8, 8, 2);
-      w.bits(24, 8, level);
-      return w.bytes;
-    },
-  },
-};
+const plain = gan;
 
 test('the key is salted by the address as published (modulo 255), and the cipher reads back what it wrote', () => {
   // Published derived keys: GAN's base key with AB:12:34:56:78:9A, the MoYu

@@ -4,46 +4,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { cubeKeys } from '../../web/devices/cubes/keys.js';
-import { createGiikerDecoder, GIIKER_CORNERS, GIIKER_EDGES, GIIKER_TWIST_SIGN, parseGiikerBattery } from '../../web/devices/cubes/giiker.js';
+import { giiker, stickersAfter } from './cube-encoders.mjs';
+import { createGiikerDecoder, parseGiikerBattery } from '../../web/devices/cubes/giiker.js';
 import { SOLVED_FACELETS } from '../../web/devices/cubes/state.js';
-import { applyMoves, FACES, solvedState } from '../../web/model/sticker-cube.js';
 
 const keys = cubeKeys().giiker;
-const after = (moves) => Array.from(applyMoves(3, solvedState(3), moves.join(' ')), (f) => FACES[f]).join('');
-const faceOf = (s) => FACES[Math.floor(s / 9)];
-
-// Half-bytes of a state (in the page's layout) and its last turn.
-function packet(facelets, last = null, mask = null) {
-  const h = new Array(40).fill(0);
-  GIIKER_CORNERS.forEach((slot, i) => {
-    for (let j = 0; j < 8; j++)
-      for (let o = 0; o < 3; o++)
-        if ([0, 1, 2].every((n) => facelets[slot[(n + o) % 3]] === faceOf(GIIKER_CORNERS[j][n]))) {
-          h[i] = j + 1;
-          h[i + 8] = GIIKER_TWIST_SIGN[i] > 0 ? o || 3 : (3 - o) % 3 || 3;
-        }
-  });
-  GIIKER_EDGES.forEach((slot, i) => {
-    for (let j = 0; j < 12; j++)
-      for (let o = 0; o < 2; o++)
-        if ([0, 1].every((n) => facelets[slot[(n + o) % 2]] === faceOf(GIIKER_EDGES[j][n]))) {
-          h[i + 16] = j + 1;
-          h[28 + (i >> 2)] |= o << (3 - (i & 3));
-        }
-  });
-  if (last) {
-    h[32] = 'BDLURF'.indexOf(last[0]) + 1;
-    h[33] = { '': 1, 2: 2, "'": 3 }[last.slice(1)];
-  }
-  const b = [];
-  for (let i = 0; i < 40; i += 2) b.push((h[i] << 4) | h[i + 1]);
-  if (mask !== null) {
-    b[18] = 0xa7;
-    b[19] = mask;
-    for (let i = 0; i < 18; i++) b[i] = (b[i] - keys.key[i + (mask >> 4)] - keys.key[i + (mask & 15)]) & 0xff;
-  }
-  return Uint8Array.from(b);
-}
+const after = stickersAfter;
+const packet = giiker;
 
 test('the documented solved packet, a scrambled state plain and masked', () => {
   const d = createGiikerDecoder({ keys });

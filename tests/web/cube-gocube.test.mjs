@@ -2,30 +2,13 @@
 // from the documented layout, read back.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { GO_CODES, gocube, stickersAfter } from './cube-encoders.mjs';
 import { createGoCubeDecoder } from '../../web/devices/cubes/gocube.js';
 import { SOLVED_FACELETS } from '../../web/devices/cubes/state.js';
-import { applyMoves, FACES, solvedState } from '../../web/model/sticker-cube.js';
 
-const ORDER = 'BFUDRL';
-const CODES = [...ORDER].flatMap((f) => [f, f + "'"]);
-function message(type, data) {
-  const m = [0x2a, data.length + 4, type, ...data];
-  m.push(m.reduce((a, b) => a + b, 0) & 0xff, 0x0d, 0x0a);
-  return Uint8Array.from(m);
-}
-const turns = (moves) => message(1, moves.flatMap((m) => [CODES.indexOf(m), 0]));
-const RING = [0, 1, 2, 5, 8, 7, 6, 3];
-const RING_START = [0, 0, 6, 2, 0, 0];
-function state(facelets) {
-  const data = [];
-  for (let a = 0; a < 6; a++) {
-    const face = facelets.slice(9 * 'URFDLB'.indexOf(ORDER[a]));
-    data.push(ORDER.indexOf(face[4]));
-    for (let i = 0; i < 8; i++) data.push(ORDER.indexOf(face[RING[(i + RING_START[a]) % 8]]));
-  }
-  return message(2, [...data, 0, 0, 0, 0, 0, 0]);
-}
-const after = (moves) => Array.from(applyMoves(3, solvedState(3), moves.join(' ')), (f) => FACES[f]).join('');
+const CODES = GO_CODES;
+const { message, turns, state } = gocube;
+const after = stickersAfter;
 
 test('turns of every face both ways, one or several to a message', () => {
   const d = createGoCubeDecoder();

@@ -3,6 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { bitWriter } from '../../web/devices/cubes/bits.js';
+import { MOYU_CODES, moyu32 } from './cube-encoders.mjs';
 import { cubeKeys, ganCipher, saltedKey } from '../../web/devices/cubes/keys.js';
 import { createMoyu32Decoder, moyu32Address } from '../../web/devices/cubes/moyu32.js';
 import { SOLVED_FACELETS } from '../../web/devices/cubes/state.js';
@@ -11,32 +12,8 @@ import { applyMoves, FACES, solvedState } from '../../web/model/sticker-cube.js'
 const ADDRESS = 'CF:30:16:00:12:34';
 const keys = cubeKeys().moyu32;
 const seal = (p) => ganCipher(keys, ADDRESS).encrypt(p);
-const ORDER = 'FBUDLR';
-const CODES = [...ORDER].flatMap((f) => [f, f + "'"]);
-
-// recent: newest first, [move, ms since the turn before].
-function turns(serial, recent) {
-  const w = bitWriter(20);
-  w.bits(0, 8, 0xa5);
-  recent.slice(0, 5).forEach(([m, ms], i) => {
-    w.bits(8 + 16 * i, 16, ms);
-    w.bits(96 + 5 * i, 5, CODES.indexOf(m));
-  });
-  w.bits(88, 8, serial);
-  return w.bytes;
-}
-// facelets in the page's order (U R F D L B, centres included).
-function state(serial, facelets) {
-  const w = bitWriter(20);
-  w.bits(0, 8, 0xa3);
-  [...'URFDLB'].forEach((face, fi) => {
-    const outer = facelets.slice(9 * fi, 9 * fi + 9).split('');
-    outer.splice(4, 1);
-    outer.forEach((c, k) => w.bits(8 + 24 * ORDER.indexOf(face) + 3 * k, 3, ORDER.indexOf(c)));
-  });
-  w.bits(152, 8, serial);
-  return w.bytes;
-}
+const CODES = MOYU_CODES;
+const { turns, state } = moyu32;
 
 test('the address comes from the advert or the name; the key is salted by it', () => {
   assert.equal(moyu32Address({ name: 'WCU_MY32_5288' }), 'CF:30:16:00:52:88');

@@ -4,43 +4,19 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { aes128 } from '../../web/devices/aes128.js';
+import { QIYI_CODES, qiyi, stickersAfter } from './cube-encoders.mjs';
 import { crc16modbus } from '../../web/devices/qiyi-timer.js';
 import { cubeKeys } from '../../web/devices/cubes/keys.js';
 import { createQiyiCubeDecoder, qiyiCubeAddress } from '../../web/devices/cubes/qiyi.js';
 import { SOLVED_FACELETS } from '../../web/devices/cubes/state.js';
-import { applyMoves, FACES, solvedState } from '../../web/model/sticker-cube.js';
 
 const keys = cubeKeys().qiyi;
 const cipher = aes128(keys.key);
 const ADDRESS = 'CC:A3:00:00:25:13';
 const bytes = (s) => s.trim().split(/\s+/).map((h) => parseInt(h, 16));
-const CODES = [...'LRDUFB'].flatMap((f) => [f + "'", f]);
-
-// A plain message with its CRC, padded and enciphered.
-function seal(msg) {
-  const m = [...msg];
-  m[1] = m.length + 2;
-  const crc = crc16modbus(m);
-  m.push(crc & 0xff, crc >> 8);
-  while (m.length % 16) m.push(0);
-  const out = [];
-  for (let i = 0; i < m.length; i += 16) out.push(...cipher.encrypt(m.slice(i, i + 16)));
-  return Uint8Array.from(out);
-}
-const packed = (facelets) => {
-  const out = new Array(27).fill(0);
-  for (let i = 0; i < 54; i++) out[i >> 1] |= 'LRDUFB'.indexOf(facelets[i]) << ((i & 1) * 4);
-  return out;
-};
-const be = (t) => [t >>> 24, (t >> 16) & 0xff, (t >> 8) & 0xff, t & 0xff];
-const hello = (clock, facelets, battery = 90) => [0xfe, 0, 0x02, ...be(clock), ...packed(facelets), 0, battery];
-// history: [move, clock] oldest first, at most nine.
-function turn(clock, move, facelets, history = [], battery = 90) {
-  const m = [0xfe, 0, 0x03, ...be(clock), ...packed(facelets), CODES.indexOf(move) + 1, battery, ...new Array(56).fill(0xff)];
-  history.slice(-9).reverse().forEach(([mv, t], k) => m.splice(86 - 5 * k, 5, ...be(t), CODES.indexOf(mv) + 1));
-  return m;
-}
-const after = (moves) => Array.from(applyMoves(3, solvedState(3), moves.join(' ')), (f) => FACES[f]).join('');
+const CODES = QIYI_CODES;
+const { seal, hello, turn } = qiyi;
+const after = stickersAfter;
 
 test('the CRC, the address and a published turn message with its history', () => {
   // Published: the checksum of fe 09 02 00 02 45 2c is 0x1bef; the solved
