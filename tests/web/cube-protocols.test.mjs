@@ -15,7 +15,11 @@ test('a device is matched by its services first, then by its name', () => {
     [{ name: 'WCU_MY32_1A2B' }, 'moyu32'],
     [{ name: 'QY-QYSC-S-1A2B' }, 'qiyi'],
     [{ name: 'GiC12345' }, 'giiker'],
-    [{ name: 'QY-Timer-1A2B' }, null],
+    [{ name: 'QY-QYSC-S-1A2B', services: ['0000fff0-0000-1000-8000-00805f9b34fb'] }, 'qiyi'],
+    [{ name: 'Cube', services: ['0000fff0-0000-1000-8000-00805f9b34fb'] }, 'qiyi'],
+    // GAN's timer offers the service of QiYi's cubes; QiYi's timer is no cube either.
+    [{ name: 'GAN-9F2C', services: ['0000fff0-0000-1000-8000-00805f9b34fb'] }, null],
+    [{ name: 'QY-Timer-1A2B', services: ['0000fd50-0000-1000-8000-00805f9b34fb'] }, null],
     [{}, null],
   ];
   for (const [device, id] of rows) assert.equal(cubeProtocolFor(device)?.id ?? null, id, JSON.stringify(device));

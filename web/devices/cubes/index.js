@@ -64,13 +64,16 @@ export const CUBE_PROTOCOLS = [
 ];
 
 // The protocol of a device from the services it offers (which tells GAN's
-// generations apart) or else its advertised name; null when none fits.
+// generations apart) and its advertised name; null when none fits. A
+// service alone is not enough where the name says another maker's device:
+// GAN's timer offers the service QiYi's cubes use.
 export function cubeProtocolFor({ name = '', services = [] } = {}) {
   const offered = new Set(services.map((s) => String(s).toLowerCase()));
   const byService = CUBE_PROTOCOLS.filter((p) => offered.has(p.service));
-  if (byService.length === 1) return byService[0];
   const byName = CUBE_PROTOCOLS.filter((p) => p.namePrefixes.some((x) => String(name).startsWith(x)));
-  return (byService.length ? byService.filter((p) => byName.includes(p)) : byName)[0] ?? null;
+  if (!byService.length) return byName[0] ?? null;
+  if (!byName.length) return byService.length === 1 ? byService[0] : null;
+  return byService.find((p) => byName.includes(p)) ?? null;
 }
 
 // A decoder for one device: `settings` are the key settings (cubeKeys), the
