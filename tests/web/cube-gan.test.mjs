@@ -58,6 +58,9 @@ test('second generation: every turn, the history fills lost packets, the counter
   assert.deepEqual(d.feed(seal(plain[2].turns(serial, sent))).moves, []);
   const gap = d.feed(seal(plain[2].turns((serial + 9) & 0xff, sent)));
   assert.deepEqual([gap.moves, gap.gap], [[], 9]);
+  // A time of 0 is the cube's 16-bit timer running over: the turn has no time.
+  const over = d.feed(seal(plain[2].turns((serial + 10) & 0xff, [['F', 0], ...sent])));
+  assert.deepEqual(over.moves, [{ move: 'F' }]);
   assert.equal(d.refused, 0);
 });
 

@@ -79,6 +79,7 @@ test('damaged messages and impossible states are refused and counted', () => {
     [flipped, /check does not match/],
     [good.slice(0, 40), /whole cipher blocks/],
     [new Uint8Array(0), /whole cipher blocks/],
+    [new Uint8Array(1 << 20), /longer than any message/],
     [seal(turn(2000, 'R', twoCentres.join(''))), /centres/],
     [seal(hello(1000, SOLVED_FACELETS)).map((x, i) => (i < 16 ? x ^ 0x55 : x)), /not a message/],
   ];
@@ -89,5 +90,8 @@ test('damaged messages and impossible states are refused and counted', () => {
   }
   assert.equal(d.refused, cases.length);
   assert.deepEqual(d.feed(good).moves.map((x) => x.move), ['R']);
+  // The same message again is acknowledged again, and is no second turn.
+  const again = d.feed(good);
+  assert.deepEqual([again.moves, again.replies.length], [[], 1]);
   assert.throws(() => createQiyiCubeDecoder({ keys, address: 'nope' }), /not a Bluetooth address/);
 });

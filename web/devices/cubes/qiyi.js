@@ -34,6 +34,7 @@ export const QIYI_CUBE = {
 };
 
 const COLOURS = 'LRDUFB';
+const MAX_PACKET = 128;
 const hex2 = (x) => x.toString(16).padStart(2, '0').toUpperCase();
 const be32 = (m, i) => ((m[i] << 24) | (m[i + 1] << 16) | (m[i + 2] << 8) | m[i + 3]) >>> 0;
 const turnOf = (code) => (code >= 1 && code <= 12 ? COLOURS[(code - 1) >> 1] + (code & 1 ? "'" : '') : null);
@@ -84,6 +85,8 @@ export function createQiyiCubeDecoder({ keys, address }) {
   function feed(bytes) {
     const b = toBytes(bytes);
     if (!b.length || b.length % 16) return refuse('a packet that is not whole cipher blocks');
+    // The longest message is a turn's 94 bytes: nothing longer is deciphered.
+    if (b.length > MAX_PACKET) return refuse('a packet longer than any message of the cube');
     const plain = new Uint8Array(b.length);
     for (let i = 0; i < b.length; i += 16) plain.set(cipher.decrypt(b.subarray(i, i + 16)), i);
     const n = plain[1];
