@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { createCubeDecoder, CUBE_PROTOCOLS, cubeProtocolFor } from '../../web/devices/cubes/index.js';
 import { cubeKeys, DEFAULT_CUBE_KEYS, ganCipher } from '../../web/devices/cubes/keys.js';
 import { faceletsToCubies, impossible, SOLVED_FACELETS } from '../../web/devices/cubes/state.js';
+import { seededRandom } from '../../web/model/sticker-cube.js';
 
 test('a device is matched by its services first, then by its name', () => {
   const rows = [
@@ -57,4 +58,18 @@ test('a state is checked as a cube: the solved one passes, each impossible kind 
   assert.match(impossible({ ...solved, eo: [1, ...new Array(11).fill(0)] }), /flipped in place/);
   assert.match(impossible({ ...solved, ep: [1, 0, ...solved.ep.slice(2)] }), /swapped/);
   assert.match(impossible({ ...solved, cp: [0, 0, 2, 3, 4, 5, 6, 7] }), /two places/);
+});
+
+test('noise of any length never throws, and every answer has its turns list', () => {
+  const random = seededRandom(5);
+  for (const p of CUBE_PROTOCOLS) {
+    const d = createCubeDecoder(p, { address: '12:34:56:78:9A:BC' });
+    for (let k = 0; k < 3000; k++) {
+      const noise = Uint8Array.from({ length: Math.floor(random() * 130) }, () => Math.floor(random() * 256));
+      const r = d.feed(noise);
+      assert.ok(Array.isArray(r.moves), p.id);
+      if (r.error) assert.deepEqual(r.moves, [], p.id);
+    }
+    assert.ok(d.refused > 0, p.id);
+  }
 });
