@@ -32,7 +32,8 @@ test('the key is salted by the address as published (modulo 255), and the cipher
     assert.deepEqual(c.decrypt(e), p);
   }
   assert.throws(() => saltedKey(keys, 'AB:12:34'), /not a Bluetooth address/);
-  assert.equal(ganAddressFromAdvert({ 0x0501: [9, 9, 0x9a, 0x78, 0x56, 0x34, 0x12, 0xab] }), ADDRESS);
+  assert.equal(ganAddressFromAdvert({ 0x0501: [9, 9, 9, 0x9a, 0x78, 0x56, 0x34, 0x12, 0xab] }), ADDRESS);
+  assert.equal(ganAddressFromAdvert({ 0x0001: [9, 9, 9, 0x9a, 0x78, 0x56, 0x34, 0x12, 0xab, 1, 2, 3] }), ADDRESS);
   assert.equal(ganAddressFromAdvert({ 0x004c: [1, 2, 3, 4, 5, 6] }), null);
 });
 

@@ -7,7 +7,7 @@
 //
 // Every notification is enciphered (keys.js, ganCipher) with a key salted
 // by the cube's address, which the cube advertises in its manufacturer data
-// (any company id ending 0x01: the last six bytes, reversed). Deciphered:
+// (any company id ending 0x01: bytes 3 to 8, reversed). Deciphered:
 //  - second generation: a 4-bit event type. Turns (2): an 8-bit counter and
 //    the last seven turns, newest first, a 4-bit face (U R F D L B) and a
 //    direction bit each, then seven 16-bit times since the turn before.
@@ -36,10 +36,11 @@ export const GAN_CUBES = {
 const FACES = 'URFDLB';
 const FACE_BIT = [2, 32, 8, 1, 16, 4];
 
-// The address from the advertised manufacturer data, { companyId: bytes }.
+// The address from the advertised manufacturer data, { companyId: bytes }:
+// bytes 3 to 8, reversed; whatever follows them is something else.
 export function ganAddressFromAdvert(data) {
   for (const [id, bytes] of Object.entries(data ?? {})) {
-    const b = toBytes(bytes);
+    const b = toBytes(bytes).slice(0, 9);
     if ((Number(id) & 0xff) === 0x01 && b.length >= 6)
       return Array.from(b.slice(-6)).reverse().map((x) => x.toString(16).padStart(2, '0').toUpperCase()).join(':');
   }
