@@ -18,6 +18,8 @@ const { turns, state } = moyu32;
 test('the address comes from the advert or the name; the key is salted by it', () => {
   assert.equal(moyu32Address({ name: 'WCU_MY32_5288' }), 'CF:30:16:00:52:88');
   assert.equal(moyu32Address({ name: 'WCU_MY32_5288', data: { 0x0100: [0x88, 0x52, 0x02, 0x16, 0x30, 0xcf] } }), 'CF:30:16:02:52:88');
+  assert.equal(moyu32Address({ data: { 0x3412: [0x88, 0x52, 0x02, 0x16, 0x30, 0xcf] } }), null);
+  assert.equal(moyu32Address({ data: { 0x3400: [0x88, 0x52, 0x02, 0x16, 0x30, 0xcf] } }), 'CF:30:16:02:52:88');
   assert.equal(moyu32Address({ name: 'GAN12' }), null);
   const k = saltedKey(keys, ADDRESS);
   assert.deepEqual(k.key.slice(0, 6), [0x15 + 0x34, 0x77 + 0x12, 0x3a, 0x5c + 0x16, 0x67 + 0x30, (0x0e + 0xcf) % 255]);

@@ -3,9 +3,10 @@
 //
 // Its notifications are 20 bytes under GAN's cipher (keys.js, ganCipher)
 // with MoYu's own key, salted by the cube's address. The address is in the
-// manufacturer data (company id 0x0000 or 0x0100, the last six bytes,
-// reversed) or, failing that, read from the name: WCU_MY32_ABCD is
-// CF:30:16:00:AB:CD. Deciphered, the first byte is the message type:
+// manufacturer data (the last six bytes, reversed, under a company id
+// ending 0x00: the cube puts the high half of the account it is bound to
+// there, 0x0000 when unbound) or, failing that, read from the name:
+// WCU_MY32_ABCD is CF:30:16:00:AB:CD. Deciphered, the first byte is the message type:
 //  - 0xA5 turns: five 16-bit times (the ms since the turn before), an 8-bit
 //    counter, the last five turns newest first, 5 bits each (0 F, 1 F',
 //    2 B, 3 B', then U, D, L, R the same way);
@@ -24,8 +25,7 @@ export const MOYU32_CUBE = {
   service: '0783b03e-7735-b5a0-1760-a305d2795cb0',
   notify: '0783b03e-7735-b5a0-1760-a305d2795cb1',
   write: '0783b03e-7735-b5a0-1760-a305d2795cb2',
-  namePrefixes: ['WCU_MY32'],
-  companyIds: [0x0000, 0x0100],
+  namePrefixes: ['WCU_MY3'],
 };
 
 const ORDER = 'FBUDLR';
@@ -34,9 +34,9 @@ const hex2 = (x) => x.toString(16).padStart(2, '0').toUpperCase();
 
 // The address from manufacturer data ({ companyId: bytes }) or the name.
 export function moyu32Address({ name, data } = {}) {
-  for (const id of MOYU32_CUBE.companyIds) {
-    const b = toBytes(data?.[id]);
-    if (b.length >= 6) return Array.from(b.slice(-6)).reverse().map(hex2).join(':');
+  for (const [id, bytes] of Object.entries(data ?? {})) {
+    const b = toBytes(bytes);
+    if ((Number(id) & 0xff) === 0 && b.length >= 6) return Array.from(b.slice(-6)).reverse().map(hex2).join(':');
   }
   const m = /^WCU_MY32_([0-9A-F]{2})([0-9A-F]{2})$/.exec(String(name ?? '').trim());
   return m ? `CF:30:16:00:${m[1]}:${m[2]}` : null;
