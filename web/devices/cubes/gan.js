@@ -1,7 +1,7 @@
 // GAN's smart cubes, second, third and fourth protocol generations, with no
 // DOM: a notification's bytes go in, the turns, the state, the battery and
 // the move counter come out. Covers the GAN 356 i series and i Carry, the
-// GAN 12 ui and Mini ui and the MoYu AI 2023 (second generation, with its
+// GAN 12 ui, the Monster Go 3Ai and the MoYu AI 2023 (second generation, with its
 // own key), the GAN 356 i Carry 2 (third) and the GAN 12 ui Maglev and 14 ui
 // FreePlay (fourth).
 //

@@ -26,7 +26,7 @@ const gan = (generation, covers) => ({
 });
 
 export const CUBE_PROTOCOLS = [
-  gan(2, ['GAN 356 i series', 'GAN 356 i Carry', 'GAN 12 ui', 'GAN Mini ui', 'Monster Go 3Ai', 'MoYu AI 2023']),
+  gan(2, ['GAN 356 i series', 'GAN 356 i Carry', 'GAN 12 ui', 'Monster Go 3Ai', 'MoYu AI 2023']),
   gan(3, ['GAN 356 i Carry 2']),
   gan(4, ['GAN 12 ui Maglev', 'GAN 14 ui FreePlay']),
   {
