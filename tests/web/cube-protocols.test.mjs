@@ -3,6 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createCubeDecoder, CUBE_PROTOCOLS, cubeProtocolFor } from '../../web/devices/cubes/index.js';
+import { aes128 } from '../../web/devices/aes128.js';
 import { cubeKeys, DEFAULT_CUBE_KEYS, ganCipher } from '../../web/devices/cubes/keys.js';
 import { faceletsToCubies, impossible, SOLVED_FACELETS } from '../../web/devices/cubes/state.js';
 import { seededRandom } from '../../web/model/sticker-cube.js';
@@ -26,6 +27,26 @@ test('a device is matched by its services first, then by its name', () => {
   for (const [device, id] of rows) assert.equal(cubeProtocolFor(device)?.id ?? null, id, JSON.stringify(device));
   for (const p of CUBE_PROTOCOLS) assert.ok(p.service && p.notify && p.covers.length, p.id);
   assert.throws(() => createCubeDecoder(cubeProtocolFor({ name: 'WCU_MY32_1A2B' }), {}), /needs its Bluetooth address/);
+  // What each writes once subscribed, deciphered where it is enciphered.
+  const address = '12:34:56:78:9A:BC';
+  const firstBytes = (p, bytes) => {
+    if (p.id.startsWith('gan')) return Array.from(ganCipher(cubeKeys().gan, address).decrypt(bytes).slice(0, 2));
+    if (p.id === 'moyu32') return Array.from(ganCipher(cubeKeys().moyu32, address).decrypt(bytes).slice(0, 2));
+    if (p.id === 'qiyi') return Array.from(aes128(cubeKeys().qiyi.key).decrypt(bytes.subarray(0, 16)).slice(0, 2));
+    return Array.from(bytes.slice(0, 2));
+  };
+  const opening = Object.fromEntries(
+    CUBE_PROTOCOLS.map((p) => [p.id, p.opening(createCubeDecoder(p, { address })).map((w) => [w.to === p.write || w.to === p.batteryWrite, ...firstBytes(p, w.bytes)])]),
+  );
+  assert.deepEqual(opening, {
+    gan2: [[true, 0x04, 0], [true, 0x09, 0]],
+    gan3: [[true, 0x68, 0x01], [true, 0x68, 0x07]],
+    gan4: [[true, 0xdd, 0x04], [true, 0xdd, 0x04]],
+    moyu32: [[true, 0xa1, 0], [true, 0xa3, 0], [true, 0xa4, 0]],
+    qiyi: [[true, 0xfe, 21]],
+    gocube: [[true, 0x33], [true, 0x32]],
+    giiker: [[true, 0xb5]],
+  });
 });
 
 test('key settings replace the built-in keys; a malformed one is refused, never half used', () => {

@@ -3,8 +3,11 @@
 // and write to, whether the protocol needs the cube's address (and how to
 // find it), and a decoder to feed each notification's bytes. Every decoder
 // answers feed(bytes) with { moves: [{ move, cubeMs? }], state?, battery?,
-// counter?, gap?, error? } and counts what it refused in `refused`; none was
-// checked on a real cube, only against the published protocols.
+// counter?, gap?, error? } and counts what it refused in `refused`; QiYi's
+// answers also carry `replies`, bytes to write back to `write` at once.
+// opening(decoder) lists what to write once subscribed ({ to, bytes }), and
+// readFirst says the notifying characteristic is read once for the state.
+// None was checked on a real cube, only against the published protocols.
 
 import { createGanDecoder, GAN_CUBES, ganAddressFromAdvert } from './gan.js';
 import { createGiikerDecoder, GIIKER_CUBE } from './giiker.js';
@@ -20,6 +23,7 @@ const gan = (generation, covers) => ({
   namePrefixes: GAN_CUBES.namePrefixes,
   needsAddress: true,
   address: ({ data }) => ganAddressFromAdvert(data),
+  opening: (d) => [d.request.state(), d.request.battery()].map((bytes) => ({ to: GAN_CUBES[generation].write, bytes })),
   // The MoYu AI 2023 names itself AiCube and has a key of its own.
   decoder: ({ keys, address, name }) =>
     createGanDecoder({ generation, address, keys: generation === 2 && /^AiCube/.test(name ?? '') ? keys.moyuAi2023 : keys.gan }),
@@ -35,6 +39,8 @@ export const CUBE_PROTOCOLS = [
     ...MOYU32_CUBE,
     needsAddress: true,
     address: moyu32Address,
+    // The cube says nothing before it is asked for its info.
+    opening: (d) => [d.request.info(), d.request.state(), d.request.battery()].map((bytes) => ({ to: MOYU32_CUBE.write, bytes })),
     decoder: ({ keys, address }) => createMoyu32Decoder({ keys: keys.moyu32, address }),
   },
   {
@@ -43,6 +49,8 @@ export const CUBE_PROTOCOLS = [
     ...QIYI_CUBE,
     needsAddress: true,
     address: qiyiCubeAddress,
+    // Nothing comes before the hello, which carries the address.
+    opening: (d) => [{ to: QIYI_CUBE.write, bytes: d.hello() }],
     decoder: ({ keys, address }) => createQiyiCubeDecoder({ keys: keys.qiyi, address }),
   },
   {
@@ -51,6 +59,7 @@ export const CUBE_PROTOCOLS = [
     ...GOCUBE,
     needsAddress: false,
     address: () => null,
+    opening: (d) => [d.request.state(), d.request.battery()].map((bytes) => ({ to: GOCUBE.write, bytes })),
     decoder: () => createGoCubeDecoder(),
   },
   {
@@ -59,6 +68,8 @@ export const CUBE_PROTOCOLS = [
     ...GIIKER_CUBE,
     needsAddress: false,
     address: () => null,
+    readFirst: true,
+    opening: () => [{ to: GIIKER_CUBE.batteryWrite, bytes: Uint8Array.from(GIIKER_CUBE.batteryRequest) }],
     decoder: ({ keys }) => createGiikerDecoder({ keys: keys.giiker }),
   },
 ];
