@@ -10,9 +10,8 @@
 //   node bench/cubes/run.mjs [--seconds 60] [--rate 10] [--rounds 5]
 import { createCubeDecoder, CUBE_PROTOCOLS } from '../../web/devices/cubes/index.js';
 import { cubeKeys, ganCipher } from '../../web/devices/cubes/keys.js';
-import { seededRandom } from '../../web/model/sticker-cube.js';
 import { ALL_TURNS, gan, giiker, gocube, moyu32, qiyi, stickersAfter } from '../../tests/web/cube-encoders.mjs';
-import { applyMoves, FACES, solvedState } from '../../web/model/sticker-cube.js';
+import { applyMoves, FACES, seededRandom, solvedState } from '../../web/model/sticker-cube.js';
 
 const args = process.argv.slice(2);
 const opt = (name, def) => {
