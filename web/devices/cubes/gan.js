@@ -76,9 +76,12 @@ const COMMANDS = {
 
 // A decoder for one connection. `keys` is { key, iv } (cubeKeys().gan, or
 // .moyuAi2023 for that cube), `address` the cube's. feed(bytes) answers
-//   { moves: [{ move, cubeMs? }], state?, battery?, counter?, gap?, disconnected?, error? }
+//   { moves: [{ move, cubeMs? }], state?, battery?, counter?, gap?, error? }
 // gap is the number of turns lost (the page asks for the state: request.state);
 // error says why a packet was refused, counted in `refused`, and carries no turn.
+// The cube's own "going to sleep" packet is passed over: with no checksum,
+// noise under a wrong key can read as one, and the bridge is told of a real
+// disconnect by the system anyway.
 export function createGanDecoder({ generation, keys, address }) {
   if (!COMMANDS[generation]) throw new Error(`GAN's protocol generation ${generation} is not one this reads.`);
   const cipher = ganCipher(keys, address);
@@ -105,8 +108,7 @@ export function createGanDecoder({ generation, keys, address }) {
 
   function second(r) {
     const type = r.bits(0, 4);
-    if (type === 1 || type === 5) return { moves: [] };
-    if (type === 13) return { moves: [], disconnected: true };
+    if (type === 1 || type === 5 || type === 13) return { moves: [] };
     if (type === 9) return { moves: [], battery: Math.min(r.bits(8, 8), 100) };
     const serial = r.bits(4, 8);
     if (type === 4) return state(r, 12, serial);
@@ -153,7 +155,6 @@ export function createGanDecoder({ generation, keys, address }) {
     if (type === 0x01) return turn(r, 24);
     if (type === 0x02) return state(r, 40, r.le(24, 2));
     if (type === 0x10) return { moves: [], battery: Math.min(r.bits(24, 8), 100) };
-    if (type === 0x11) return { moves: [], disconnected: true };
     return { moves: [] };
   }
 
@@ -166,8 +167,7 @@ export function createGanDecoder({ generation, keys, address }) {
       const level = r.bits(8 + 8 * length, 8);
       return level < 0 ? refuse('a battery packet too short') : { moves: [], battery: Math.min(level, 100) };
     }
-    if (type === 0xea) return { moves: [], disconnected: true };
-    if (type === 0xd1 || type === 0xec || (type >= 0xfa && type <= 0xfe)) return { moves: [] };
+    if (type === 0xea || type === 0xd1 || type === 0xec || (type >= 0xfa && type <= 0xfe)) return { moves: [] };
     return refuse('not a packet of this cube (a wrong key or address?)');
   }
 
