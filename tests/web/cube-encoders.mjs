@@ -59,7 +59,7 @@ export const gan = {
       w.bits(16, 8, 9);
       w.le(24, 4, ms);
       w.le(56, 2, serial);
-      w.bits(72, 2, m.length > 1 ? 1 : 0);
+      w.bits(72, 2, ['', "'", '2'].indexOf(m.slice(1)));
       w.bits(74, 6, FACE_BIT[m[0]]);
       return w.bytes;
     },
@@ -88,7 +88,7 @@ export const gan = {
       w.bits(8, 8, 9);
       w.le(16, 4, ms);
       w.le(48, 2, serial);
-      w.bits(64, 2, m.length > 1 ? 1 : 0);
+      w.bits(64, 2, ['', "'", '2'].indexOf(m.slice(1)));
       w.bits(66, 6, FACE_BIT[m[0]]);
       return w.bytes;
     },

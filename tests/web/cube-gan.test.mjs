@@ -104,9 +104,14 @@ test('third and fourth generation: every turn with the cube clock, the 16-bit co
     assert.deepEqual(d.feed(seal(plain[g].turn(serial, 'U', 9999))).moves, []);
     const gap = d.feed(seal(plain[g].turn(serial + 3, 'U', 9999)));
     assert.deepEqual([gap.moves, gap.gap], [[], 2]);
-    // A turn of no face (two face bits at once) is refused.
-    const bad = plain[g].turn(serial + 4, 'U', 1);
+    // A half turn in one packet; a turn of no face (two face bits at once) or
+    // of direction 3 is refused.
+    assert.deepEqual(d.feed(seal(plain[g].turn(serial + 4, 'F2', 10000))).moves, [{ move: 'F2', cubeMs: 10000 }]);
+    const bad = plain[g].turn(serial + 5, 'U', 1);
     bad[g === 3 ? 9 : 8] |= 0x03;
+    const noWay = plain[g].turn(serial + 5, 'U', 1);
+    noWay[g === 3 ? 9 : 8] |= 0xc0;
     assert.match(d.feed(seal(bad)).error, /not one/);
+    assert.match(d.feed(seal(noWay)).error, /not one/);
   }
 });

@@ -16,7 +16,7 @@
 //    each is what is left. Battery (9): a byte, per cent.
 //  - third generation: 0x55, the event type, the data's length. Turn (1): the
 //    cube's clock in ms (32 bits, little-endian), a 16-bit counter, a 2-bit
-//    direction and the face as one bit of six (U 2, R 32, F 8, D 1, L 16,
+//    direction (0 clockwise, 1 back, 2 a half turn, which some send) and the face as one bit of six (U 2, R 32, F 8, D 1, L 16,
 //    B 4). State (2): the counter, then pieces as above. Battery (0x10).
 //  - fourth generation: the event type, the data's length, then the same
 //    fields with no 0x55 first; state is 0xED, battery 0xEF (its last byte).
@@ -141,12 +141,12 @@ export function createGanDecoder({ generation, keys, address }) {
     const serial = r.le(at + 32, 2);
     const direction = r.bits(at + 48, 2);
     const face = FACE_BIT.indexOf(r.bits(at + 50, 6));
-    if (serial < 0 || face < 0 || direction > 1) return refuse('a turn packet that is not one');
+    if (serial < 0 || face < 0 || direction > 2) return refuse('a turn packet that is not one');
     const lost = counter < 0 ? 1 : (serial - counter) & 0xffff;
     if (lost === 0) return { moves: [], counter };
     counter = serial;
     if (lost > 1) return { moves: [], counter, gap: lost - 1 };
-    return { moves: [{ move: FACES[face] + (direction ? "'" : ''), cubeMs }], counter };
+    return { moves: [{ move: FACES[face] + ['', "'", '2'][direction], cubeMs }], counter };
   }
 
   function third(r) {
