@@ -80,8 +80,32 @@ export const gan = {
       w.bits(24, 8, level);
       return w.bytes;
     },
+    // newest: the counter of moves[0]; moves newest first.
+    history(newest, moves) {
+      const w = bitWriter(16);
+      w.bits(0, 8, 0x55);
+      w.bits(8, 8, 0x06);
+      w.bits(16, 8, Math.ceil(moves.length / 2) + 1);
+      w.bits(24, 8, newest & 0xff);
+      moves.forEach((m, i) => {
+        w.bits(32 + 4 * i, 3, 'DUBFLR'.indexOf(m[0]));
+        w.bits(35 + 4 * i, 1, m.length > 1 ? 1 : 0);
+      });
+      return w.bytes;
+    },
   },
   4: {
+    history(newest, moves) {
+      const w = bitWriter(20);
+      w.bits(0, 8, 0xd1);
+      w.bits(8, 8, Math.ceil(moves.length / 2) + 1);
+      w.bits(16, 8, newest & 0xff);
+      moves.forEach((m, i) => {
+        w.bits(24 + 4 * i, 3, 'DUBFLR'.indexOf(m[0]));
+        w.bits(27 + 4 * i, 1, m.length > 1 ? 1 : 0);
+      });
+      return w.bytes;
+    },
     turn(serial, m, ms) {
       const w = bitWriter(20);
       w.bits(0, 8, 0x01);

@@ -94,7 +94,7 @@ test('every generation: a full state, an impossible one refused, battery, damage
   }
 });
 
-test('third and fourth generation: every turn with the cube clock, the 16-bit counter wraps, a lost turn is a gap', () => {
+test('third and fourth generation: every turn with the cube clock, the 16-bit counter wraps, a half turn, bad turns refused', () => {
   for (const g of [3, 4]) {
     const d = decoder(g);
     let serial = 0xfffa;
@@ -102,16 +102,42 @@ test('third and fourth generation: every turn with the cube clock, the 16-bit co
     assert.deepEqual(got, ALL_TURNS.map((move, i) => ({ move, cubeMs: 1000 + 150 * i })), `generation ${g}`);
     assert.equal(d.counter, (0xfffa + 12) & 0xffff);
     assert.deepEqual(d.feed(seal(plain[g].turn(serial, 'U', 9999))).moves, []);
-    const gap = d.feed(seal(plain[g].turn(serial + 3, 'U', 9999)));
-    assert.deepEqual([gap.moves, gap.gap], [[], 2]);
-    // A half turn in one packet; a turn of no face (two face bits at once) or
-    // of direction 3 is refused.
-    assert.deepEqual(d.feed(seal(plain[g].turn(serial + 4, 'F2', 10000))).moves, [{ move: 'F2', cubeMs: 10000 }]);
-    const bad = plain[g].turn(serial + 5, 'U', 1);
+    assert.deepEqual(d.feed(seal(plain[g].turn(serial + 1, 'F2', 10000))).moves, [{ move: 'F2', cubeMs: 10000 }]);
+    // A turn of no face (two face bits at once) or of direction 3 is refused.
+    const bad = plain[g].turn(serial + 2, 'U', 1);
     bad[g === 3 ? 9 : 8] |= 0x03;
-    const noWay = plain[g].turn(serial + 5, 'U', 1);
+    const noWay = plain[g].turn(serial + 2, 'U', 1);
     noWay[g === 3 ? 9 : 8] |= 0xc0;
     assert.match(d.feed(seal(bad)).error, /not one/);
     assert.match(d.feed(seal(noWay)).error, /not one/);
+    assert.equal(d.request.history(), null, 'nothing lost, nothing to ask');
+  }
+});
+
+test('third and fourth generation: lost turns are asked for, and come out in order with the turns held meanwhile', () => {
+  const cut = (s, at, n) => Array.from(ganCipher(keys, ADDRESS).decrypt(s)).slice(at, at + n);
+  for (const g of [3, 4]) {
+    const d = decoder(g);
+    // Counter 250 to 2: the turns 252, 253 and 254 are lost (across the low byte's wrap for 255 and 0 held).
+    const turns = { 250: 'R', 251: 'U', 252: "F'", 253: 'L', 254: "B'", 255: 'D', 256: 'U2', 257: "R'" };
+    const feed = (n) => d.feed(seal(plain[g].turn(n, turns[n], 10 * n)));
+    assert.deepEqual([feed(250), feed(251)].flatMap((r) => r.moves.map((x) => x.move)), ['R', 'U']);
+    const first = feed(255);
+    assert.deepEqual([first.moves, first.gap], [[], 3]);
+    assert.deepEqual(feed(256).moves, []);
+    // Asked for: the window from 255 (odd, at or past the newest lost) back four turns.
+    assert.deepEqual(cut(d.request.history(), 0, 6), g === 3 ? [0x68, 0x03, 255, 0, 4, 0] : [0xd1, 0x04, 255, 0, 4, 0]);
+    // A history with the older lost turns lets those out; the rest wait for the next.
+    const part = d.feed(seal(plain[g].history(253, ['L', "F'"])));
+    assert.deepEqual([part.moves, part.gap], [[{ move: "F'" }, { move: 'L' }], 1]);
+    const r = d.feed(seal(plain[g].history(255, ['D', "B'", 'L', "F'"])));
+    assert.deepEqual(r.moves, [{ move: "B'" }, { move: 'D', cubeMs: 2550 }, { move: 'U2', cubeMs: 2560 }]);
+    assert.deepEqual([r.gap, d.counter], [undefined, 256]);
+    assert.deepEqual(feed(257).moves, [{ move: "R'", cubeMs: 2570 }]);
+    // Lost again, and a state comes before the history: the state is taken, the held turn dropped.
+    d.feed(seal(plain[g].turn(260, 'F', 1)));
+    const s = d.feed(seal(plain[g].state(260, cubiesAfter(['F']))));
+    assert.deepEqual([s.state, s.counter, d.request.history()], [stickersAfter(['F']), 260, null]);
+    assert.deepEqual(d.feed(seal(plain[g].turn(261, 'U', 1))).moves, [{ move: 'U', cubeMs: 1 }]);
   }
 });

@@ -20,6 +20,12 @@
 //    B 4). State (2): the counter, then pieces as above. Battery (0x10).
 //  - fourth generation: the event type, the data's length, then the same
 //    fields with no 0x55 first; state is 0xED, battery 0xEF (its last byte).
+// The third and fourth generations send one turn a packet and keep their
+// last turns: asked (0x68 0x03 or 0xD1 0x04, the newest counter wanted, 0,
+// how many, 0), they answer with event 0x06 or 0xD1: the newest counter
+// (8 bits) and then turns newest first, 4 bits each, a face (0 D 1 U 2 B
+// 3 F 4 L 5 R) and a direction bit. The window starts at an odd counter and
+// holds an even number of turns, and never reaches back over 0.
 
 import { bitReader, toBytes } from './bits.js';
 import { ganCipher } from './keys.js';
@@ -77,7 +83,11 @@ const COMMANDS = {
 // A decoder for one connection. `keys` is { key, iv } (cubeKeys().gan, or
 // .moyuAi2023 for that cube), `address` the cube's. feed(bytes) answers
 //   { moves: [{ move, cubeMs? }], state?, battery?, counter?, gap?, error? }
-// gap is the number of turns lost (the page asks for the state: request.state);
+// gap is the number of turns lost: the page asks for the state
+// (request.state), or, for the third and fourth generations, for the lost
+// turns (request.history); turns that come in the meantime are held, and
+// come out with the lost ones in order once the history has them (the lost
+// ones without a time), or are dropped when a state comes first.
 // error says why a packet was refused, counted in `refused`, and carries no turn.
 // The cube's own "going to sleep" packet is passed over: with no checksum,
 // noise under a wrong key can read as one, and the bridge is told of a real
@@ -87,6 +97,11 @@ export function createGanDecoder({ generation, keys, address }) {
   const cipher = ganCipher(keys, address);
   let counter = -1;
   let clock = 0;
+  // Turns after a gap, oldest first, and lost turns read from a history, by counter.
+  let held = [];
+  let found = new Map();
+  const HELD_MAX = 32;
+  const after = (a, b) => (b - a) & 0xff;
   let refused = 0;
   const refuse = (error) => {
     refused++;
@@ -103,6 +118,8 @@ export function createGanDecoder({ generation, keys, address }) {
     const s = checkedCubies(cube);
     if (s.error) return refuse(s.error);
     counter = serial;
+    held = [];
+    found = new Map();
     return { moves: [], state: s.state, counter };
   };
 
@@ -142,11 +159,66 @@ export function createGanDecoder({ generation, keys, address }) {
     const direction = r.bits(at + 48, 2);
     const face = FACE_BIT.indexOf(r.bits(at + 50, 6));
     if (serial < 0 || face < 0 || direction > 2) return refuse('a turn packet that is not one');
-    const lost = counter < 0 ? 1 : (serial - counter) & 0xffff;
-    if (lost === 0) return { moves: [], counter };
-    counter = serial;
-    if (lost > 1) return { moves: [], counter, gap: lost - 1 };
-    return { moves: [{ move: FACES[face] + ['', "'", '2'][direction], cubeMs }], counter };
+    const move = { move: FACES[face] + ['', "'", '2'][direction], cubeMs };
+    if (counter < 0 || (!held.length && after(counter, serial) === 1)) {
+      counter = serial;
+      return { moves: [move], counter };
+    }
+    // Counters are compared by their low byte, as the history numbers them.
+    const ahead = after(counter, serial);
+    if (ahead === 0 || ahead > 128 || held.some((h) => h.serial === serial)) return { moves: [], counter };
+    held.push({ serial, ...move });
+    if (held.length > HELD_MAX) {
+      counter = held.at(-1).serial;
+      held = [];
+      found = new Map();
+      return { moves: [], counter, gap: true };
+    }
+    return { moves: [], counter, gap: missing() };
+  }
+
+  const missing = () => (held.length ? after(counter, held[0].serial) - 1 - found.size : 0);
+
+  // The lost turns a history packet names, then every turn that now follows on.
+  function history(r, at, start, count) {
+    if (start < 0) return refuse('a history packet too short');
+    for (let i = 0; i < count && held.length; i++) {
+      const code = r.bits(at + 4 * i, 3);
+      if (code < 0) break;
+      const serial = (start - i) & 0xff;
+      const lost = after(counter, serial);
+      if (code < 6 && lost > 0 && lost < after(counter, held[0].serial))
+        found.set(serial, { move: 'DUBFLR'[code] + (r.bits(at + 4 * i + 3, 1) ? "'" : '') });
+    }
+    const moves = [];
+    while (held.length) {
+      const next = (counter + 1) & 0xff;
+      if (found.has(next)) {
+        moves.push(found.get(next));
+        found.delete(next);
+        counter = (counter + 1) & 0xffff;
+      } else if ((held[0].serial & 0xff) === next) {
+        const { serial, ...move } = held.shift();
+        moves.push(move);
+        counter = serial;
+      } else break;
+    }
+    if (!held.length) found = new Map();
+    return held.length ? { moves, counter, gap: missing() } : { moves, counter };
+  }
+
+  // The window the cube answers: from the newest lost turn back to the oldest.
+  function historyRequest() {
+    if (!held.length) return null;
+    let newest = (held[0].serial - 1) & 0xff;
+    let count = after(counter, held[0].serial) - 1;
+    if (newest % 2 === 0) {
+      newest = (newest + 1) & 0xff;
+      count++;
+    }
+    if (count % 2) count++;
+    count = Math.min(count, newest + 1);
+    return command(generation === 3 ? [0x68, 0x03, newest, 0, count, 0] : [0xd1, 0x04, newest, 0, count, 0]);
   }
 
   function third(r) {
@@ -155,6 +227,7 @@ export function createGanDecoder({ generation, keys, address }) {
     if (type === 0x01) return turn(r, 24);
     if (type === 0x02) return state(r, 40, r.le(24, 2));
     if (type === 0x10) return { moves: [], battery: Math.min(r.bits(24, 8), 100) };
+    if (type === 0x06) return history(r, 32, r.bits(24, 8), (r.bits(16, 8) - 1) * 2);
     return { moves: [] };
   }
 
@@ -167,7 +240,8 @@ export function createGanDecoder({ generation, keys, address }) {
       const level = r.bits(8 + 8 * length, 8);
       return level < 0 ? refuse('a battery packet too short') : { moves: [], battery: Math.min(level, 100) };
     }
-    if (type === 0xea || type === 0xd1 || type === 0xec || (type >= 0xfa && type <= 0xfe)) return { moves: [] };
+    if (type === 0xd1) return history(r, 24, r.bits(16, 8), (length - 1) * 2);
+    if (type === 0xea || type === 0xec || (type >= 0xfa && type <= 0xfe)) return { moves: [] };
     return refuse('not a packet of this cube (a wrong key or address?)');
   }
 
@@ -180,7 +254,12 @@ export function createGanDecoder({ generation, keys, address }) {
 
   return {
     feed,
-    request: { state: () => command(COMMANDS[generation].state), battery: () => command(COMMANDS[generation].battery) },
+    request: {
+      state: () => command(COMMANDS[generation].state),
+      battery: () => command(COMMANDS[generation].battery),
+      // null when nothing is lost, or for the second generation (its turns carry their history).
+      history: () => (generation === 2 ? null : historyRequest()),
+    },
     get refused() {
       return refused;
     },

@@ -5,8 +5,9 @@
 // answers feed(bytes) with { moves: [{ move, cubeMs? }], state?, battery?,
 // counter?, gap?, error? } (a state, where there is one, is the cube after
 // that answer's turns, in the sticker model's layout; a gap says turns were
-// lost, how many where the cube counts them, else true, and the page takes the next state the cube sends or is asked for:
-// the decoder's request.state) and counts what it refused in `refused`; QiYi's
+// lost, how many where the cube counts them, else true: the page takes the
+// next state the cube sends or is asked for (request.state), or, where the
+// decoder has request.history, asks for the lost turns) and counts what it refused in `refused`; QiYi's
 // answers also carry `replies`, bytes to write back to `write` at once.
 // opening(decoder) lists what to write once subscribed ({ to, bytes }), and
 // readFirst says the notifying characteristic is read once for the state.
