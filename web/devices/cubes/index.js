@@ -8,7 +8,8 @@
 // lost, how many where the cube counts them, else true: the page takes the
 // next state the cube sends or is asked for (request.state), or, where the
 // decoder has request.history, asks for the lost turns) and counts what it
-// refused in `refused`; QiYi's answers also carry `replies`, bytes to write back to `write` at once.
+// refused in `refused`; QiYi's answers also carry `replies`, bytes to write
+// back to `write` at once.
 // opening(decoder) lists what to write once subscribed ({ to, bytes }), and
 // readFirst says the notifying characteristic is read once for the state.
 // None was checked on a real cube, only against the published protocols.
