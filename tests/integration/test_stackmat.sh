@@ -53,8 +53,8 @@ xdotool mousemove \$((width - 58)) 51 click 1
 sleep 1
 xdotool mousemove \$((width - 200)) 280 click 1
 sleep 1.5
-# The switch's label at the right end of the timer's head: a real click.
-xdotool mousemove \$((width - 60)) 51 click 1
+# The switch's label, on the timer head's second row at its left end: a real click.
+xdotool mousemove 80 86 click 1
 sleep 2
 text | grep '^Stackmat: ' >silent.txt
 paplay --device=mat solve.wav &
