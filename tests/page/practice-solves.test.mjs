@@ -236,3 +236,45 @@ test('inspection length and the hold before a start belong to each session and s
     rmSync(profile, { recursive: true, force: true });
   }
 });
+
+test('timed in phases by keyboard alone: a press per phase, shown, kept with the session and the solve, exported', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    await openTimer(page);
+    await tabTo(page, '#tvPhases');
+    for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowDown');
+    assert.equal(await page.inputValue('#tvPhases'), '4');
+    await page.keyboard.press('Escape'); // back to the clock
+    await page.keyboard.down('Space');
+    await page.waitForTimeout(380);
+    await page.keyboard.up('Space');
+    const shown = [];
+    for (const key of ['a', 'Space', 'k']) {
+      await page.waitForTimeout(120);
+      await page.keyboard.press(key);
+      shown.push(await page.evaluate(() => [document.getElementById('tvHint').textContent, document.getElementById('tvPenalty').textContent]));
+    }
+    assert.match(shown[0][0], /Phase 2 of 4/);
+    assert.equal(shown[1][1].split(' + ').length, 2, 'the phases done so far under the clock');
+    assert.match(shown[2][0], /Last phase/);
+    await page.waitForTimeout(120);
+    await page.keyboard.press('Enter');
+    const solve = await page.evaluate(async () => {
+      const { store } = await import('./practice/practice-store.js');
+      const s = store.currentSession(3);
+      return { x: s.solves.at(-1), count: s.solves.length, timing: s.timing };
+    });
+    assert.equal(solve.count, 1);
+    assert.equal(solve.x.phases.length, 3);
+    assert.ok(solve.x.phases.every((t, i) => t >= 100 && t > (solve.x.phases[i - 1] ?? 0) && t < solve.x.ms), JSON.stringify(solve.x));
+    assert.equal(solve.timing.phases, 4, 'the number of phases is the session\'s');
+    await page.focus(`[data-solve="${solve.x.id}"]`);
+    await page.keyboard.press('Enter');
+    assert.match(await page.textContent('#tvDetail'), /Phases\s*\d+\.\d\d \+ \d+\.\d\d \+ \d+\.\d\d \+ \d+\.\d\d \(4 phases\)/);
+    const json = await page.evaluate(async () => (await import('./practice/practice-store.js')).store.exportJSON());
+    assert.deepEqual(JSON.parse(json).sessions.at(-1).solves.at(-1).phases, solve.x.phases);
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});

@@ -6,7 +6,7 @@ import { scrambledFrom } from '../scramble/hold.js';
 import { $, button, el } from '../view/dom.js';
 import { formatSolve } from './stats.js';
 import { attempt, store } from './practice-store.js';
-import { overlay, say } from './overlay.js';
+import { overlay, phaseText, say } from './overlay.js';
 
 // The solve the keys act on: the one whose detail is open, else the newest.
 export function keyTarget() {
@@ -106,6 +106,8 @@ export function renderDetail() {
     el('dl', { className: 'tv-detail-facts' },
       ...row('Time', formatSolve(x), 'mono tv-detail-time'),
       ...row('Penalty', x.penalty || 'none'),
+      ...(x.phases ? row('Phases', `${phaseText(x.phases, x.ms)} (${x.phases.length + 1} phases)`, 'mono') : []),
+      ...(x.inspection != null ? row('Inspection', `${(x.inspection / 1000).toFixed(1)} s used`) : []),
       ...row('Date', new Date(x.at).toLocaleString()),
       ...row('Scramble', x.scramble || 'no scramble kept', 'mono')),
     el('label', { className: 'tv-field' }, 'Comment ', comment),

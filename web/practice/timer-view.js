@@ -8,7 +8,7 @@ import { nextScramble, yieldToFrame } from '../scramble/scrambler.js';
 import { holdWords, scrambledFrom } from '../scramble/hold.js';
 import * as solveView from '../page/solve-view.js';
 import { $, button, el, inTyping } from '../view/dom.js';
-import { createTimer, INSPECTION_CHOICES, INSPECTION_MS, sessionTiming } from './timer.js';
+import { createTimer, INSPECTION_CHOICES, INSPECTION_MS, MAX_TIMER_PHASES, sessionTiming } from './timer.js';
 import { formatSolve, readTyped } from './stats.js';
 import { attempt, settings, store, storeProblems } from './practice-store.js';
 import { clickedBackToPad, closeOverlay, openOverlay, overlay, say, showTimerFace, startLoop, wirePad } from './overlay.js';
@@ -43,7 +43,7 @@ export function openTimer(N, scramble) {
     N,
     sessionId: session.id,
     scramble: scramble || freshScramble(N),
-    timer: createTimer({ now: () => performance.now(), inspection: timingOf(session).inspection, holdMs: timingOf(session).hold }),
+    timer: createTimer({ now: () => performance.now(), inspection: timingOf(session).inspection, holdMs: timingOf(session).hold, phases: timingOf(session).phases }),
     loop: 0,
     lastShown: '',
     finish: finishSolve,
@@ -167,6 +167,8 @@ function buildTimerView(o) {
   };
   const inspection = choose('tvInspection', 'Inspection', INSPECTION_CHOICES.map((ms) => [ms, ms ? `${ms / 1000} s` : 'off']), 'inspection');
   const hold = choose('tvHoldTime', 'Hold before a start', Array.from({ length: 11 }, (_, i) => [i * 100, `${i / 10} s`]), 'hold');
+  // Timed in phases (2: cross and the rest; 4: cross, F2L, OLL, PLL): a press ends each.
+  const phases = choose('tvPhases', 'Phases', Array.from({ length: MAX_TIMER_PHASES }, (_, i) => [i + 1, i ? String(i + 1) : '1 (off)']), 'phases');
   const sound = el('input', { type: 'checkbox', id: 'tvSound', checked: settings.sound });
   sound.addEventListener('change', () => {
     settings.sound = sound.checked;
@@ -195,6 +197,7 @@ function buildTimerView(o) {
     el('span', { className: 'spacer' }),
     el('label', { className: 'tv-field' }, 'Inspection ', inspection),
     el('label', { className: 'tv-field' }, 'Hold ', hold),
+    el('label', { className: 'tv-field' }, 'Phases ', phases),
     el('label', { className: 'tv-check' }, sound, ' Sound'),
   );
 
@@ -286,8 +289,10 @@ export function renderTimerView() {
   const timing = timingOf(s);
   $('tvInspection').value = String(timing.inspection);
   $('tvHoldTime').value = String(timing.hold);
+  $('tvPhases').value = String(timing.phases);
   o.timer.setInspection(timing.inspection);
   o.timer.setHold(timing.hold);
+  o.timer.setPhases(timing.phases);
   $('tvScramble').textContent = o.scramble.join(' ');
   const canvas = $('tvCube');
   // Drawn again only for another scramble or size: a +2 or an undo leaves the picture as it is.
@@ -375,7 +380,7 @@ function deleteSession() {
 function finishSolve(result) {
   const o = overlay;
   const s = store.get(o.sessionId) ?? store.currentSession(o.N);
-  const solve = store.addSolve(s.id, { ms: result.ms, penalty: result.penalty, scramble: o.scramble.join(' ') });
+  const solve = store.addSolve(s.id, { ms: result.ms, penalty: result.penalty, scramble: o.scramble.join(' '), phases: result.phases, inspection: result.inspection, moves: result.moves });
   scrambleTimed(o.scramble);
   o.scramble = freshScramble(o.N);
   // The newest time is at the top (setting the scroll lays the page out: only when needed).
