@@ -278,3 +278,47 @@ test('timed in phases by keyboard alone: a press per phase, shown, kept with the
     await close();
   }
 });
+
+test('the cube on screen by keyboard: the scramble on it, a solve typed at speed, the clock stopped on solved, the moves kept', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    await openTimer(page);
+    await tabTo(page, '#tvOnScreen');
+    await page.keyboard.press('Space');
+    assert.equal(await page.isChecked('#tvOnScreen'), true);
+    const scramble = (await page.textContent('#tvScramble')).split(' ');
+    // The keys that undo the scramble (a half turn is two quarter turns).
+    const KEY = { R: 'KeyI', "R'": 'KeyK', U: 'KeyJ', "U'": 'KeyF', F: 'KeyH', "F'": 'KeyG', D: 'KeyS', "D'": 'KeyL', L: 'KeyD', "L'": 'KeyE', B: 'KeyW', "B'": 'KeyO' };
+    const inverse = (m) => (m.endsWith("'") ? m[0] : `${m[0]}'`);
+    const keys = [...scramble].reverse().flatMap((m) => (m.endsWith('2') ? [KEY[m[0]], KEY[m[0]]] : [KEY[inverse(m)]]));
+    await page.keyboard.press('Semicolon'); // a whole-cube turn first: the clock waits
+    assert.equal(await page.textContent('#timerDigits'), '0.00');
+    await page.keyboard.press('KeyA');
+    // One turn the wrong way and back, then the solve, all as fast as keys come.
+    for (const k of ['KeyI', 'KeyK', ...keys]) await page.keyboard.press(k);
+    await page.waitForFunction(() => /^Solve 1:/.test(document.getElementById('tvMsg').textContent));
+    const got = await page.evaluate(async () => {
+      const { store } = await import('./practice/practice-store.js');
+      const s = store.currentSession(3);
+      await new Promise((r) => requestAnimationFrame(() => r()));
+      return { solves: s.solves.length, x: s.solves.at(-1), digits: document.getElementById('timerDigits').textContent };
+    });
+    assert.equal(got.solves, 1);
+    const moves = got.x.moves.split(' ');
+    assert.equal(moves.length, keys.length + 4);
+    assert.deepEqual(moves.slice(0, 2).map((m) => m.split('@')[1]), ['0', '0'], 'whole-cube turns before the start are at 0');
+    const times = moves.map((m) => Number(m.split('@')[1]));
+    assert.equal(times[2], 0, 'the first other turn starts the clock');
+    assert.equal(times.at(-1), got.x.ms, 'the last turn, the one that solved it, stopped the clock');
+    assert.equal(got.x.scramble, scramble.join(' '));
+    assert.notEqual(await page.textContent('#tvScramble'), scramble.join(' '), 'a new scramble for the next solve');
+    // The new scramble is on the cube, drawn, and waiting for its first turn.
+    await page.waitForFunction(() => document.getElementById('tvLive').dataset.turns === '0');
+    // Z is a turn here, never an undo: the solve stays.
+    await page.keyboard.press('KeyZ');
+    assert.equal(await page.evaluate(async () => (await import('./practice/practice-store.js')).store.currentSession(3).solves.length), 1);
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});

@@ -88,7 +88,8 @@ export const phaseText = (ends, total = null) => {
 export function showTimerFace() {
   const o = overlay;
   if (!o) return;
-  const v = o.timer.view();
+  // A view may time another way (the cube on screen) and say so in the same shape.
+  const v = (o.face && o.face()) || o.timer.view();
   const digits = $('timerDigits');
   if (!digits) return;
   let text;
@@ -116,6 +117,7 @@ export function showTimerFace() {
       ? o.restHint()
       : 'Hold Space until the digits turn green, then let go to start. R reveals the solution, N gives the next case.';
   }
+  if (v.hint) hint = v.hint;
   if (v.warning) warn(v.warning);
   // Drawn every few milliseconds: only what changed is touched.
   if (digits.textContent !== text) digits.textContent = text;
@@ -212,6 +214,8 @@ export const overlayKeys = {
   isOpen: () => Boolean(overlay),
   keydown(ev) {
     const o = overlay;
+    // Keys the view takes first (the turns of the cube on screen).
+    if (o.cubeKeys && o.cubeKeys(ev)) return;
     // While the clock runs every key stops it, and nothing else sees it.
     if (o.timer.running) {
       ev.preventDefault();

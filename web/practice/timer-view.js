@@ -19,6 +19,8 @@ import { exportSessions, importSessions } from './session-io.js';
 import { closeDetail, deleteOne, keyTarget, openDetail, penaltyFor, renderDetail } from './solve-detail.js';
 import { dateText, moveInList, renderTimes, watchList } from './solve-list.js';
 import { pendingScramble, scrambleTimed, walkScramble } from './full-solve.js';
+import { createCubeSolve, keyTurn } from './cube-solve.js';
+import { parseMove, splitMoves } from '../model/sticker-cube.js';
 
 const sizeName = (N) => `${N}×${N}`;
 
@@ -59,6 +61,11 @@ export function openTimer(N, scramble) {
     // While a solve's detail is open, Tab stays in it.
     tabRoot: () => (o.detailId ? $('tvDetail') : null),
     detailId: null,
+    // On the cube on screen the turns time the solve, not Space.
+    cubeSolve: null,
+    timing: () => !o.cubeSolve,
+    face: () => o.cubeSolve && cubeFace(o),
+    cubeKeys: (ev) => cubeKeys(o, ev),
   };
   buildTimerView(o);
   openOverlay(o);
@@ -169,6 +176,16 @@ function buildTimerView(o) {
   const hold = choose('tvHoldTime', 'Hold before a start', Array.from({ length: 11 }, (_, i) => [i * 100, `${i / 10} s`]), 'hold');
   // Timed in phases (2: cross and the rest; 4: cross, F2L, OLL, PLL): a press ends each.
   const phases = choose('tvPhases', 'Phases', Array.from({ length: MAX_TIMER_PHASES }, (_, i) => [i + 1, i ? String(i + 1) : '1 (off)']), 'phases');
+  const onScreen = el('input', { type: 'checkbox', id: 'tvOnScreen' });
+  onScreen.addEventListener('change', () => {
+    o.cubeSolve = null;
+    o.onScreen = onScreen.checked;
+    renderTimerView();
+    say(onScreen.checked
+      ? `Solve on the cube on screen: the scramble is on it. Turn with the keys (I K: R R', J F: U U', H G: F F', S L: D D', D E: L L', W O: B B', ; A: y y'; the Help lists all) or type turns; the first turn that is not a whole-cube turn starts the clock${o.timer.inspection ? ', Space starts the inspection' : ''}, and it stops when the cube is solved.`
+      : 'The clock times your own cube again: hold Space to start.');
+  });
+  clickedBackToPad(onScreen, o.root);
   const sound = el('input', { type: 'checkbox', id: 'tvSound', checked: settings.sound });
   sound.addEventListener('change', () => {
     settings.sound = sound.checked;
@@ -198,6 +215,7 @@ function buildTimerView(o) {
     el('label', { className: 'tv-field' }, 'Inspection ', inspection),
     el('label', { className: 'tv-field' }, 'Hold ', hold),
     el('label', { className: 'tv-field' }, 'Phases ', phases),
+    el('label', { className: 'tv-check' }, onScreen, ' On-screen cube'),
     el('label', { className: 'tv-check' }, sound, ' Sound'),
   );
 
@@ -207,6 +225,9 @@ function buildTimerView(o) {
     el('div', { id: 'timerDigits', className: 'timer-digits mono', textContent: '0.00' }),
     el('div', { id: 'tvPenalty', className: 'tv-penalty' }),
     el('p', { id: 'tvHint', className: 'muted tv-hint' }),
+    el('canvas', { id: 'tvLive', className: 'tv-live', hidden: true }),
+    el('label', { className: 'tv-field tv-turns', hidden: true, id: 'tvTurnsBox' }, 'Type turns ',
+      el('input', { id: 'tvTurns', className: 'tv-name mono', maxLength: 200, autocomplete: 'off', spellcheck: false, placeholder: "R U R' U'" })),
   );
   pad.setAttribute('role', 'timer');
   pad.setAttribute('aria-label', 'Timer: hold Space, or press and hold here, until the time turns green; let go to start');
@@ -293,6 +314,7 @@ export function renderTimerView() {
   o.timer.setInspection(timing.inspection);
   o.timer.setHold(timing.hold);
   o.timer.setPhases(timing.phases);
+  showOnScreen(o, timing);
   $('tvScramble').textContent = o.scramble.join(' ');
   const canvas = $('tvCube');
   // Drawn again only for another scramble or size: a +2 or an undo leaves the picture as it is.
@@ -409,4 +431,99 @@ function stepThrough() {
 export function startFullSolve() {
   const N = app.N;
   walkScramble(N, freshScramble(N), openTimer);
+}
+
+// --- The cube on screen -------------------------------------------------------------
+
+// The solve under way on the cube on screen, made for the scramble shown
+// (afresh after each solve: a new scramble is a new cube).
+function showOnScreen(o, timing) {
+  const on = Boolean(o.onScreen);
+  $('tvLive').hidden = !on;
+  $('tvTurnsBox').hidden = !on;
+  if (!on) {
+    o.cubeSolve = null;
+    return;
+  }
+  if (!o.cubeSolve || o.cubeSolve.scramble !== o.scramble) {
+    o.cubeSolve = createCubeSolve({ N: o.N, scramble: o.scramble, now: () => performance.now(), inspection: timing.inspection });
+    drawLive(o);
+  }
+}
+
+// Every turn drawn in the next frame; turns that come faster than frames
+// are drawn together, the picture showing the newest.
+function drawLive(o) {
+  if (o.liveFrame) return;
+  o.liveFrame = requestAnimationFrame(() => {
+    o.liveFrame = 0;
+    const canvas = $('tvLive');
+    if (!canvas || !canvas.isConnected || !o.cubeSolve) return;
+    drawCube(canvas, o.N, o.cubeSolve.cube);
+    canvas.dataset.turns = String(o.cubeSolve.moves.length);
+  });
+}
+
+function cubeFace(o) {
+  const c = o.cubeSolve;
+  const v = c.view();
+  if (c.phase === 'ready') v.hint = o.timer.inspection ? 'Space starts the inspection; the first turn starts the clock.' : 'The first turn that is not a whole-cube turn starts the clock.';
+  else if (c.phase === 'inspecting') v.hint = 'Inspecting: whole-cube turns are free; the first other turn starts the clock.';
+  else if (c.phase === 'running') v.hint = 'Solving: the clock stops when the cube is solved. Escape gives up (DNF).';
+  return v;
+}
+
+function turnOnScreen(o, moves) {
+  let result = null;
+  for (const m of moves) {
+    result = o.cubeSolve.turn(m);
+    if (result) break;
+  }
+  drawLive(o);
+  if (result) finishSolve(result);
+}
+
+// The turn keys, Space for the inspection, Escape to give up; while the clock
+// runs no other key reaches the page (no undo, no penalty while timed). The
+// typed turns go in on Enter.
+function cubeKeys(o, ev) {
+  const c = o.cubeSolve;
+  if (!c || ev.ctrlKey || ev.metaKey || ev.altKey) return false;
+  if (ev.target === $('tvTurns')) {
+    if (ev.key !== 'Enter') return c.phase === 'running' || c.phase === 'inspecting';
+    ev.preventDefault();
+    const box = $('tvTurns');
+    try {
+      const moves = splitMoves(box.value.trim());
+      // The whole line is checked before any of it is turned.
+      for (const m of moves) parseMove(o.N, m);
+      box.value = '';
+      turnOnScreen(o, moves);
+    } catch (e) {
+      say(`"${box.value.trim()}" is not turned: ${e.message}.`);
+    }
+    return true;
+  }
+  if (inTyping(ev.target)) return false;
+  const running = c.phase === 'running' || c.phase === 'inspecting';
+  if (ev.key === 'Escape') {
+    if (c.phase !== 'running') return false;
+    ev.preventDefault();
+    finishSolve(c.abandon());
+    return true;
+  }
+  if (ev.code === 'Space') {
+    ev.preventDefault();
+    c.beginInspection();
+    showTimerFace();
+    return true;
+  }
+  const move = keyTurn(ev.code, o.N);
+  if (move) {
+    ev.preventDefault();
+    if (!ev.repeat) turnOnScreen(o, [move]);
+    return true;
+  }
+  if (running) ev.preventDefault();
+  return running;
 }
