@@ -317,6 +317,25 @@ test('the cube on screen by keyboard: the scramble on it, a solve typed at speed
     // Z is a turn here, never an undo: the solve stays.
     await page.keyboard.press('KeyZ');
     assert.equal(await page.evaluate(async () => (await import('./practice/practice-store.js')).store.currentSession(3).solves.length), 1);
+    // Its detail splits it by stage beside the trainer's, and the player replays it.
+    await page.keyboard.press('Escape'); // gives the running solve up
+    await page.focus(`[data-solve="${got.x.id}"]`);
+    await page.keyboard.press('Enter');
+    const detail = await page.evaluate(() => ({
+      rows: [...document.querySelectorAll('#tvDetailSplits tr')].slice(1).map((r) => [...r.cells].map((c) => c.textContent)),
+      recon: document.getElementById('tvDetailRecon').textContent,
+      said: document.getElementById('tvDetailSolved').textContent,
+    }));
+    assert.ok(detail.rows.length >= 4, JSON.stringify(detail));
+    assert.equal(detail.rows.reduce((n, r) => n + Number(r[2]), 0), keys.length + 2, 'the turns, the wrong one and its way back included');
+    assert.ok(detail.rows.every((r) => /^\d+$/.test(r[5])), 'the trainer\'s moves beside each stage');
+    assert.equal(detail.recon.split('\n').length, detail.rows.length);
+    assert.match(detail.said, /^Split by the/);
+    await page.focus('#tvDetailReplay');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !document.getElementById('timerView'));
+    const played = await page.evaluate(async () => (await import('./page/page-state.js')).app.view);
+    assert.equal(played, 'solve');
     assert.deepEqual(errors, []);
   } finally {
     await close();

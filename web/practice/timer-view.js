@@ -439,6 +439,8 @@ export function startFullSolve() {
 // (afresh after each solve: a new scramble is a new cube).
 function showOnScreen(o, timing) {
   const on = Boolean(o.onScreen);
+  // The cube on screen is the scramble's picture too.
+  o.root.classList.toggle('onscreen', on);
   $('tvLive').hidden = !on;
   $('tvTurnsBox').hidden = !on;
   if (!on) {
