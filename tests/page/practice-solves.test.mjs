@@ -271,6 +271,13 @@ test('timed in phases by keyboard alone: a press per phase, shown, kept with the
     await page.focus(`[data-solve="${solve.x.id}"]`);
     await page.keyboard.press('Enter');
     assert.match(await page.textContent('#tvDetail'), /Phases\s*\d+\.\d\d \+ \d+\.\d\d \+ \d+\.\d\d \+ \d+\.\d\d \(4 phases\)/);
+    // The phases in the statistics by stage, and their shares of the time.
+    const stages = await page.evaluate(() => ({
+      rows: [...document.querySelectorAll('#tvStageStats tr')].slice(1).map((r) => r.cells[0].textContent),
+      bar: document.getElementById('tvStageBar').getAttribute('aria-label'),
+    }));
+    assert.deepEqual(stages.rows, ['Phase 1', 'Phase 2', 'Phase 3', 'Phase 4']);
+    assert.match(stages.bar, /^Where the time goes: Phase 1 \d+%, Phase 2 \d+%, Phase 3 \d+%, Phase 4 \d+%$/);
     const json = await page.evaluate(async () => (await import('./practice/practice-store.js')).store.exportJSON());
     assert.deepEqual(JSON.parse(json).sessions.at(-1).solves.at(-1).phases, solve.x.phases);
     assert.deepEqual(errors, []);

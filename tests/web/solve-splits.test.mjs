@@ -3,7 +3,7 @@
 // ends solved and one that does not.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { reconstructionText, solveBreakdown, splitMethod } from '../../web/practice/solve-splits.js';
+import { reconstructionText, solveBreakdown, splitMethod, stageSplits } from '../../web/practice/solve-splits.js';
 import { invertMoves } from '../../web/model/sticker-cube.js';
 
 const scramble = "R U2 F' L D2 B R' U F2 D'";
@@ -35,4 +35,19 @@ test('no moves, a scramble this page cannot turn, and the method chosen for the 
   assert.equal(solveBreakdown(3, 'speed', { scramble, ms: 1000 }), null);
   assert.match(solveBreakdown(3, 'speed', { scramble: 'R++ U', ms: 1000, moves: 'R@0' }).error, /scramble/);
   assert.deepEqual([splitMethod(3, 'shortest'), splitMethod(3, 'beginner'), splitMethod(4, 'speed'), splitMethod(2, 'nonsense')], ['speed', 'beginner', 'speed', 'speed']);
+});
+
+test('what the per-stage statistics read of a solve: its stages by moves, else its phases, else nothing', () => {
+  const undo = invertMoves(scramble);
+  const byMoves = stageSplits(3, 'speed', { scramble, ms: 3000, penalty: '+2', moves: timed(undo) });
+  assert.equal(byMoves.penalty, '+2');
+  assert.deepEqual(byMoves.splits.map((x) => x.name), ['Cross', 'First two layers', 'Orient last layer', 'Permute last layer']);
+  assert.equal(byMoves.splits.reduce((n, x) => n + x.moves, 0), undo.length);
+  assert.deepEqual(stageSplits(3, 'speed', { ms: 12345, penalty: '', phases: [1900, 7200, 9800] }), {
+    penalty: '',
+    splits: [{ name: 'Phase 1', ms: 1900 }, { name: 'Phase 2', ms: 5300 }, { name: 'Phase 3', ms: 2600 }, { name: 'Phase 4', ms: 2545 }],
+  });
+  assert.equal(stageSplits(3, 'speed', { ms: 5000, penalty: '' }), null);
+  // Moves that cannot be split fall back on the phases the solve also has.
+  assert.deepEqual(stageSplits(3, 'speed', { scramble: 'R++', ms: 5000, penalty: '', moves: 'R@0', phases: [1000] }).splits.map((x) => x.name), ['Phase 1', 'Phase 2']);
 });

@@ -17,7 +17,9 @@ const splitMethod = (N, method) => (method !== 'shortest' && methodsFor(N).inclu
 // { method, solved, stages: [{ name, ms, moves, tps, recognitionMs, engine, text }],
 //   wrongAfter, rest, solution } or null for a solve without moves; `error`
 // when its scramble or moves are not ones this cube turns.
-function solveBreakdown(N, method, x) {
+// `engine: false` leaves out the trainer's own solution (the statistics
+// need only the splits, and solving is the dear part).
+function solveBreakdown(N, method, x, { engine: withEngine = true } = {}) {
   const timed = timedMoves(x);
   if (!timed.length) return null;
   const m = splitMethod(N, method);
@@ -31,7 +33,7 @@ function solveBreakdown(N, method, x) {
   if (splits.error) return { method: m, error: splits.error };
   let engine = [];
   try {
-    engine = againstEngine(N, m, scrambled, splits);
+    if (withEngine) engine = againstEngine(N, m, scrambled, splits);
   } catch {
     // No engine solution to compare with (a cube the engine cannot read): the splits stand alone.
   }
@@ -56,6 +58,21 @@ function solveBreakdown(N, method, x) {
   return { method: m, solved: splits.solved, stages, wrongAfter: splits.solved ? null : splits.wrongAfter, rest: rest.join(' '), solution };
 }
 
+// A solve as the per-stage statistics read it ({ penalty, splits: [{ name,
+// ms, moves? }] }), or null without splits: the stages its moves reached,
+// else its phases timed by hand ("Phase 1", …), else none.
+function stageSplits(N, method, x, breakdown = solveBreakdown) {
+  if (x.moves) {
+    const b = breakdown(N, method, x, { engine: false });
+    if (b && !b.error && b.stages.length) return { penalty: x.penalty, splits: b.stages.map((st) => ({ name: st.name, ms: st.ms, moves: st.moves })) };
+  }
+  if (x.phases) {
+    const ends = [...x.phases, x.ms];
+    return { penalty: x.penalty, splits: ends.map((t, i) => ({ name: `Phase ${i + 1}`, ms: t - (i ? ends[i - 1] : 0) })) };
+  }
+  return null;
+}
+
 // The reconstruction as text: a line per stage, its moves and its name.
 function reconstructionText(b) {
   const lines = b.stages.map((st) => `${st.text || '(none)'}  // ${st.name}`);
@@ -63,4 +80,4 @@ function reconstructionText(b) {
   return lines.join('\n');
 }
 
-export { solveBreakdown, reconstructionText, splitMethod };
+export { solveBreakdown, stageSplits, reconstructionText, splitMethod };

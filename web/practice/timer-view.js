@@ -15,6 +15,7 @@ import { clickedBackToPad, closeOverlay, openOverlay, overlay, say, showTimerFac
 import { renderStats } from './stats-table.js';
 import { recordsSaid } from './stats-detail.js';
 import { renderChart } from './time-chart.js';
+import { renderStages } from './stage-view.js';
 import { exportSessions, importSessions } from './session-io.js';
 import { closeDetail, deleteOne, keyTarget, openDetail, penaltyFor, renderDetail } from './solve-detail.js';
 import { dateText, moveInList, renderTimes, watchList } from './solve-list.js';
@@ -264,6 +265,7 @@ function buildTimerView(o) {
     { className: 'tv-right tv-aside' },
     el('table', { id: 'tvStats', className: 'tv-stats' }),
     el('div', { id: 'tvChart', className: 'tv-chart' }),
+    el('div', { id: 'tvStages', className: 'tv-stages', hidden: true }),
     // Above the list, which may be thousands of times long: on a small
     // window these stay in reach without scrolling past it.
     el(
@@ -328,6 +330,7 @@ export function renderTimerView() {
   const st = renderStats($('tvStats'), s);
   o.stats = st;
   renderChart($('tvChart'), s.solves, st);
+  renderStages($('tvStages'), s);
   renderTimes(s, st);
   if (o.detailId && !o.keepDetail) renderDetail();
   const undoLabel = store.undoLabel(s.id);
