@@ -324,8 +324,11 @@ test('the cube on screen by keyboard: the scramble on it, a solve typed at speed
     // Z is a turn here, never an undo: the solve stays.
     await page.keyboard.press('KeyZ');
     assert.equal(await page.evaluate(async () => (await import('./practice/practice-store.js')).store.currentSession(3).solves.length), 1);
+    // Escape gives a running solve up: a DNF that keeps its moves.
+    await page.keyboard.press('Escape');
+    const given = await page.evaluate(async () => (await import('./practice/practice-store.js')).store.currentSession(3).solves.at(-1));
+    assert.deepEqual([given.penalty, given.moves.split(' ')[0].split('@')[0]], ['DNF', 'Dw']);
     // Its detail splits it by stage beside the trainer's, and the player replays it.
-    await page.keyboard.press('Escape'); // gives the running solve up
     await page.focus(`[data-solve="${got.x.id}"]`);
     await page.keyboard.press('Enter');
     const detail = await page.evaluate(() => ({
@@ -343,6 +346,33 @@ test('the cube on screen by keyboard: the scramble on it, a solve typed at speed
     await page.waitForFunction(() => !document.getElementById('timerView'));
     const played = await page.evaluate(async () => (await import('./page/page-state.js')).app.view);
     assert.equal(played, 'solve');
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('the cube on screen with inspection: Space starts it, Escape calls it off and keeps the timer open, a turn after it is timed with the inspection used', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    await openTimer(page);
+    await page.selectOption('#tvInspection', '8000');
+    await page.click('#tvOnScreen');
+    await page.focus('.tv-pad');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => /^[78]$/.test(document.getElementById('timerDigits').textContent));
+    await page.keyboard.press('Escape');
+    assert.ok(await page.$('#timerView'), 'the timer stays open');
+    assert.match(await page.textContent('#tvHint'), /Space starts the inspection/);
+    await page.keyboard.press('Space');
+    await page.waitForTimeout(300);
+    await page.keyboard.press('KeyI');
+    await page.waitForTimeout(150);
+    await page.keyboard.press('Escape');
+    const x = await page.evaluate(async () => (await import('./practice/practice-store.js')).store.currentSession(3).solves.at(-1));
+    assert.equal(x.penalty, 'DNF');
+    assert.ok(x.inspection >= 250 && x.inspection < 2000, JSON.stringify(x));
+    assert.equal(x.moves.split(' ')[0], 'R@0');
     assert.deepEqual(errors, []);
   } finally {
     await close();

@@ -512,6 +512,13 @@ function cubeKeys(o, ev) {
   if (inTyping(ev.target)) return false;
   const running = c.phase === 'running' || c.phase === 'inspecting';
   if (ev.key === 'Escape') {
+    if (c.phase === 'inspecting') {
+      // Called off before a turn: the same scramble, back on a fresh cube.
+      ev.preventDefault();
+      o.cubeSolve = null;
+      renderTimerView();
+      return true;
+    }
     if (c.phase !== 'running') return false;
     ev.preventDefault();
     finishSolve(c.abandon());
