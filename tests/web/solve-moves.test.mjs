@@ -113,3 +113,16 @@ test('our own file with malformed moves: every time imported, the moves of the b
   assert.deepEqual(store.get('s1').solves.map((x) => x.moves ?? null), ['R@0 U@100', null, null, null]);
   assert.match(importMessage(r), /kept 2 times without their moves/);
 });
+
+test('the web timer\'s CSV: each phase\'s own time in P.1, P.2 … becomes the phase ends; one that does not add up is left off and counted', () => {
+  const csv = [
+    'No.;Time;Comment;Scramble;Date;P.1;P.2;P.3;P.4',
+    "1;12.35;;R U;2024-03-01 12:34:56;1.90;5.30;2.60;2.55",
+    '2;10.00;;F;2024-03-01 12:35:56;4.00;3.00;2.00;1.00',
+    '3;5.00;;D;2024-03-01 12:36:56;4.00;3.00;2.00;1.00',
+  ].join('\n');
+  const p = parseImport(csv);
+  assert.deepEqual(p.sessions[0].solves.map((x) => [x.ms, x.phases ?? null]), [[12350, [1900, 7200, 9800]], [10000, [4000, 7000, 9000]], [5000, null]]);
+  assert.deepEqual(p.partial, [{ why: 'without their phases', count: 1 }]);
+  assert.equal(parseImport('No.;Time;Comment;Scramble;Date;P.1\n1;12.34;;R;2024-03-01 12:34:56;12.34').sessions[0].solves[0].phases, undefined, 'one phase is a plain solve');
+});

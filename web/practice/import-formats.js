@@ -348,24 +348,34 @@ function localDate(text) {
 }
 
 // The web timer's CSV: "No.;Time;Comment;Scramble;Date;P.1", one session
-// per file, 3×3 unless told otherwise. The file name is not known here, so
+// per file, 3×3 unless told otherwise; a solve timed in phases has each
+// phase's own time in P.1, P.2 …. The file name is not known here, so
 // the session is called "Imported times".
 function webTimerCSV(rows, now) {
   const [head, ...body] = rows;
   const col = (name) => head.findIndex((h) => h.trim().toLowerCase() === name);
   const [iTime, iComment, iScramble, iDate] = ['time', 'comment', 'scramble', 'date'].map(col);
+  // P.1, P.2 …: each phase's own time, for a solve timed in phases.
+  const iPhases = head.map((h, i) => (/^P\.\d+$/i.test(h.trim()) ? i : -1)).filter((i) => i >= 0);
   const skipped = skipList();
+  const lost = lostList();
   const s = { id: `cstcsv-3-${hash(head.join(';'))}`, puzzle: 3, name: 'Imported times', created: now, solves: [] };
   for (const r of body) {
     const time = printedTime(r[iTime] ?? '');
     const at = localDate(r[iDate] ?? '');
     const scramble = (r[iScramble] ?? '').trim();
-    const c = time && cleanSolve({ id: foreignSolveId('cst', at, time.ms, scramble), ...time, scramble, at, comment: r[iComment] ?? '' });
+    let phases = null;
+    if (iPhases.length > 1) {
+      let sum = 0;
+      const own = iPhases.map((i) => printedTime(r[i] ?? '')?.ms);
+      phases = own.slice(0, -1).map((ms) => (sum += ms));
+    }
+    const c = time && cleanSolve({ id: foreignSolveId('cst', at, time.ms, scramble), ...time, scramble, at, comment: r[iComment] ?? '', phases }, lost.note);
     if (c) s.solves.push(c);
     else skipped.add(time && !validDate(at) ? 'a date that is not a real date' : 'a solve that could not be read');
   }
   if (s.solves.length) s.created = earliest(s.solves);
-  return { sessions: s.solves.length ? [s] : [], skipped: skipped.list };
+  return { sessions: s.solves.length ? [s] : [], skipped: skipped.list, partial: lost.list.list };
 }
 
 // The Android timer's backup: a header line "Puzzle,Category,Time(millis),
