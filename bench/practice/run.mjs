@@ -33,10 +33,11 @@
 //     before the key to the profiler's stop, so the background work that
 //     resumes after the frame shows a little too).
 //
+// --moves N gives every solve of the imported history N timed turns.
 // --stats-only or --page-only runs one part.
 //
 //   node bench/practice/run.mjs [--sizes 1000,100000,1000000] [--stat-rounds 9]
-//        [--solves 100000] [--rounds 20] [--store 1000000] [--profile] [--stats-only | --page-only]
+//        [--solves 100000] [--rounds 20] [--store 1000000] [--moves 60] [--profile] [--stats-only | --page-only]
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -131,9 +132,16 @@ const SOLVE_GOAL = 50;
 const max = (xs) => xs.reduce((a, b) => Math.max(a, b), 0);
 const f = (x) => `${x.toFixed(1)} ms`;
 
+// With --moves N every solve carries N timed turns, as one done on the
+// on-screen cube or a smart cube does.
+const MOVES = Number(opt('--moves', 0));
+const TURNS = ['R', "U'", 'F2', 'L', "D'", 'B', "R'", 'U2', "F'", 'y'];
+const timedTurns = (i, ms) => Array.from({ length: MOVES }, (_, k) => `${TURNS[(i + k) % TURNS.length]}@${Math.floor((k * ms) / MOVES)}`).join(' ');
+
 function exportFile(n, id = 'bench') {
   const at = Date.UTC(2020, 0, 1);
   const solves = Array.from({ length: n }, (_, i) => ({
+    ...(MOVES ? { moves: timedTurns(i, 8000 + ((i * 7919) % 9000)) } : {}),
     id: `b${i}`,
     ms: 8000 + ((i * 7919) % 9000),
     penalty: i % 97 === 0 ? '+2' : i % 211 === 0 ? 'DNF' : '',

@@ -236,3 +236,145 @@ test('inspection length and the hold before a start belong to each session and s
     rmSync(profile, { recursive: true, force: true });
   }
 });
+
+test('timed in phases by keyboard alone: a press per phase, shown, kept with the session and the solve, exported', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    await openTimer(page);
+    await tabTo(page, '#tvPhases');
+    for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowDown');
+    assert.equal(await page.inputValue('#tvPhases'), '4');
+    await page.keyboard.press('Escape'); // back to the clock
+    await page.keyboard.down('Space');
+    await page.waitForTimeout(380);
+    await page.keyboard.up('Space');
+    const shown = [];
+    for (const key of ['a', 'Space', 'k']) {
+      await page.waitForTimeout(120);
+      await page.keyboard.press(key);
+      shown.push(await page.evaluate(() => [document.getElementById('tvHint').textContent, document.getElementById('tvPenalty').textContent]));
+    }
+    assert.match(shown[0][0], /Phase 2 of 4/);
+    assert.equal(shown[1][1].split(' + ').length, 2, 'the phases done so far under the clock');
+    assert.match(shown[2][0], /Last phase/);
+    await page.waitForTimeout(120);
+    await page.keyboard.press('Enter');
+    const solve = await page.evaluate(async () => {
+      const { store } = await import('./practice/practice-store.js');
+      const s = store.currentSession(3);
+      return { x: s.solves.at(-1), count: s.solves.length, timing: s.timing };
+    });
+    assert.equal(solve.count, 1);
+    assert.equal(solve.x.phases.length, 3);
+    assert.ok(solve.x.phases.every((t, i) => t >= 100 && t > (solve.x.phases[i - 1] ?? 0) && t < solve.x.ms), JSON.stringify(solve.x));
+    assert.equal(solve.timing.phases, 4, 'the number of phases is the session\'s');
+    await page.focus(`[data-solve="${solve.x.id}"]`);
+    await page.keyboard.press('Enter');
+    assert.match(await page.textContent('#tvDetail'), /Phases\s*\d+\.\d\d \+ \d+\.\d\d \+ \d+\.\d\d \+ \d+\.\d\d \(4 phases\)/);
+    // The phases in the statistics by stage, and their shares of the time.
+    const stages = await page.evaluate(() => ({
+      rows: [...document.querySelectorAll('#tvStageStats tr')].slice(1).map((r) => r.cells[0].textContent),
+      bar: document.getElementById('tvStageBar').getAttribute('aria-label'),
+    }));
+    assert.deepEqual(stages.rows, ['Phase 1', 'Phase 2', 'Phase 3', 'Phase 4']);
+    assert.match(stages.bar, /^Where the time goes: Phase 1 \d+%, Phase 2 \d+%, Phase 3 \d+%, Phase 4 \d+%$/);
+    const json = await page.evaluate(async () => (await import('./practice/practice-store.js')).store.exportJSON());
+    assert.deepEqual(JSON.parse(json).sessions.at(-1).solves.at(-1).phases, solve.x.phases);
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('the cube on screen by keyboard: the scramble on it, a solve typed at speed, the clock stopped on solved, the moves kept', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    await openTimer(page);
+    await tabTo(page, '#tvOnScreen');
+    await page.keyboard.press('Space');
+    assert.equal(await page.isChecked('#tvOnScreen'), true);
+    const scramble = (await page.textContent('#tvScramble')).split(' ');
+    // The keys that undo the scramble (a half turn is two quarter turns).
+    const KEY = { R: 'KeyI', "R'": 'KeyK', U: 'KeyJ', "U'": 'KeyF', F: 'KeyH', "F'": 'KeyG', D: 'KeyS', "D'": 'KeyL', L: 'KeyD', "L'": 'KeyE', B: 'KeyW', "B'": 'KeyO' };
+    const inverse = (m) => (m.endsWith("'") ? m[0] : `${m[0]}'`);
+    const keys = [...scramble].reverse().flatMap((m) => (m.endsWith('2') ? [KEY[m[0]], KEY[m[0]]] : [KEY[inverse(m)]]));
+    await page.keyboard.press('Semicolon'); // a whole-cube turn first: the clock waits
+    assert.equal(await page.textContent('#timerDigits'), '0.00');
+    await page.keyboard.press('KeyA');
+    // One turn the wrong way and back, then the solve, all as fast as keys come.
+    for (const k of ['KeyI', 'KeyK', ...keys]) await page.keyboard.press(k);
+    await page.waitForFunction(() => /^Solve 1:/.test(document.getElementById('tvMsg').textContent));
+    const got = await page.evaluate(async () => {
+      const { store } = await import('./practice/practice-store.js');
+      const s = store.currentSession(3);
+      await new Promise((r) => requestAnimationFrame(() => r()));
+      return { solves: s.solves.length, x: s.solves.at(-1), digits: document.getElementById('timerDigits').textContent };
+    });
+    assert.equal(got.solves, 1);
+    const moves = got.x.moves.split(' ');
+    assert.equal(moves.length, keys.length + 4);
+    assert.deepEqual(moves.slice(0, 2).map((m) => m.split('@')[1]), ['0', '0'], 'whole-cube turns before the start are at 0');
+    const times = moves.map((m) => Number(m.split('@')[1]));
+    assert.equal(times[2], 0, 'the first other turn starts the clock');
+    assert.equal(times.at(-1), got.x.ms, 'the last turn, the one that solved it, stopped the clock');
+    assert.equal(got.x.scramble, scramble.join(' '));
+    assert.notEqual(await page.textContent('#tvScramble'), scramble.join(' '), 'a new scramble for the next solve');
+    // The new scramble is on the cube, drawn, and waiting for its first turn.
+    await page.waitForFunction(() => document.getElementById('tvLive').dataset.turns === '0');
+    // Z is a turn here, never an undo: the solve stays.
+    await page.keyboard.press('KeyZ');
+    assert.equal(await page.evaluate(async () => (await import('./practice/practice-store.js')).store.currentSession(3).solves.length), 1);
+    // Escape gives a running solve up: a DNF that keeps its moves.
+    await page.keyboard.press('Escape');
+    const given = await page.evaluate(async () => (await import('./practice/practice-store.js')).store.currentSession(3).solves.at(-1));
+    assert.deepEqual([given.penalty, given.moves.split(' ')[0].split('@')[0]], ['DNF', 'Dw']);
+    // Its detail splits it by stage beside the trainer's, and the player replays it.
+    await page.focus(`[data-solve="${got.x.id}"]`);
+    await page.keyboard.press('Enter');
+    const detail = await page.evaluate(() => ({
+      rows: [...document.querySelectorAll('#tvDetailSplits tr')].slice(1).map((r) => [...r.cells].map((c) => c.textContent)),
+      recon: document.getElementById('tvDetailRecon').textContent,
+      said: document.getElementById('tvDetailSolved').textContent,
+    }));
+    assert.ok(detail.rows.length >= 4, JSON.stringify(detail));
+    assert.equal(detail.rows.reduce((n, r) => n + Number(r[2]), 0), keys.length + 2, 'the turns, the wrong one and its way back included');
+    assert.ok(detail.rows.every((r) => /^\d+$/.test(r[5])), 'the trainer\'s moves beside each stage');
+    assert.equal(detail.recon.split('\n').length, detail.rows.length);
+    assert.match(detail.said, /^Split by the/);
+    await page.focus('#tvDetailReplay');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !document.getElementById('timerView'));
+    const played = await page.evaluate(async () => (await import('./page/page-state.js')).app.view);
+    assert.equal(played, 'solve');
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('the cube on screen with inspection: Space starts it, Escape calls it off and keeps the timer open, a turn after it is timed with the inspection used', async () => {
+  const { page, errors, close } = await openPage();
+  try {
+    await openTimer(page);
+    await page.selectOption('#tvInspection', '8000');
+    await page.click('#tvOnScreen');
+    await page.focus('.tv-pad');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => /^[78]$/.test(document.getElementById('timerDigits').textContent));
+    await page.keyboard.press('Escape');
+    assert.ok(await page.$('#timerView'), 'the timer stays open');
+    assert.match(await page.textContent('#tvHint'), /Space starts the inspection/);
+    await page.keyboard.press('Space');
+    await page.waitForTimeout(300);
+    await page.keyboard.press('KeyI');
+    await page.waitForTimeout(150);
+    await page.keyboard.press('Escape');
+    const x = await page.evaluate(async () => (await import('./practice/practice-store.js')).store.currentSession(3).solves.at(-1));
+    assert.equal(x.penalty, 'DNF');
+    assert.ok(x.inspection >= 250 && x.inspection < 2000, JSON.stringify(x));
+    assert.equal(x.moves.split(' ')[0], 'R@0');
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});

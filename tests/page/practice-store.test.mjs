@@ -37,6 +37,8 @@ test('IndexedDB backend: the same batches leave what the Map backend holds, and 
       await check('import over three chunks');
       await both({ ...empty(), putSolves: [['a', solve(10, { penalty: '+2' })], ['a', solve(2400, { comment: 'x' })], ['a', solve(2500)]], dropSolves: [['a', 't5'], ['a', 't1999']] });
       await check('edit, add and delete across chunks');
+      await both({ ...empty(), putSolves: [['a', solve(2501, { moves: "y@0 R@140 U'@260", phases: [200], inspection: 7400 })]] });
+      await check('a solve with its moves, phases and inspection');
       await both({ ...empty(), dropSolves: Array.from({ length: 1000 }, (_, i) => ['a', `t${i}`]) });
       await check('a chunk emptied');
       for (let i = 0; i < 1200; i++) await both({ ...empty(), putSolves: [['a', solve(3000 + i)]] });

@@ -313,7 +313,7 @@ test('export as JSON and CSV, import into a fresh profile, twice without duplica
       files[kind] = join(dir, download.suggestedFilename());
       await download.saveAs(files[kind]);
     }
-    assert.match(readFileSync(files.Csv, 'utf8'), /^session_id,session_name,puzzle,session_created,solve_id,time_ms,penalty,scramble,date,comment\r\n/);
+    assert.match(readFileSync(files.Csv, 'utf8'), /^session_id,session_name,puzzle,session_created,solve_id,time_ms,penalty,scramble,date,comment,moves,phases_ms,inspection_ms\r\n/);
     const want = await savedSolves(src.page);
     for (const kind of ['Json', 'Csv']) {
       const dst = await openPage();

@@ -68,7 +68,7 @@ test('inspection: penalties by when the solve starts, warnings once each', () =>
     timer.release();
     assert.equal(timer.phase, 'running', `used ${used}`);
     wait(9000);
-    assert.deepEqual(timer.press(), { ms: 9000, penalty }, `used ${used}`);
+    assert.deepEqual(timer.press(), { ms: 9000, penalty, inspection: used }, `used ${used}`);
   }
 
   const { timer, wait } = rig({ inspection: true });
@@ -121,7 +121,7 @@ test("a session's inspection length and hold: penalties, warnings and the hold f
     timer.release(); // no hold: the start is the release
     assert.equal(timer.phase, 'running', `${length}/${used}`);
     wait(5000);
-    assert.deepEqual(timer.press(), { ms: 5000, penalty }, `${length}/${used}`);
+    assert.deepEqual(timer.press(), { ms: 5000, penalty, inspection: used }, `${length}/${used}`);
   }
   // The warnings come 7 and 3 seconds before the end: none before the start of inspection.
   for (const [length, want] of [[15000, [8000, 12000]], [12000, [5000, 9000]], [8000, [1000, 5000]]]) {
@@ -162,14 +162,14 @@ test("a session's inspection length and hold: penalties, warnings and the hold f
 
 test('the settings stored with a session are read only when the timer offers them', () => {
   const cases = [
-    [{ timing: { inspection: 8000, hold: 0 } }, {}, { inspection: 8000, hold: 0 }],
-    [{ timing: { inspection: 12000, hold: 1000 } }, { inspection: 15000 }, { inspection: 12000, hold: 1000 }],
-    [{ name: 'never set' }, { inspection: 15000 }, { inspection: 15000, hold: 300 }],
-    [{ name: 'never set' }, {}, { inspection: 0, hold: 300 }],
-    [{ timing: { inspection: 9000, hold: 250 } }, {}, { inspection: 0, hold: 300 }],
-    [{ timing: { inspection: '15000', hold: -100 } }, { inspection: 15000 }, { inspection: 15000, hold: 300 }],
-    [{ timing: 'fast' }, {}, { inspection: 0, hold: 300 }],
-    [null, {}, { inspection: 0, hold: 300 }],
+    [{ timing: { inspection: 8000, hold: 0 } }, {}, { inspection: 8000, hold: 0, phases: 1 }],
+    [{ timing: { inspection: 12000, hold: 1000, phases: 4 } }, { inspection: 15000 }, { inspection: 12000, hold: 1000, phases: 4 }],
+    [{ name: 'never set' }, { inspection: 15000 }, { inspection: 15000, hold: 300, phases: 1 }],
+    [{ name: 'never set' }, {}, { inspection: 0, hold: 300, phases: 1 }],
+    [{ timing: { inspection: 9000, hold: 250, phases: 9 } }, {}, { inspection: 0, hold: 300, phases: 1 }],
+    [{ timing: { inspection: '15000', hold: -100, phases: '2' } }, { inspection: 15000 }, { inspection: 15000, hold: 300, phases: 1 }],
+    [{ timing: 'fast' }, {}, { inspection: 0, hold: 300, phases: 1 }],
+    [null, {}, { inspection: 0, hold: 300, phases: 1 }],
   ];
   for (const [session, fallback, want] of cases) assert.deepEqual(sessionTiming(session, fallback), want, JSON.stringify(session));
 });
@@ -212,4 +212,30 @@ test('inspection begun on the computer ends when the mat starts, with its penalt
     wait(7000);
     assert.deepEqual(timer.matStop(7010), { ms: 7010, penalty }, `${length}: used ${used}`);
   }
+});
+
+test('timed in phases: each press ends a phase, the last one stops; held keys and settings mid-solve change nothing', () => {
+  const { timer, wait } = rig({ phases: 4, holdMs: 0 });
+  timer.press();
+  timer.release();
+  const presses = [1900, 5300, 2600];
+  for (const ms of presses) {
+    wait(ms);
+    assert.equal(timer.press(), null, 'a phase ends, the clock runs on');
+    assert.equal(timer.running, true);
+    timer.setPhases(2); // not while a solve is under way
+    timer.release();
+  }
+  assert.deepEqual(timer.view().splits, [1900, 7200, 9800]);
+  wait(2545);
+  assert.deepEqual(timer.press(), { ms: 12345, penalty: '', phases: [1900, 7200, 9800] });
+  assert.equal(timer.running, false);
+  // The next solve starts with no phases done; one phase is a plain solve.
+  timer.release();
+  timer.setPhases(1);
+  timer.press();
+  timer.release();
+  wait(3000);
+  assert.deepEqual(timer.press(), { ms: 3000, penalty: '' });
+  for (const n of [0, 9, 2.5, '3']) assert.equal(rig({ phases: n }).timer.phases, 1, `${n}`);
 });

@@ -5,7 +5,8 @@
 // can say it first; nothing is dropped without a word.
 //
 // A session here is { id, puzzle, name, created, solves: [{ id, ms, penalty,
-// scramble, at, comment }] }, times in whole milliseconds without the +2.
+// scramble, at, comment, moves?, phases?, inspection? }] }, times in whole
+// milliseconds without the +2.
 
 // The web timer's events for our puzzles: its random-state 2×2, the 3×3 and
 // the 4×4 of competitions.
@@ -15,12 +16,28 @@ const WEB_TIMER_PENALTY = { '': 0, '+2': 2000, DNF: -1 };
 const count = (sessions, test) => sessions.reduce((n, s) => n + s.solves.filter(test).length, 0);
 
 // What the web timer's JSON cannot keep: dates finer than a second, our ids
-// (a solve read back is known by its date, time and scramble instead).
+// (a solve read back is known by its date, time and scramble instead), the
+// inspection a solve used.
 function webTimerLosses(sessions) {
   const out = [];
   const finer = count(sessions, (x) => x.at % 1000 !== 0);
   if (finer) out.push(`${finer} ${finer === 1 ? 'date is' : 'dates are'} kept to the second (that timer keeps no milliseconds).`);
+  const inspected = count(sessions, (x) => x.inspection != null);
+  if (inspected) out.push(`${inspected} ${inspected === 1 ? "solve's inspection time is" : "solves' inspection times are"} left out (that timer keeps none).`);
   return out;
+}
+
+// A solve's time with the ends of its earlier phases, the latest first, as
+// that timer lists them; its moves as the fifth entry with the puzzle and
+// how many turns they are (whole-cube turns not counted).
+const WEB_TIMER_PUZZLE = { 2: '222', 3: '333', 4: '444' };
+function webTimerSolve(x, puzzle) {
+  const row = [[WEB_TIMER_PENALTY[x.penalty], x.ms, ...[...(x.phases ?? [])].reverse()], x.scramble, x.comment ?? '', Math.floor(x.at / 1000)];
+  if (x.moves) {
+    const turns = x.moves.split(' ').filter((m) => !/^[xyz]/.test(m)).length;
+    row.push([x.moves, WEB_TIMER_PUZZLE[puzzle], turns]);
+  }
+  return row;
 }
 
 function webTimerJSON(sessions) {
@@ -28,7 +45,7 @@ function webTimerJSON(sessions) {
   const meta = {};
   sessions.forEach((s, i) => {
     const n = i + 1;
-    data[`session${n}`] = s.solves.map((x) => [[WEB_TIMER_PENALTY[x.penalty], x.ms], x.scramble, x.comment ?? '', Math.floor(x.at / 1000)]);
+    data[`session${n}`] = s.solves.map((x) => webTimerSolve(x, s.puzzle));
     meta[n] = { name: s.name, opt: { scrType: WEB_TIMER_EVENT[s.puzzle] }, rank: n };
   });
   data.properties = { sessionData: JSON.stringify(meta) };
@@ -40,6 +57,8 @@ function webTimerJSON(sessions) {
 // is the name).
 function androidLosses(sessions) {
   const out = [];
+  const withMoves = count(sessions, (x) => x.moves || x.phases);
+  if (withMoves) out.push(`${withMoves} ${withMoves === 1 ? "solve's moves or phases are" : "solves' moves and phases are"} left out (that backup keeps times only).`);
   const empty = sessions.filter((s) => !s.solves.length);
   if (empty.length) out.push(`${empty.length} empty ${empty.length === 1 ? 'session is' : 'sessions are'} left out (that backup lists solves only): ${empty.map((s) => `"${s.name}"`).join(', ')}.`);
   const seen = new Map();

@@ -5,14 +5,17 @@
 // case entry may be is the store's schema (store/schema.js, store/case-record.js).
 //
 // A parsed file is { sessions: [{ id, puzzle, name, created, solves }], skipped }
-// where `skipped` lists, per reason, how many entries were left out.
+// where `skipped` lists, per reason, how many entries were left out, and
+// `partial` how many solves were kept without some of what they carried
+// (their moves, phases or inspection could not be read).
 
 import { PUZZLES, validDate, cleanSolve, cleanName } from './store/schema.js';
 import { caseIdOk, cleanAnswer, cleanCaseTime, cleanOwn } from './store/case-record.js';
 
 const EXPORT_FORMAT = 'q-prism-practice';
 const EXPORT_VERSION = 2;
-const CSV_COLUMNS = ['session_id', 'session_name', 'puzzle', 'session_created', 'solve_id', 'time_ms', 'penalty', 'scramble', 'date', 'comment'];
+// The last three were added later; a file without them reads as before.
+const CSV_COLUMNS = ['session_id', 'session_name', 'puzzle', 'session_created', 'solve_id', 'time_ms', 'penalty', 'scramble', 'date', 'comment', 'moves', 'phases_ms', 'inspection_ms'];
 
 // Counts of what was left out, by reason, in the order first met.
 function skipList() {
@@ -24,6 +27,17 @@ function skipList() {
     },
   };
 }
+
+// What a solve's moves, phases or inspection were when they could not be
+// read: the solve is kept with its time, and the file's message counts it.
+const LOST = { moves: 'without their moves', phases: 'without their phases', inspection: 'without their inspection time' };
+const lostList = () => {
+  const list = skipList();
+  return { list, note: (key) => list.add(LOST[key]) };
+};
+
+// The optional parts of a solve as our files write them.
+const extras = (x) => ({ ...(x.moves ? { moves: x.moves } : {}), ...(x.phases ? { phases: x.phases } : {}), ...(x.inspection != null ? { inspection: x.inspection } : {}) });
 
 const iso = (t) => new Date(validDate(t) ? t : 0).toISOString();
 const fromDate = (d) => (typeof d === 'number' ? d : typeof d === 'string' && d ? Date.parse(d) : NaN);
@@ -81,7 +95,7 @@ function exportJSON(sessions, now, cases = null) {
     puzzle: s.puzzle,
     name: s.name,
     created: iso(s.created),
-    solves: s.solves.map((x) => ({ id: x.id, ms: x.ms, penalty: x.penalty, scramble: x.scramble, date: iso(x.at), comment: x.comment ?? '' })),
+    solves: s.solves.map((x) => ({ id: x.id, ms: x.ms, penalty: x.penalty, scramble: x.scramble, date: iso(x.at), comment: x.comment ?? '', ...extras(x) })),
   }));
   const data = { format: EXPORT_FORMAT, version: EXPORT_VERSION, exported: iso(now), sessions: out };
   const recognition = cases?.recognition ?? {};
@@ -100,9 +114,10 @@ function exportCSV(sessions) {
   const lines = [CSV_COLUMNS.join(',')];
   for (const s of sessions) {
     const head = [s.id, s.name, s.puzzle, iso(s.created)].map((v) => csvField(v));
-    if (!s.solves.length) lines.push([...head, '', '', '', '', '', ''].join(','));
+    if (!s.solves.length) lines.push([...head, '', '', '', '', '', '', '', '', ''].join(','));
     // The penalty is one of the store's three words, never a formula: "+2" is written as it is.
-    for (const x of s.solves) lines.push([...head, csvField(x.id), x.ms, x.penalty, csvField(x.scramble), iso(x.at), csvField(x.comment ?? '')].join(','));
+    for (const x of s.solves)
+      lines.push([...head, csvField(x.id), x.ms, x.penalty, csvField(x.scramble), iso(x.at), csvField(x.comment ?? ''), csvField(x.moves ?? ''), (x.phases ?? []).join(' '), x.inspection ?? ''].join(','));
   }
   return lines.join('\r\n') + '\r\n';
 }
@@ -152,12 +167,13 @@ function ownJSON(data, now) {
   if (!(data.version <= EXPORT_VERSION)) throw new Error(`This file was written by a later version (format ${data.version}).`);
   if (!Array.isArray(data.sessions)) throw new Error('This JSON file is not a Q-Prism practice export.');
   const skipped = skipList();
+  const lost = lostList();
   const table = sessionTable(skipped, now);
   for (const x of data.sessions) {
     const s = x && typeof x === 'object' ? table.get(x) : null;
     if (!s) continue;
     for (const t of Array.isArray(x.solves) ? x.solves : []) {
-      const c = t && cleanSolve({ id: t.id, ms: t.ms, penalty: t.penalty ?? '', scramble: t.scramble ?? '', at: fromDate(t.date), comment: t.comment ?? '' });
+      const c = t && cleanSolve({ id: t.id, ms: t.ms, penalty: t.penalty ?? '', scramble: t.scramble ?? '', at: fromDate(t.date), comment: t.comment ?? '', moves: t.moves, phases: t.phases, inspection: t.inspection }, lost.note);
       if (c) s.solves.push(c);
       else skipped.add(whyNot(t));
     }
@@ -191,7 +207,7 @@ function ownJSON(data, now) {
         if (kept.length) cases.recognition[id] = kept;
       }
   }
-  return { sessions: [...table.byId.values()], skipped: skipped.list, cases };
+  return { sessions: [...table.byId.values()], skipped: skipped.list, partial: lost.list.list, cases };
 }
 
 function whyNot(t) {
@@ -203,6 +219,7 @@ function ownCSV(rows, now) {
   const [head, ...body] = rows;
   const col = Object.fromEntries(CSV_COLUMNS.map((c) => [c, head.indexOf(c)]));
   const skipped = skipList();
+  const lost = lostList();
   const table = sessionTable(skipped, now);
   body.forEach((r) => {
     const get = (c) => (col[c] >= 0 ? restore(r[col[c]] ?? '') : '');
@@ -211,11 +228,18 @@ function ownCSV(rows, now) {
     if (!get('solve_id') && !get('time_ms')) return; // a session with no solves
     const ms = /^\d+$/.test(get('time_ms')) ? Number(get('time_ms')) : NaN;
     const t = { id: get('solve_id'), ms, penalty: get('penalty'), scramble: get('scramble'), date: get('date'), comment: get('comment') };
-    const c = cleanSolve({ ...t, at: fromDate(t.date) });
+    const phases = get('phases_ms').trim();
+    const insp = get('inspection_ms').trim();
+    const more = {
+      moves: get('moves').trim(),
+      phases: phases ? phases.split(/\s+/).map((p) => (/^\d+$/.test(p) ? Number(p) : NaN)) : null,
+      inspection: insp ? (/^\d+$/.test(insp) ? Number(insp) : NaN) : null,
+    };
+    const c = cleanSolve({ ...t, ...more, at: fromDate(t.date) }, lost.note);
     if (c) s.solves.push(c);
     else skipped.add(whyNot(t));
   });
-  return { sessions: [...table.byId.values()], skipped: skipped.list };
+  return { sessions: [...table.byId.values()], skipped: skipped.list, partial: lost.list.list };
 }
 
 // --- Other timers -----------------------------------------------------------------
@@ -247,7 +271,11 @@ function puzzleOf(text) {
 // The web timer's JSON export: { session1: [[[penalty, ms], scramble,
 // comment, unix seconds], ...], session2: ..., properties: { sessionData:
 // "<JSON text>" } }. Penalty 0, 2000 (+2) or -1 (DNF); each session's
-// options name its event (opt.scrType), when it is not a 3×3.
+// options name its event (opt.scrType), when it is not a 3×3. A solve timed
+// in phases lists after its time the ends of the earlier phases, the latest
+// first: [penalty, ms, end of phase n-1, …, end of phase 1]. A solve done on
+// its virtual or a smart cube has a fifth entry, [moves, puzzle, count],
+// its moves written "R@0 U@180 …" (ms from the start), as we keep them.
 function webTimerJSON(data, now) {
   let meta = {};
   const raw = data.properties && data.properties.sessionData;
@@ -259,6 +287,7 @@ function webTimerJSON(data, now) {
     }
   } else if (raw && typeof raw === 'object') meta = raw;
   const skipped = skipList();
+  const lost = lostList();
   const sessions = [];
   const keys = Object.keys(data).filter((k) => /^session\d+$/.test(k)).sort((a, b) => Number(a.slice(7)) - Number(b.slice(7)));
   for (const key of keys) {
@@ -280,7 +309,10 @@ function webTimerJSON(data, now) {
       const penalty = pen === 0 ? '' : pen === 2000 ? '+2' : pen === -1 ? 'DNF' : null;
       const at = ok && Number.isFinite(x[3]) ? x[3] * 1000 : NaN;
       const scramble = ok && typeof x[1] === 'string' ? x[1].trim() : '';
-      const c = penalty != null && cleanSolve({ id: foreignSolveId('cst', at, ms, scramble), ms, penalty, scramble, at, comment: ok && typeof x[2] === 'string' ? x[2] : '' });
+      const phases = ok && x[0].length > 2 ? x[0].slice(2).reverse() : null;
+      const ext = ok && Array.isArray(x[4]) ? x[4] : null;
+      const moves = ext && typeof ext[0] === 'string' && ext[0].trim() ? ext[0].trim().replace(/\s+/g, ' ') : null;
+      const c = penalty != null && cleanSolve({ id: foreignSolveId('cst', at, ms, scramble), ms, penalty, scramble, at, comment: ok && typeof x[2] === 'string' ? x[2] : '', moves, phases }, lost.note);
       if (c) s.solves.push(c);
       else skipped.add(ok && !validDate(at) ? 'a date that is not a real date' : 'a solve that could not be read');
     }
@@ -288,7 +320,7 @@ function webTimerJSON(data, now) {
     sessions.push(s);
   }
   if (!keys.length) throw new Error('This JSON file is not a Q-Prism practice export nor a timer export Q-Prism reads.');
-  return { sessions, skipped: skipped.list };
+  return { sessions, skipped: skipped.list, partial: lost.list.list };
 }
 
 // A time as that timer's CSV prints it: "12.34", "1:02.34", "12.34+",
@@ -316,24 +348,34 @@ function localDate(text) {
 }
 
 // The web timer's CSV: "No.;Time;Comment;Scramble;Date;P.1", one session
-// per file, 3×3 unless told otherwise. The file name is not known here, so
+// per file, 3×3 unless told otherwise; a solve timed in phases has each
+// phase's own time in P.1, P.2 …. The file name is not known here, so
 // the session is called "Imported times".
 function webTimerCSV(rows, now) {
   const [head, ...body] = rows;
   const col = (name) => head.findIndex((h) => h.trim().toLowerCase() === name);
   const [iTime, iComment, iScramble, iDate] = ['time', 'comment', 'scramble', 'date'].map(col);
+  // P.1, P.2 …: each phase's own time, for a solve timed in phases.
+  const iPhases = head.map((h, i) => (/^P\.\d+$/i.test(h.trim()) ? i : -1)).filter((i) => i >= 0);
   const skipped = skipList();
+  const lost = lostList();
   const s = { id: `cstcsv-3-${hash(head.join(';'))}`, puzzle: 3, name: 'Imported times', created: now, solves: [] };
   for (const r of body) {
     const time = printedTime(r[iTime] ?? '');
     const at = localDate(r[iDate] ?? '');
     const scramble = (r[iScramble] ?? '').trim();
-    const c = time && cleanSolve({ id: foreignSolveId('cst', at, time.ms, scramble), ...time, scramble, at, comment: r[iComment] ?? '' });
+    let phases = null;
+    if (iPhases.length > 1) {
+      let sum = 0;
+      const own = iPhases.map((i) => printedTime(r[i] ?? '')?.ms);
+      phases = own.slice(0, -1).map((ms) => (sum += ms));
+    }
+    const c = time && cleanSolve({ id: foreignSolveId('cst', at, time.ms, scramble), ...time, scramble, at, comment: r[iComment] ?? '', phases }, lost.note);
     if (c) s.solves.push(c);
     else skipped.add(time && !validDate(at) ? 'a date that is not a real date' : 'a solve that could not be read');
   }
   if (s.solves.length) s.created = earliest(s.solves);
-  return { sessions: s.solves.length ? [s] : [], skipped: skipped.list };
+  return { sessions: s.solves.length ? [s] : [], skipped: skipped.list, partial: lost.list.list };
 }
 
 // The Android timer's backup: a header line "Puzzle,Category,Time(millis),

@@ -78,19 +78,36 @@ function lastShownSolve(o, v) {
   return s && s.solves.length ? formatSolve(s.solves[s.solves.length - 1]) : '0.00';
 }
 
+// Each phase's own time, from the ends of the phases: "1.90 + 5.30 + 2.60".
+export const phaseText = (ends, total = null) => {
+  const all = total == null ? ends : [...ends, total];
+  return all.map((t, i) => formatTime(t - (i ? all[i - 1] : 0))).join(' + ');
+};
+
 // The digits, their colour and the hint line, from the timer's state.
 export function showTimerFace() {
   const o = overlay;
   if (!o) return;
-  const v = o.timer.view();
+  // A view may time another way (the cube on screen) and say so in the same shape.
+  const v = (o.face && o.face()) || o.timer.view();
   const digits = $('timerDigits');
   if (!digits) return;
   let text;
   let hint;
   let penalty = '';
-  if (v.phase === 'running') {
+  if (v.phase === 'running' && v.phases > 1 && v.splits.length < v.phases - 1) {
+    // Timed in phases: the phases done so far under the clock.
     text = formatTime(v.ms);
-    hint = o.timer.byMat ? 'Your timer times this solve: stop it there.' : 'Any key, a click or a touch stops.';
+    hint = `Phase ${v.splits.length + 1} of ${v.phases}: any key, a click or a touch ends it.`;
+    penalty = phaseText(v.splits);
+  } else if (v.phase === 'running') {
+    text = formatTime(v.ms);
+    hint = o.timer.byMat
+      ? 'Your timer times this solve: stop it there.'
+      : v.phases > 1
+        ? 'Last phase: any key, a click or a touch stops.'
+        : 'Any key, a click or a touch stops.';
+    penalty = phaseText(v.splits);
   } else if (v.inspectionLeft != null) {
     text = v.inspectionPenalty || String(Math.ceil(v.inspectionLeft / 1000));
     penalty = v.inspectionPenalty ? `Started now: ${v.inspectionPenalty}` : '';
@@ -104,6 +121,7 @@ export function showTimerFace() {
       ? o.restHint()
       : 'Hold Space until the digits turn green, then let go to start. R reveals the solution, N gives the next case.';
   }
+  if (v.hint) hint = v.hint;
   if (v.warning) warn(v.warning);
   // Drawn every few milliseconds: only what changed is touched.
   if (digits.textContent !== text) digits.textContent = text;
@@ -117,7 +135,10 @@ export function showTimerFace() {
     const h = o.root.querySelector('.tv-hint');
     if (h) h.textContent = hint;
     const p = o.root.querySelector('.tv-penalty');
-    if (p) p.textContent = penalty;
+    if (p) {
+      p.textContent = penalty;
+      p.classList.toggle('tv-splits', v.phase === 'running');
+    }
   }
   o.root.classList.toggle('running', v.phase === 'running');
   o.root.classList.toggle('armed', v.phase === 'holding' || v.phase === 'ready' || v.inspectionLeft != null);
@@ -197,6 +218,8 @@ export const overlayKeys = {
   isOpen: () => Boolean(overlay),
   keydown(ev) {
     const o = overlay;
+    // Keys the view takes first (the turns of the cube on screen).
+    if (o.cubeKeys && o.cubeKeys(ev)) return;
     // While the clock runs every key stops it, and nothing else sees it.
     if (o.timer.running) {
       ev.preventDefault();

@@ -47,5 +47,7 @@ export function importMessage(r) {
     : r.caseTimes || r.recognition
       ? `Imported ${cases.slice(6)} from ${kindA}; every solve in it is here already`
       : `Nothing new in this ${r.kind}: every time in it is here already`;
-  return `${head}${skipped ? `; skipped ${skipped} (${why})` : ''}.`;
+  // Solves kept whose moves (or phases) could not be read: "kept 3 times without their moves".
+  const partial = (r.partial ?? []).map((x) => `kept ${plural(x.count, 'time', 'times')} ${x.why} (they could not be read)`).join('; ');
+  return `${head}${skipped ? `; skipped ${skipped} (${why})` : ''}${partial ? `; ${partial}` : ''}.`;
 }

@@ -8,18 +8,21 @@ import { nextScramble, yieldToFrame } from '../scramble/scrambler.js';
 import { holdWords, scrambledFrom } from '../scramble/hold.js';
 import * as solveView from '../page/solve-view.js';
 import { $, button, el, inTyping } from '../view/dom.js';
-import { createTimer, INSPECTION_CHOICES, INSPECTION_MS, sessionTiming } from './timer.js';
+import { createTimer, INSPECTION_CHOICES, INSPECTION_MS, MAX_TIMER_PHASES, sessionTiming } from './timer.js';
 import { formatSolve, readTyped } from './stats.js';
 import { attempt, settings, store, storeProblems } from './practice-store.js';
 import { clickedBackToPad, closeOverlay, openOverlay, overlay, say, showTimerFace, startLoop, wirePad } from './overlay.js';
 import { renderStats } from './stats-table.js';
 import { recordsSaid } from './stats-detail.js';
 import { renderChart } from './time-chart.js';
+import { renderStages } from './stage-view.js';
 import { exportSessions, importSessions } from './session-io.js';
 import { closeDetail, deleteOne, keyTarget, openDetail, penaltyFor, renderDetail } from './solve-detail.js';
 import { dateText, moveInList, renderTimes, watchList } from './solve-list.js';
 import { pendingScramble, scrambleTimed, walkScramble } from './full-solve.js';
 import { stackmatControls } from './stackmat-view.js'; // Stackmat
+import { createCubeSolve, keyTurn } from './cube-solve.js';
+import { parseMove, splitMoves } from '../model/sticker-cube.js';
 
 const sizeName = (N) => `${N}×${N}`;
 
@@ -44,7 +47,7 @@ export function openTimer(N, scramble) {
     N,
     sessionId: session.id,
     scramble: scramble || freshScramble(N),
-    timer: createTimer({ now: () => performance.now(), inspection: timingOf(session).inspection, holdMs: timingOf(session).hold }),
+    timer: createTimer({ now: () => performance.now(), inspection: timingOf(session).inspection, holdMs: timingOf(session).hold, phases: timingOf(session).phases }),
     loop: 0,
     lastShown: '',
     finish: finishSolve,
@@ -60,6 +63,11 @@ export function openTimer(N, scramble) {
     // While a solve's detail is open, Tab stays in it.
     tabRoot: () => (o.detailId ? $('tvDetail') : null),
     detailId: null,
+    // On the cube on screen the turns time the solve, not Space.
+    cubeSolve: null,
+    timing: () => !o.cubeSolve,
+    face: () => o.cubeSolve && cubeFace(o),
+    cubeKeys: (ev) => cubeKeys(o, ev),
   };
   buildTimerView(o);
   openOverlay(o);
@@ -168,6 +176,18 @@ function buildTimerView(o) {
   };
   const inspection = choose('tvInspection', 'Inspection', INSPECTION_CHOICES.map((ms) => [ms, ms ? `${ms / 1000} s` : 'off']), 'inspection');
   const hold = choose('tvHoldTime', 'Hold before a start', Array.from({ length: 11 }, (_, i) => [i * 100, `${i / 10} s`]), 'hold');
+  // Timed in phases (2: cross and the rest; 4: cross, F2L, OLL, PLL): a press ends each.
+  const phases = choose('tvPhases', 'Phases', Array.from({ length: MAX_TIMER_PHASES }, (_, i) => [i + 1, i ? String(i + 1) : '1 (off)']), 'phases');
+  const onScreen = el('input', { type: 'checkbox', id: 'tvOnScreen' });
+  onScreen.addEventListener('change', () => {
+    o.cubeSolve = null;
+    o.onScreen = onScreen.checked;
+    renderTimerView();
+    say(onScreen.checked
+      ? `Solve on the cube on screen: the scramble is on it. Turn with the keys (I K: R R', J F: U U', H G: F F', S L: D D', D E: L L', W O: B B', ; A: y y'; the Help lists all) or type turns; the first turn that is not a whole-cube turn starts the clock${o.timer.inspection ? ', Space starts the inspection' : ''}, and it stops when the cube is solved.`
+      : 'The clock times your own cube again: hold Space to start.');
+  });
+  clickedBackToPad(onScreen, o.root);
   const sound = el('input', { type: 'checkbox', id: 'tvSound', checked: settings.sound });
   sound.addEventListener('change', () => {
     settings.sound = sound.checked;
@@ -198,6 +218,8 @@ function buildTimerView(o) {
     el('span', { className: 'spacer' }),
     el('label', { className: 'tv-field' }, 'Inspection ', inspection),
     el('label', { className: 'tv-field' }, 'Hold ', hold),
+    el('label', { className: 'tv-field' }, 'Phases ', phases),
+    el('label', { className: 'tv-check' }, onScreen, ' On-screen cube'),
     el('label', { className: 'tv-check' }, sound, ' Sound'),
     el('label', { className: 'tv-check', title: 'A Stackmat plugged into the sound input times your solves' }, stackmat.box, ' Stackmat timer'), // Stackmat
   );
@@ -209,6 +231,9 @@ function buildTimerView(o) {
     el('div', { id: 'tvPenalty', className: 'tv-penalty' }),
     el('p', { id: 'tvHint', className: 'muted tv-hint' }),
     stackmat.state, // Stackmat
+    el('canvas', { id: 'tvLive', className: 'tv-live', hidden: true }),
+    el('label', { className: 'tv-field tv-turns', hidden: true, id: 'tvTurnsBox' }, 'Type turns ',
+      el('input', { id: 'tvTurns', className: 'tv-name mono', maxLength: 200, autocomplete: 'off', spellcheck: false, placeholder: "R U R' U'" })),
   );
   pad.setAttribute('role', 'timer');
   pad.setAttribute('aria-label', 'Timer: hold Space, or press and hold here, until the time turns green; let go to start');
@@ -246,6 +271,7 @@ function buildTimerView(o) {
     { className: 'tv-right tv-aside' },
     el('table', { id: 'tvStats', className: 'tv-stats' }),
     el('div', { id: 'tvChart', className: 'tv-chart' }),
+    el('div', { id: 'tvStages', className: 'tv-stages', hidden: true }),
     // Above the list, which may be thousands of times long: on a small
     // window these stay in reach without scrolling past it.
     el(
@@ -292,8 +318,11 @@ export function renderTimerView() {
   const timing = timingOf(s);
   $('tvInspection').value = String(timing.inspection);
   $('tvHoldTime').value = String(timing.hold);
+  $('tvPhases').value = String(timing.phases);
   o.timer.setInspection(timing.inspection);
   o.timer.setHold(timing.hold);
+  o.timer.setPhases(timing.phases);
+  showOnScreen(o, timing);
   $('tvScramble').textContent = o.scramble.join(' ');
   const canvas = $('tvCube');
   // Drawn again only for another scramble or size: a +2 or an undo leaves the picture as it is.
@@ -307,6 +336,7 @@ export function renderTimerView() {
   const st = renderStats($('tvStats'), s);
   o.stats = st;
   renderChart($('tvChart'), s.solves, st);
+  renderStages($('tvStages'), s);
   renderTimes(s, st);
   if (o.detailId && !o.keepDetail) renderDetail();
   const undoLabel = store.undoLabel(s.id);
@@ -381,7 +411,7 @@ function deleteSession() {
 function finishSolve(result) {
   const o = overlay;
   const s = store.get(o.sessionId) ?? store.currentSession(o.N);
-  const solve = store.addSolve(s.id, { ms: result.ms, penalty: result.penalty, scramble: o.scramble.join(' ') });
+  const solve = store.addSolve(s.id, { ms: result.ms, penalty: result.penalty, scramble: o.scramble.join(' '), phases: result.phases, inspection: result.inspection, moves: result.moves });
   scrambleTimed(o.scramble);
   o.scramble = freshScramble(o.N);
   // The newest time is at the top (setting the scroll lays the page out: only when needed).
@@ -410,4 +440,108 @@ function stepThrough() {
 export function startFullSolve() {
   const N = app.N;
   walkScramble(N, freshScramble(N), openTimer);
+}
+
+// --- The cube on screen -------------------------------------------------------------
+
+// The solve under way on the cube on screen, made for the scramble shown
+// (afresh after each solve: a new scramble is a new cube).
+function showOnScreen(o, timing) {
+  const on = Boolean(o.onScreen);
+  // The cube on screen is the scramble's picture too.
+  o.root.classList.toggle('onscreen', on);
+  $('tvLive').hidden = !on;
+  $('tvTurnsBox').hidden = !on;
+  if (!on) {
+    o.cubeSolve = null;
+    return;
+  }
+  if (!o.cubeSolve || o.cubeSolve.scramble !== o.scramble) {
+    o.cubeSolve = createCubeSolve({ N: o.N, scramble: o.scramble, now: () => performance.now(), inspection: timing.inspection });
+    drawLive(o);
+  }
+}
+
+// Every turn drawn in the next frame; turns that come faster than frames
+// are drawn together, the picture showing the newest.
+function drawLive(o) {
+  if (o.liveFrame) return;
+  o.liveFrame = requestAnimationFrame(() => {
+    o.liveFrame = 0;
+    const canvas = $('tvLive');
+    if (!canvas || !canvas.isConnected || !o.cubeSolve) return;
+    drawCube(canvas, o.N, o.cubeSolve.cube);
+    canvas.dataset.turns = String(o.cubeSolve.moves.length);
+  });
+}
+
+function cubeFace(o) {
+  const c = o.cubeSolve;
+  const v = c.view();
+  if (c.phase === 'ready') v.hint = o.timer.inspection ? 'Space starts the inspection; the first turn starts the clock.' : 'The first turn that is not a whole-cube turn starts the clock.';
+  else if (c.phase === 'inspecting') v.hint = 'Inspecting: whole-cube turns are free; the first other turn starts the clock.';
+  else if (c.phase === 'running') v.hint = 'Solving: the clock stops when the cube is solved. Escape gives up (DNF).';
+  return v;
+}
+
+function turnOnScreen(o, moves) {
+  let result = null;
+  for (const m of moves) {
+    result = o.cubeSolve.turn(m);
+    if (result) break;
+  }
+  drawLive(o);
+  if (result) finishSolve(result);
+}
+
+// The turn keys, Space for the inspection, Escape to give up; while the clock
+// runs no other key reaches the page (no undo, no penalty while timed). The
+// typed turns go in on Enter.
+function cubeKeys(o, ev) {
+  const c = o.cubeSolve;
+  if (!c || ev.ctrlKey || ev.metaKey || ev.altKey) return false;
+  if (ev.target === $('tvTurns')) {
+    if (ev.key !== 'Enter') return c.phase === 'running' || c.phase === 'inspecting';
+    ev.preventDefault();
+    const box = $('tvTurns');
+    try {
+      const moves = splitMoves(box.value.trim());
+      // The whole line is checked before any of it is turned.
+      for (const m of moves) parseMove(o.N, m);
+      box.value = '';
+      turnOnScreen(o, moves);
+    } catch (e) {
+      say(`"${box.value.trim()}" is not turned: ${e.message}.`);
+    }
+    return true;
+  }
+  if (inTyping(ev.target)) return false;
+  const running = c.phase === 'running' || c.phase === 'inspecting';
+  if (ev.key === 'Escape') {
+    if (c.phase === 'inspecting') {
+      // Called off before a turn: the same scramble, back on a fresh cube.
+      ev.preventDefault();
+      o.cubeSolve = null;
+      renderTimerView();
+      return true;
+    }
+    if (c.phase !== 'running') return false;
+    ev.preventDefault();
+    finishSolve(c.abandon());
+    return true;
+  }
+  if (ev.code === 'Space') {
+    ev.preventDefault();
+    c.beginInspection();
+    showTimerFace();
+    return true;
+  }
+  const move = keyTurn(ev.code, o.N);
+  if (move) {
+    ev.preventDefault();
+    if (!ev.repeat) turnOnScreen(o, [move]);
+    return true;
+  }
+  if (running) ev.preventDefault();
+  return running;
 }

@@ -5,6 +5,9 @@
 //   idle --press--> [inspecting --press-->] holding --(held HOLD_MS)--> ready
 //   ready --release--> running --press (any key)--> idle, with a result
 //
+// Timed in phases (cross, F2L, …), each press while running ends a phase;
+// the press that ends the last one stops the clock.
+//
 // A press that stops the timer or starts inspection must be released before
 // another press counts, so one key stroke never does two things.
 //
@@ -19,6 +22,8 @@ const PLUS_TWO_MS = 17000; // started after 15 s but within 17 s: +2; later: DNF
 // The inspection lengths and holds a session may choose.
 const INSPECTION_CHOICES = [0, 8000, 12000, 15000];
 const HOLD_RANGE = [0, 1000];
+const MAX_TIMER_PHASES = 8;
+const phaseCount = (n) => (Number.isInteger(n) && n >= 1 && n <= MAX_TIMER_PHASES ? n : 1);
 
 // A start after the inspection's length but within two seconds more is a
 // +2, later a DNF; the warnings come 7 and 3 seconds before its end (8 and
@@ -29,19 +34,23 @@ const inspectionLength = (x) => (x === true ? INSPECTION_MS : INSPECTION_CHOICES
 const holdLength = (x) => (Number.isFinite(x) ? Math.min(HOLD_RANGE[1], Math.max(HOLD_RANGE[0], Math.round(x))) : HOLD_MS);
 
 // `inspection`: false or 0 (none), true (15 s) or a length of
-// INSPECTION_CHOICES in milliseconds; `holdMs`: the hold before a start.
-function createTimer({ now, inspection = false, holdMs = HOLD_MS } = {}) {
+// INSPECTION_CHOICES in milliseconds; `holdMs`: the hold before a start;
+// `phases`: how many presses a solve takes to stop (1 to MAX_TIMER_PHASES).
+function createTimer({ now, inspection = false, holdMs = HOLD_MS, phases = 1 } = {}) {
   const t = {
     state: 'idle',
     inspection: inspectionLength(inspection),
     hold: holdLength(holdMs),
+    phases: phaseCount(phases),
+    splits: [], // the ends of the phases done, ms from the start
+    inspectionUsed: null,
     inspectionStart: 0,
     holdStart: 0,
     start: 0,
     penalty: '',
     mustRelease: false,
     warned: 0,
-    last: null, // { ms, penalty } of the solve just stopped
+    last: null, // { ms, penalty, phases?, inspection? } of the solve just stopped
     byMat: false,
   };
 
@@ -86,7 +95,14 @@ function createTimer({ now, inspection = false, holdMs = HOLD_MS } = {}) {
     const at = now();
     if (t.state === 'running' && t.byMat) return null;
     if (t.state === 'running') {
-      const result = { ms: Math.max(0, Math.round(at - t.start)), penalty: t.penalty };
+      const ms = Math.max(0, Math.round(at - t.start));
+      if (t.splits.length < t.phases - 1) {
+        t.splits.push(Math.max(ms, t.splits[t.splits.length - 1] ?? 0));
+        return null;
+      }
+      const result = { ms, penalty: t.penalty };
+      if (t.splits.length) result.phases = [...t.splits];
+      if (t.inspectionUsed != null) result.inspection = t.inspectionUsed;
       t.state = 'idle';
       t.mustRelease = true;
       t.last = result;
@@ -118,9 +134,12 @@ function createTimer({ now, inspection = false, holdMs = HOLD_MS } = {}) {
       return;
     }
     t.penalty = '';
+    t.splits = [];
+    t.inspectionUsed = null;
     if (t.resumeTo === 'inspecting') {
       const used = at - t.inspectionStart;
       t.penalty = penaltyAfter(used);
+      t.inspectionUsed = Math.round(used);
     }
     t.state = 'running';
     t.start = at;
@@ -150,12 +169,16 @@ function createTimer({ now, inspection = false, holdMs = HOLD_MS } = {}) {
     if (t.state === 'idle') t.hold = holdLength(ms);
   }
 
+  function setPhases(n) {
+    if (t.state === 'idle') t.phases = phaseCount(n);
+  }
+
   // What the display shows now: the phase ('idle', 'inspecting', 'holding',
   // 'ready', 'running'), the running time, the inspection left, how many
   // warnings it has passed, and a warning to give once (its time into inspection).
   function view({ quiet = false } = {}) {
     const at = now();
-    const v = { phase: t.state, ms: 0, inspectionLeft: null, inspectionPenalty: '', warning: null, warned: 0, last: t.last };
+    const v = { phase: t.state, ms: 0, inspectionLeft: null, inspectionPenalty: '', warning: null, warned: 0, last: t.last, phases: t.phases, splits: t.state === 'running' ? t.splits : [] };
     const inspecting = t.state === 'inspecting' || (t.state === 'holding' && t.resumeTo === 'inspecting');
     if (t.state === 'holding' && at - t.holdStart >= t.hold) v.phase = 'ready';
     if (inspecting) {
@@ -178,6 +201,10 @@ function createTimer({ now, inspection = false, holdMs = HOLD_MS } = {}) {
     view,
     setInspection,
     setHold,
+    setPhases,
+    get phases() {
+      return t.phases;
+    },
     get inspection() {
       return t.inspection;
     },
@@ -199,17 +226,18 @@ function createTimer({ now, inspection = false, holdMs = HOLD_MS } = {}) {
   };
 }
 
-// A session's inspection length and hold before a start (ms) as stored with
-// it, each read only when it is one the timer offers (a hold in steps of
-// 0.1 s); otherwise the fallback's, then the usual.
+// A session's inspection length, hold before a start (ms) and phases as
+// stored with it, each read only when it is one the timer offers (a hold in
+// steps of 0.1 s); otherwise the fallback's, then the usual.
 function sessionTiming(session, fallback = {}) {
   const t = session && session.timing && typeof session.timing === 'object' ? session.timing : {};
   const offered = {
     inspection: (x) => INSPECTION_CHOICES.includes(x),
     hold: (x) => Number.isInteger(x) && x >= HOLD_RANGE[0] && x <= HOLD_RANGE[1] && x % 100 === 0,
+    phases: (x) => phaseCount(x) === x,
   };
   const pick = (key, usual) => [t[key], fallback[key]].find(offered[key]) ?? usual;
-  return { inspection: pick('inspection', 0), hold: pick('hold', HOLD_MS) };
+  return { inspection: pick('inspection', 0), hold: pick('hold', HOLD_MS), phases: pick('phases', 1) };
 }
 
-export { sessionTiming, createTimer, HOLD_MS, HOLD_RANGE, INSPECTION_CHOICES, INSPECTION_MS, PLUS_TWO_MS };
+export { sessionTiming, createTimer, MAX_TIMER_PHASES, HOLD_MS, HOLD_RANGE, INSPECTION_CHOICES, INSPECTION_MS, PLUS_TWO_MS };

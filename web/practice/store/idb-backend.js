@@ -41,7 +41,14 @@ function openDatabase(idb = globalThis.indexedDB, name = DB_NAME) {
 // Every chunk of one session: [sid] sorts before [sid, any number] and
 // [sid, []] after them.
 const ofSession = (sid) => IDBKeyRange.bound([sid], [sid, []]);
-const plain = (x) => ({ id: x.id, ms: x.ms, penalty: x.penalty, scramble: x.scramble, at: x.at, comment: x.comment ?? '' });
+// A solve's moves, phases and inspection are kept only where it has them.
+const plain = (x) => {
+  const y = { id: x.id, ms: x.ms, penalty: x.penalty, scramble: x.scramble, at: x.at, comment: x.comment ?? '' };
+  if (x.moves) y.moves = x.moves;
+  if (x.phases) y.phases = x.phases;
+  if (x.inspection != null) y.inspection = x.inspection;
+  return y;
+};
 
 async function idbBackend(idb = globalThis.indexedDB, name = DB_NAME) {
   const db = await openDatabase(idb, name);

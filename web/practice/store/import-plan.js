@@ -61,7 +61,7 @@ function planImport(parsed, here) {
     if (!caseTimes && !recognition && JSON.stringify(nextCases.own) === JSON.stringify(here.cases.own)) nextCases = null;
   }
   const withCases = parsed.cases ? { caseTimes, recognition } : {};
-  const result = { kind: parsed.kind, sessions: newSessions, solves, into: touched.size, skipped, ...withCases };
+  const result = { kind: parsed.kind, sessions: newSessions, solves, into: touched.size, skipped, partial: parsed.partial ?? [], ...withCases };
   return { ops, touched, open: Object.fromEntries(Object.entries(open).map(([N, inc]) => [N, inc.id])), nextCases, result };
 }
 

@@ -16,7 +16,7 @@
 // done, so no solve is lost to a slow start.
 
 import { parseImport, exportJSON as toJSON, exportCSV as toCSV } from '../import-formats.js';
-import { PENALTIES, cleanSolve, cleanName, cleanComment } from './schema.js';
+import { PENALTIES, cleanSolve, cleanName, cleanComment, movesText } from './schema.js';
 import { addEntry, caseIdOk, caseRecord, casesAdded, casesWithout, cleanAnswer, cleanCaseTime, cleanOwn, emptyCases, readCases, CASES_VERSION } from './case-record.js';
 import { applyOps, emptyBatch, insertSolve, makeSession, sessionRecord, sessionsOf } from './sessions.js';
 import { undoLog, ANY } from './undo-log.js';
@@ -188,7 +188,9 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   // The timer's settings for a session: not a change to the times, so kept at once and not put on the undo list.
   function setTiming(id, timing) {
     const s = need(id);
-    const { batch } = applyOps(sessions, [{ t: 'session', rec: { ...sessionRecord(s), timing: { inspection: timing.inspection, hold: timing.hold } } }]);
+    const kept = { inspection: timing.inspection, hold: timing.hold };
+    if (Number.isInteger(timing.phases) && timing.phases > 1) kept.phases = timing.phases;
+    const { batch } = applyOps(sessions, [{ t: 'session', rec: { ...sessionRecord(s), timing: kept } }]);
     return commit(batch, 'timer settings');
   }
 
@@ -197,8 +199,11 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     return change(`deletion of session "${s.name}"`, [{ t: 'drop', id }], { session: id });
   }
 
-  function addSolve(id, { ms, penalty = '', scramble = '', comment = '', at = now() }) {
-    const solve = cleanSolve({ id: newId('t'), ms: Math.round(ms), penalty, scramble, at, comment });
+  // `moves` (the kept text or [{ move, t }]), `phases` and `inspection` are
+  // optional; what of them cannot be kept is left off, the time is kept.
+  function addSolve(id, { ms, penalty = '', scramble = '', comment = '', at = now(), moves = null, phases = null, inspection = null }) {
+    const text = Array.isArray(moves) ? movesText(moves) : moves;
+    const solve = cleanSolve({ id: newId('t'), ms: Math.round(ms), penalty, scramble, at, comment, moves: text, phases, inspection });
     if (!solve) throw new Error('not a time');
     if (!open && id.startsWith(OPENING)) {
       insertSolve(waiting.get(Number(id.slice(OPENING.length))), solve);
