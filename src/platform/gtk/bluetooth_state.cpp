@@ -1,6 +1,6 @@
 #include "platform/gtk/bluetooth_state.h"
 
-#include "devices/device_contract.h"
+#include "contract/page_contract.h"
 
 namespace qprism::gtk {
 
@@ -65,7 +65,7 @@ void BluetoothBridge::State::deliver() {
 }
 
 void BluetoothBridge::State::tell(std::string event) {
-    const std::string script = "globalThis." + std::string(devices::kBluetoothEvents) + "?.(" + event + ")";
+    const std::string script = "globalThis." + std::string(contract::kBluetoothEvents) + "?.(" + event + ")";
     struct Told {
         State* state;
         GObjectPtr<GCancellable> cancellable;

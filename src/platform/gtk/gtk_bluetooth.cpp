@@ -8,8 +8,8 @@
 
 #include <gio/gio.h>
 
+#include "contract/page_contract.h"
 #include "devices/bluetooth_rules.h"
-#include "devices/device_contract.h"
 #include "platform/gtk/bluetooth_chooser.h"
 #include "platform/gtk/bluetooth_state.h"
 #include "platform/gtk/bluez.h"
@@ -319,7 +319,7 @@ void onLoad(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 BluetoothBridge::BluetoothBridge(WebKitWebView* view, bool interactive)
     : state_(std::make_unique<State>(view, interactive)) {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-    const std::string name(devices::kBluetoothHandler);
+    const std::string name(contract::kBluetoothHandler);
     g_signal_connect(content, ("script-message-with-reply-received::" + name).c_str(), G_CALLBACK(onMessage), state_.get());
     webkit_user_content_manager_register_script_message_handler_with_reply(content, name.c_str(), nullptr);
     g_signal_connect(view, "load-changed", G_CALLBACK(onLoad), state_.get());
