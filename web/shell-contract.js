@@ -67,8 +67,8 @@ export const SHELL_TEXTS = [
 export const WHOLE_STEP_CLASS = 'whole';
 
 // The page's devices. The Stackmat switch posts { on } to this handler
-// (src/devices/device_contract.h) and opens the sound input only once the
-// answer is { armed: true }; a browser without the handler asks on its own.
+// and opens the sound input only once the answer is { armed: true }; a
+// browser without the handler asks on its own.
 export const CAPTURE_HANDLER = 'qprismCapture';
 // Bluetooth in the desktop window (web/devices/bluetooth.js): the page's
 // calls go to this handler; the window tells values and disconnections by

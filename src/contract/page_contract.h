@@ -23,6 +23,17 @@ inline constexpr std::string_view kStoreInUseFlag = "qprismStoreInUse";
 // The shell calls globalThis[kNoticeHook](text) to tell the user something once, in the page.
 inline constexpr std::string_view kNoticeHook = "qprismNotice";
 
+// The page posts {on: true | false} here when its "Stackmat timer" switch changes; the answer is
+// {armed: true} or {armed: false, why: "…"}. Only an armed page may open the sound input.
+inline constexpr std::string_view kCaptureHandler = "qprismCapture";
+// The page's Bluetooth calls, each a message {op, …} answered with the call's result or {error}:
+// request {services}, connect / disconnect {id}, service {id, service}, characteristic {id,
+// service, characteristic}, read / notify {…, on} / write {…, value, withResponse}.
+inline constexpr std::string_view kBluetoothHandler = "qprismBluetooth";
+// What the shell tells the page unasked: globalThis[kBluetoothEvents]({type: 'value', id, service,
+// characteristic, value} | {type: 'disconnected', id, why}).
+inline constexpr std::string_view kBluetoothEvents = "qprismBluetoothEvent";
+
 // `value` as a JavaScript string literal in single quotes, safe to splice into any script: the
 // quote, the backslash, every control character, U+2028 and U+2029 (line ends inside a literal
 // in older engines) and "</" (which would end an inline script element) are escaped; bytes that

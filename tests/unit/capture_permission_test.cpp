@@ -1,11 +1,7 @@
 #include "devices/capture_permission.h"
-#include "devices/device_contract.h"
-#include "unit/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
-#include <string>
 #include <vector>
 
 namespace qprism::devices {
@@ -62,19 +58,6 @@ TEST(CapturePermission, AudioAloneOnTheArmedOwnPage) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(decideCapture(row.request), row.answer);
     }
-}
-
-// The page uses the names its side of the contract gives.
-TEST(DeviceContract, ThePageNamesTheSameHandlers) {
-    const std::string contract = testing::readText(std::string(QPRISM_SOURCE_DIR) + "/web/shell-contract.js");
-    const auto constant = [&contract](const std::string& name) {
-        std::smatch found;
-        return std::regex_search(contract, found, std::regex("export const " + name + " = '([^']+)';")) ? found[1].str()
-                                                                                                        : std::string();
-    };
-    EXPECT_EQ(constant("CAPTURE_HANDLER"), kCaptureHandler);
-    EXPECT_EQ(constant("BLUETOOTH_HANDLER"), kBluetoothHandler);
-    EXPECT_EQ(constant("BLUETOOTH_EVENTS"), kBluetoothEvents);
 }
 
 }  // namespace

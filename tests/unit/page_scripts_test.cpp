@@ -111,6 +111,9 @@ TEST(PageScripts, UseOnlyWhatThePageListsForTheShell) {
         {contract::kSaveTextHandler, "SAVE_TEXT_HANDLER"},
         {contract::kStoreInUseFlag, "STORE_IN_USE_FLAG"},
         {contract::kNoticeHook, "NOTICE_HOOK"},
+        {contract::kCaptureHandler, "CAPTURE_HANDLER"},
+        {contract::kBluetoothHandler, "BLUETOOTH_HANDLER"},
+        {contract::kBluetoothEvents, "BLUETOOTH_EVENTS"},
     };
     std::set<std::string> names;
     for (const auto& [name, listed] : shared) {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "contract/page_contract.h"
 #include "devices/capture_permission.h"
-#include "devices/device_contract.h"
 #include "platform/gtk/gobject_ptr.h"
 
 namespace qprism::gtk {
@@ -92,7 +92,7 @@ CaptureGate::CaptureGate(WebKitWebView* view, bool interactive, std::function<st
     g_signal_connect(view, "permission-request", G_CALLBACK(onPermission), state_.get());
     g_signal_connect(view, "load-changed", G_CALLBACK(onLoad), state_.get());
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-    const std::string name(devices::kCaptureHandler);
+    const std::string name(contract::kCaptureHandler);
     const std::string signal = "script-message-with-reply-received::" + name;
     g_signal_connect(content, signal.c_str(), G_CALLBACK(onSwitch), state_.get());
     webkit_user_content_manager_register_script_message_handler_with_reply(content, name.c_str(), nullptr);
