@@ -53,8 +53,8 @@ xdotool mousemove \$((width - 58)) 51 click 1
 sleep 1
 xdotool mousemove \$((width - 200)) 280 click 1
 sleep 1.5
-# The switch's label, on the timer head's second row at its left end: a real click.
-xdotool mousemove 80 86 click 1
+# The switch's label, last on the timer head's second row (after Phases, On-screen cube, Sound): a real click.
+xdotool mousemove 410 96 click 1
 sleep 2
 text | grep '^Stackmat: ' >silent.txt
 paplay --device=mat solve.wav &
