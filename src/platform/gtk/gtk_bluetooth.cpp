@@ -272,6 +272,26 @@ devices::SeenDevice seenDevice(const std::string& path, GVariant* props) {
     return d;
 }
 
+// A device's advertised manufacturer data as the page reads it, {"company id":[bytes],…}, or
+// nothing where it has none (a timer may carry its own address there). Bounded, as it is the
+// device's to fill.
+std::optional<std::string> manufacturerJson(GVariant* props) {
+    GVariantPtr all(props ? g_variant_lookup_value(props, "ManufacturerData", G_VARIANT_TYPE("a{qv}")) : nullptr);
+    if (!all) return std::nullopt;
+    std::string out = "{";
+    GVariantIter iter;
+    g_variant_iter_init(&iter, all.get());
+    guint16 company = 0;
+    GVariant* value = nullptr;
+    int n = 0;
+    while (n < 8 && g_variant_iter_next(&iter, "{qv}", &company, &value)) {
+        GVariantPtr owned(value);
+        if (!g_variant_is_of_type(value, G_VARIANT_TYPE_BYTESTRING) || g_variant_n_children(value) > 64) continue;
+        out += (n++ ? ",\"" : "\"") + std::to_string(company) + "\":" + bytesJson(value);
+    }
+    return out + "}";
+}
+
 // GetManagedObjects, with its failures told as the page should hear them.
 void managedObjects(State* s, std::function<void(std::vector<Object>)> done, std::function<void(devices::Unavailable)> failed) {
     call(s, "/", kObjectManager, "GetManagedObjects", nullptr, "(a{oa{sa{sv}}})", kCallMs,
@@ -294,6 +314,7 @@ struct Chooser {
     devices::DeviceFilter filter;
     std::string adapter;
     std::map<std::string, devices::SeenDevice> seen;
+    std::map<std::string, std::string> manufacturer;  // path → manufacturerJson, for the pick only
     std::vector<std::string> rows;  // the paths listed, in order
     GtkWindow* window = nullptr;
     GtkListBox* list = nullptr;
@@ -356,7 +377,9 @@ void Chooser::finish(std::optional<std::string> path) {
         const std::string id = "device-" + std::to_string(s->nextId++);
         const auto& d = seen[*path];
         s->picked[id] = Picked{*path, d.name, services, false};
-        reply->send("{\"id\":" + json(id) + ",\"name\":" + json(d.name) + "}");
+        const auto data = manufacturer.find(*path);
+        reply->send("{\"id\":" + json(id) + ",\"name\":" + json(d.name) +
+                    (data != manufacturer.end() ? ",\"manufacturerData\":" + data->second : std::string()) + "}");
     } else {
         reply->send(errorJson("NotFoundError", "no device was chosen"));
     }
@@ -373,7 +396,9 @@ void openChooser(State* s, ReplyPtr reply, std::vector<std::string> services, de
                  std::string adapter, const std::vector<Object>& objects) {
     auto* c = new Chooser(s, std::move(reply), std::move(services), std::move(filter), std::move(adapter));
     for (const auto& o : objects) {
-        if (o.iface == kDevice) c->seen[o.path] = seenDevice(o.path, o.props.get());
+        if (o.iface != kDevice) continue;
+        c->seen[o.path] = seenDevice(o.path, o.props.get());
+        if (auto m = manufacturerJson(o.props.get())) c->manufacturer[o.path] = *m;
     }
     GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(s->view));
     c->window = GTK_WINDOW(gtk_window_new());
@@ -469,6 +494,7 @@ void onBluezSignal(GDBusConnection*, const gchar*, const gchar* path, const gcha
         GVariantPtr props(g_variant_lookup_value(ifaces, kDevice, G_VARIANT_TYPE("a{sv}")));
         if (props && s->chooser) {
             s->chooser->seen[object] = seenDevice(object, props.get());
+            if (auto m = manufacturerJson(props.get())) s->chooser->manufacturer[object] = *m;
             s->chooser->redraw();
         }
         return;
@@ -500,6 +526,7 @@ void onBluezSignal(GDBusConnection*, const gchar*, const gchar* path, const gcha
                 if (!again.name.empty()) found->second.name = again.name;
                 if (again.rssi) found->second.rssi = again.rssi;
                 if (g_variant_lookup_value(changed, "UUIDs", nullptr)) found->second.uuids = again.uuids;
+                if (auto m = manufacturerJson(changed)) s->chooser->manufacturer[path] = *m;
                 s->chooser->redraw();
             }
         }
