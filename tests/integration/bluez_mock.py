@@ -5,7 +5,7 @@ device that does not, notifications and a device that goes.
 
     bluez_mock.py ping | adapter [off] | power on|off | devices | notify HEX [COUNT] | remove
     bluez_mock.py gan | gan-event STATE [MS] | remove-gan   (a GAN smart timer, its state events, its going)
-    bluez_mock.py qiyi WRITES | qiyi-send HEX... | remove-qiyi (a QiYi smart timer: what is written to it
+    bluez_mock.py qiyi WRITES [bare] | qiyi-send HEX... | remove-qiyi (a QiYi smart timer: what is written to it
         goes to the file WRITES, hex one a line; it sends the enciphered pieces given)
 """
 import os
@@ -118,23 +118,28 @@ def main(args):
             'org.bluez.GattCharacteristic1', {'Value': value}, dbus.Array([], signature='s')])
     elif args[0] == 'qiyi':
         # Its name carries no address: the page has it only from the manufacturer data (company
-        # 0x0504, the address last byte first).
+        # 0x0504, the address last byte first), or, `bare`, from the user.
         writes = os.path.abspath(args[1])
-        root.AddDevice('hci0', 'CC:A1:00:00:5E:71', 'QY-Timer')
-        mock(QIYI).UpdateProperties('org.bluez.Device1', {'RSSI': dbus.Int16(-60), 'ServicesResolved': dbus.Boolean(True)})
+        bare = args[2:] == ['bare']
+        # A second timer of its own (the mock keeps a removed device's GATT objects).
+        address = 'CC:A1:00:00:5E:72' if bare else 'CC:A1:00:00:5E:71'
+        timer = ADAPTER + '/dev_' + address.replace(':', '_')
+        root.AddDevice('hci0', address, 'QY-Timer')
+        mock(timer).UpdateProperties('org.bluez.Device1', {'RSSI': dbus.Int16(-60), 'ServicesResolved': dbus.Boolean(True)})
         # Set, not updated: the mock's UpdateProperties cannot announce a dictionary.
-        dbus.Interface(bus.get_object('org.bluez', QIYI), 'org.freedesktop.DBus.Properties').Set(
-            'org.bluez.Device1', 'ManufacturerData', dbus.Dictionary({dbus.UInt16(0x0504): dbus.Array(
-                [0x71, 0x5E, 0x00, 0x00, 0xA1, 0xCC], signature='y', variant_level=1)}, signature='qv', variant_level=1))
-        mock('/').AddObject(QIYI + '/service0010', 'org.bluez.GattService1', {
-            'UUID': dbus.String(QIYI_SERVICE), 'Device': dbus.ObjectPath(QIYI), 'Primary': dbus.Boolean(True),
+        if not bare:
+            dbus.Interface(bus.get_object('org.bluez', timer), 'org.freedesktop.DBus.Properties').Set(
+                'org.bluez.Device1', 'ManufacturerData', dbus.Dictionary({dbus.UInt16(0x0504): dbus.Array(
+                    [0x71, 0x5E, 0x00, 0x00, 0xA1, 0xCC], signature='y', variant_level=1)}, signature='qv', variant_level=1))
+        mock('/').AddObject(timer + '/service0010', 'org.bluez.GattService1', {
+            'UUID': dbus.String(QIYI_SERVICE), 'Device': dbus.ObjectPath(timer), 'Primary': dbus.Boolean(True),
         }, [])
-        mock('/').AddObject(QIYI + '/service0010/char0011', 'org.bluez.GattCharacteristic1', {
-            'UUID': dbus.String(QIYI_WRITE), 'Service': dbus.ObjectPath(QIYI + '/service0010'),
+        mock('/').AddObject(timer + '/service0010/char0011', 'org.bluez.GattCharacteristic1', {
+            'UUID': dbus.String(QIYI_WRITE), 'Service': dbus.ObjectPath(timer + '/service0010'),
             'Flags': dbus.Array(['write', 'write-without-response'], signature='s'), 'Value': dbus.Array([], signature='y'),
         }, [('WriteValue', 'aya{sv}', '', f'open({writes!r}, "a").write(bytes(args[0]).hex() + "\\n")')])
-        mock('/').AddObject(QIYI + '/service0010/char0013', 'org.bluez.GattCharacteristic1', {
-            'UUID': dbus.String(QIYI_NOTIFY), 'Service': dbus.ObjectPath(QIYI + '/service0010'),
+        mock('/').AddObject(timer + '/service0010/char0013', 'org.bluez.GattCharacteristic1', {
+            'UUID': dbus.String(QIYI_NOTIFY), 'Service': dbus.ObjectPath(timer + '/service0010'),
             'Flags': dbus.Array(['notify'], signature='s'), 'Value': dbus.Array([], signature='y'),
         }, [('StartNotify', '', '', ''), ('StopNotify', '', '', '')])
     elif args[0] == 'qiyi-send':

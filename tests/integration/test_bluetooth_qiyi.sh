@@ -4,7 +4,8 @@
 # in its manufacturer data); the pick is greeted with a hello that must carry that address, and the
 # timer's enciphered messages (made by qiyi_messages.mjs with the page's own framing) start, run and
 # stop the clock. Its recorded time, sent twice as a timer does when unanswered, is kept once and
-# acknowledged; then a solve under way is lost with the timer, and the page says so.
+# acknowledged; then a solve under way is lost with the timer, and the page says so. A timer that
+# advertises no address is asked for it, in the window's own dialog.
 source "$(dirname "$0")/lib.sh"
 for tool in xdotool xclip dbus-daemon node; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh)"
@@ -77,6 +78,19 @@ sleep 0.5
 mock remove-qiyi
 sleep 1
 text >gone.txt
+# A timer that advertises no address: the window shows the page's question, the answer is used.
+: >writes2.txt
+mock qiyi writes2.txt bare
+xdotool mousemove 60 $((height - 26)) click 1
+chooser=$(find_dialog '^Choose a device$') && {
+  sleep 1
+  xdotool windowfocus --sync "$chooser" key Down Return
+  sleep 2
+  xdotool type 'cc:a1:00:00:5e:71'
+  xdotool key Return
+  sleep 2
+}
+text | grep -E '^QY-Timer: |Bluetooth timer' >asked.txt
 kill $app; wait $app
 kill $bluez $bus
 SCENARIO
@@ -99,4 +113,7 @@ read_back acked.txt >acked.json
 [ "$(grep -vc '"command":1,' acked.json)" = "$(grep -c '"ack":4,"command":4099' acked.json)" ] || fail "other writes: $(cat acked.json)"
 grep -q 'The timer disconnected mid-solve: that solve is not kept' gone.txt || fail "gone: $(grep -i -e QY -e disconnect gone.txt)"
 grep -qix '1 time' gone.txt || fail "times after the loss: $(grep -i -e 'time' gone.txt | head -5)"
-pass "a QiYi timer picked in the chooser is greeted with its address, times a solve of 3.217 s recorded once and acknowledged, and a loss mid-solve keeps nothing"
+grep -q '^QY-Timer: connected\.' asked.txt || fail "connected after the question: $(cat asked.txt 2>/dev/null)"
+read_back writes2.txt | head -1 | grep -q '"command":1,"data":"[0-9a-f]*715e0000a1cc","crc":true' ||
+  fail "the hello with the typed address: $(read_back writes2.txt)"
+pass "a QiYi timer picked in the chooser is greeted with its address, times a solve of 3.217 s recorded once and acknowledged, a loss mid-solve keeps nothing, and an address typed is used"
