@@ -5,7 +5,10 @@ device that does not, notifications and a device that goes.
 
     bluez_mock.py ping | adapter [off] | power on|off | devices | notify HEX [COUNT] | remove
     bluez_mock.py gan | gan-event STATE [MS] | remove-gan   (a GAN smart timer, its state events, its going)
+    bluez_mock.py qiyi WRITES [bare] | qiyi-send HEX... | remove-qiyi (a QiYi smart timer: what is written to it
+        goes to the file WRITES, hex one a line; it sends the enciphered pieces given)
 """
+import os
 import sys
 
 import dbus
@@ -45,6 +48,12 @@ def gan_event(state, ms=None):
     body = [0x01, GAN_STATES[state]] + time
     crc = crc16(body)
     return bytes([0xFE, len(body) + 4] + body + [crc & 0xFF, crc >> 8])
+
+
+QIYI = ADAPTER + '/dev_CC_A1_00_00_5E_71'
+QIYI_SERVICE = '0000fd50-0000-1000-8000-00805f9b34fb'
+QIYI_WRITE = '00000001-0000-1001-8001-00805f9b07d0'
+QIYI_NOTIFY = '00000002-0000-1001-8001-00805f9b07d0'
 
 
 def main(args):
@@ -107,6 +116,39 @@ def main(args):
         value = dbus.Array(gan_event(args[1], int(args[2]) if len(args) > 2 else None), signature='y')
         mock(GAN + '/service0010/char0011').EmitSignal('org.freedesktop.DBus.Properties', 'PropertiesChanged', 'sa{sv}as', [
             'org.bluez.GattCharacteristic1', {'Value': value}, dbus.Array([], signature='s')])
+    elif args[0] == 'qiyi':
+        # Its name carries no address: the page has it only from the manufacturer data (company
+        # 0x0504, the address last byte first), or, `bare`, from the user.
+        writes = os.path.abspath(args[1])
+        bare = args[2:] == ['bare']
+        # A second timer of its own (the mock keeps a removed device's GATT objects).
+        address = 'CC:A1:00:00:5E:72' if bare else 'CC:A1:00:00:5E:71'
+        timer = ADAPTER + '/dev_' + address.replace(':', '_')
+        root.AddDevice('hci0', address, 'QY-Timer')
+        mock(timer).UpdateProperties('org.bluez.Device1', {'RSSI': dbus.Int16(-60), 'ServicesResolved': dbus.Boolean(True)})
+        # Set, not updated: the mock's UpdateProperties cannot announce a dictionary.
+        if not bare:
+            dbus.Interface(bus.get_object('org.bluez', timer), 'org.freedesktop.DBus.Properties').Set(
+                'org.bluez.Device1', 'ManufacturerData', dbus.Dictionary({dbus.UInt16(0x0504): dbus.Array(
+                    [0x71, 0x5E, 0x00, 0x00, 0xA1, 0xCC], signature='y', variant_level=1)}, signature='qv', variant_level=1))
+        mock('/').AddObject(timer + '/service0010', 'org.bluez.GattService1', {
+            'UUID': dbus.String(QIYI_SERVICE), 'Device': dbus.ObjectPath(timer), 'Primary': dbus.Boolean(True),
+        }, [])
+        mock('/').AddObject(timer + '/service0010/char0011', 'org.bluez.GattCharacteristic1', {
+            'UUID': dbus.String(QIYI_WRITE), 'Service': dbus.ObjectPath(timer + '/service0010'),
+            'Flags': dbus.Array(['write', 'write-without-response'], signature='s'), 'Value': dbus.Array([], signature='y'),
+        }, [('WriteValue', 'aya{sv}', '', f'open({writes!r}, "a").write(bytes(args[0]).hex() + "\\n")')])
+        mock('/').AddObject(timer + '/service0010/char0013', 'org.bluez.GattCharacteristic1', {
+            'UUID': dbus.String(QIYI_NOTIFY), 'Service': dbus.ObjectPath(timer + '/service0010'),
+            'Flags': dbus.Array(['notify'], signature='s'), 'Value': dbus.Array([], signature='y'),
+        }, [('StartNotify', '', '', ''), ('StopNotify', '', '', '')])
+    elif args[0] == 'qiyi-send':
+        for piece in args[1:]:
+            value = dbus.Array(bytes.fromhex(piece), signature='y')
+            mock(QIYI + '/service0010/char0013').EmitSignal('org.freedesktop.DBus.Properties', 'PropertiesChanged', 'sa{sv}as', [
+                'org.bluez.GattCharacteristic1', {'Value': value}, dbus.Array([], signature='s')])
+    elif args[0] == 'remove-qiyi':
+        dbus.Interface(bus.get_object('org.bluez', ADAPTER), 'org.bluez.Adapter1').RemoveDevice(dbus.ObjectPath(QIYI))
     elif args[0] == 'remove-gan':
         dbus.Interface(bus.get_object('org.bluez', ADAPTER), 'org.bluez.Adapter1').RemoveDevice(dbus.ObjectPath(GAN))
     elif args[0] == 'remove':

@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { aes128 } from '../../web/devices/aes128.js';
-import { QIYI_TIMER, createQiyiTimerSession, crc16modbus, qiyiAddressFromName, qiyiPieces } from '../../web/devices/qiyi-timer.js';
+import { QIYI_TIMER, createQiyiTimerSession, crc16modbus, qiyiAddressFromManufacturer, qiyiAddressFromName, qiyiKeyFromText, qiyiPieces, qiyiTimeText } from '../../web/devices/qiyi-timer.js';
 
 const hex = (h) => Uint8Array.from(h.match(/../g).map((x) => parseInt(x, 16)));
 const toHex = (b) => [...b].map((x) => x.toString(16).padStart(2, '0')).join('');
@@ -27,6 +27,18 @@ test('the Modbus CRC and the address from a name', () => {
   assert.equal(qiyiAddressFromName('QY-Timer-9A0F'), 'CC:A1:00:00:9A:0F');
   assert.equal(qiyiAddressFromName('QY-Adapter-b1-12AB'), 'CC:A8:00:00:12:AB');
   assert.equal(qiyiAddressFromName('GAN-timer'), null);
+  // Manufacturer data holds the address last byte first.
+  assert.equal(qiyiAddressFromManufacturer([0x0f, 0x9a, 0x00, 0x00, 0xa1, 0xcc]), 'CC:A1:00:00:9A:0F');
+  assert.equal(qiyiAddressFromManufacturer([1, 2, 3]), null);
+  assert.equal(qiyiAddressFromManufacturer(undefined), null);
+});
+
+test('a typed key and the time as the timer shows it', () => {
+  assert.deepEqual(qiyiKeyFromText('77'.repeat(16)), QIYI_TIMER.defaultKey);
+  assert.deepEqual(qiyiKeyFromText(' 00:01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0F '), [...Array(16).keys()]);
+  for (const bad of ['', '77'.repeat(15), '77'.repeat(17), 'zz'.repeat(16), null]) assert.equal(qiyiKeyFromText(bad), null, String(bad));
+  for (const [ms, text] of [[0, '0.000'], [7000, '7.000'], [12345, '12.345'], [59999, '59.999'], [60000, '1:00.000'], [754321, '12:34.321']])
+    assert.equal(qiyiTimeText(ms), text);
 });
 
 // What the timer would send: news of a state or of a recorded time.
@@ -57,7 +69,7 @@ test('a solve is recorded once, acknowledged, and a reset or a disconnect keeps 
   assert.ok(hello.length >= 2 && hello[0][0] === 0 && hello[1][0] === 1);
   const r = play(s, [state(1, STATE.getSet), state(2, STATE.running), recorded(3, 12345, 8000), state(4, STATE.stopped, 12345), state(5, STATE.idle)]);
   assert.deepEqual(r.errors, []);
-  assert.deepEqual(r.events.filter((e) => e.type === 'stop'), [{ type: 'stop', ms: 12345, text: '' }]);
+  assert.deepEqual(r.events.filter((e) => e.type === 'stop'), [{ type: 'stop', ms: 12345, text: '12.345' }]);
   assert.deepEqual(r.events.filter((e) => e.type === 'phase').map((e) => e.phase), ['ready', 'running', 'stopped', 'idle']);
   // The acknowledgement answers message 3 with the next number of the timer's.
   assert.ok(r.replies.length >= 1 && r.replies[0][0] === 0);
@@ -66,6 +78,11 @@ test('a solve is recorded once, acknowledged, and a reset or a disconnect keeps 
   assert.deepEqual(reset.events.filter((e) => e.type === 'cancel'), [{ type: 'cancel', why: 'reset' }]);
   const lost = play(createQiyiTimerSession({ cipher, mac: 'CC:A1:00:00:9A:0F' }), [state(1, STATE.running), state(2, STATE.disconnect)]);
   assert.deepEqual(lost.events.filter((e) => e.type !== 'phase'), [{ type: 'cancel', why: 'lost' }, { type: 'signal', signal: 'disconnected' }]);
+  // The connection itself going mid-solve: nothing kept, and a stop after it is no solve's.
+  const gone = createQiyiTimerSession({ cipher, mac: 'CC:A1:00:00:9A:0F' });
+  play(gone, [state(1, STATE.running)]);
+  assert.deepEqual(gone.lost(), [{ type: 'signal', signal: 'no signal' }, { type: 'cancel', why: 'lost' }]);
+  assert.deepEqual(play(gone, [recorded(2, 4000, 0)]).events.filter((e) => e.type === 'stop'), []);
 });
 
 test('damaged pieces are refused and counted, never made into a time', () => {
@@ -84,5 +101,5 @@ test('damaged pieces are refused and counted, never made into a time', () => {
   assert.equal(s.refused, 1 + r2.errors.length);
   assert.ok(r2.errors.length >= 3);
   // Still running, and the next good message is read.
-  assert.deepEqual(play(s, [recorded(5, 7000, 0)]).events.filter((e) => e.type === 'stop'), [{ type: 'stop', ms: 7000, text: '' }]);
+  assert.deepEqual(play(s, [recorded(5, 7000, 0)]).events.filter((e) => e.type === 'stop'), [{ type: 'stop', ms: 7000, text: '7.000' }]);
 });

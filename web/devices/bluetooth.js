@@ -130,11 +130,16 @@ function bridge(shell) {
   }
 
   class Device extends EventTarget {
-    constructor(id, name) {
+    constructor(id, name, manufacturer) {
       super();
       this.id = id;
       this.name = name || null;
       this.gatt = new Server(this);
+      // What the device advertised under each company id, where the window reports it (as a
+      // browser's advertisement events do).
+      this.manufacturerData = new Map();
+      for (const [company, bytes] of Object.entries(manufacturer && typeof manufacturer === 'object' ? manufacturer : {}))
+        if (/^\d+$/.test(company) && Array.isArray(bytes)) this.manufacturerData.set(Number(company), new DataView(Uint8Array.from(bytes).buffer));
     }
   }
 
@@ -153,8 +158,8 @@ function bridge(shell) {
       }
       const optionalServices = [...new Set((options.optionalServices ?? []).map(uuidOf))].filter((u) => !services.has(u));
       if (!services.size && !optionalServices.length) throw new TypeError('requestDevice needs the services the page will use');
-      const { id, name } = await ask({ op: 'request', services: [...services], optionalServices, namePrefixes });
-      const d = new Device(id, name);
+      const { id, name, manufacturerData } = await ask({ op: 'request', services: [...services], optionalServices, namePrefixes });
+      const d = new Device(id, name, manufacturerData);
       devices.set(id, d);
       return d;
     },

@@ -48,6 +48,29 @@ export function qiyiAddressFromName(name) {
   return m ? `${m[1] === 'Adapter' ? 'CC:A8' : 'CC:A1'}:00:00:${m[2].slice(0, 2)}:${m[2].slice(2)}` : null;
 }
 
+// The address from the manufacturer data under QIYI_TIMER.companyId: its
+// six bytes, last first; null where there are not six.
+export function qiyiAddressFromManufacturer(bytes) {
+  const b = bytes ? [...bytes] : [];
+  if (b.length < 6) return null;
+  return b.slice(0, 6).reverse().map((x) => x.toString(16).toUpperCase().padStart(2, '0')).join(':');
+}
+
+// A key as typed (32 hex digits, spaces and colons allowed) as its 16
+// bytes, or null.
+export function qiyiKeyFromText(text) {
+  const h = String(text ?? '').replace(/[\s:]/g, '');
+  return /^[0-9a-fA-F]{32}$/.test(h) ? h.match(/../g).map((x) => parseInt(x, 16)) : null;
+}
+
+// The time as the timer's display shows it: seconds to the thousandth, with minutes past one.
+export function qiyiTimeText(ms) {
+  const m = Math.floor(ms / 60000);
+  const s = Math.floor(ms / 1000) % 60;
+  const rest = String(ms % 1000).padStart(3, '0');
+  return m ? `${m}:${String(s).padStart(2, '0')}.${rest}` : `${s}.${rest}`;
+}
+
 const u32 = (b, i) => ((b[i] << 24) | (b[i + 1] << 16) | (b[i + 2] << 8) | b[i + 3]) >>> 0;
 const be32 = (v) => [(v >>> 24) & 0xff, (v >>> 16) & 0xff, (v >>> 8) & 0xff, v & 0xff];
 
@@ -73,7 +96,7 @@ const addressBytes = (mac) => {
 };
 
 // A session with one timer: hello() the pieces to write first; feed(piece)
-// answers { events, replies, error? } — the follower's events, pieces to
+// answers { events, replies, error? }; lost() the events of a connection gone — the follower's events, pieces to
 // write back, and a reason where a message was refused (counted, never
 // turned into a time).
 export function createQiyiTimerSession({ cipher, mac }) {
@@ -100,9 +123,11 @@ export function createQiyiTimerSession({ cipher, mac }) {
   };
 
   function stop(out, ms) {
-    if (running) out.push({ type: 'stop', ms, text: '' });
+    const text = qiyiTimeText(ms);
+    if (running) out.push({ type: 'stop', ms, text });
     running = false;
-    become('stopped', out, ms);
+    if (phase !== 'stopped') out.push({ type: 'phase', phase: 'stopped', ms, text });
+    phase = 'stopped';
   }
 
   function message(m) {
@@ -165,9 +190,20 @@ export function createQiyiTimerSession({ cipher, mac }) {
     return message(m);
   }
 
+  // The connection went: a solve under way is not kept.
+  function lost() {
+    const out = [{ type: 'signal', signal: 'no signal' }];
+    if (running) out.push({ type: 'cancel', why: 'lost' });
+    running = false;
+    phase = 'unknown';
+    restart();
+    return out;
+  }
+
   return {
     hello,
     feed,
+    lost,
     get refused() {
       return refused;
     },

@@ -1,6 +1,6 @@
 // The timer's "Stackmat timer" switch and "Bluetooth timer…" button: a
-// competition timer plugged into the sound input, or a GAN smart timer over
-// Bluetooth, starts, runs and stops the clock, and its stopped time (exactly
+// competition timer plugged into the sound input, or a GAN or QiYi smart
+// timer over Bluetooth, starts, runs and stops the clock, and its stopped time (exactly
 // as its display shows it) is recorded once. Off whenever the page opens; the
 // sound input is opened only by the user's own click or key on the switch and
 // is released when it goes off. Inspection stays on the computer: Space starts
@@ -8,15 +8,58 @@
 import { listenToStackmat } from '../devices/sound-input.js';
 import { bluetooth } from '../devices/bluetooth.js';
 import { createGanFollower, GAN_NAME_PREFIXES, GAN_TIMER_SERVICE, GAN_TIMER_STATE } from '../devices/gan-timer.js';
+import { aes128 } from '../devices/aes128.js';
+import { QIYI_TIMER, createQiyiTimerSession, qiyiAddressFromManufacturer, qiyiAddressFromName, qiyiKeyFromText } from '../devices/qiyi-timer.js';
 import { el } from '../view/dom.js';
 import { overlay, showTimerFace } from './overlay.js';
 
 // The listening, kept while the page lives and the switch is on, whichever
 // time the timer view is opened.
 const mat = { on: false, listening: null, starting: false, signal: '', phase: '', text: '', said: '', source: 'Stackmat' };
-let shownIn = null; // { box, state, bt } of the timer view open now
+let shownIn = null; // { box, state, bt, key } of the timer view open now
 // The Bluetooth timer connected, if any: { device, characteristic }.
 let bt = null;
+
+// The QiYi timer's key (the same in every timer: a setting, so a timer with
+// another one can be read) and the addresses asked for, by device name.
+const QIYI_KEY = 'qprism.devices.qiyi';
+function qiyiSetting() {
+  try {
+    const kept = JSON.parse(localStorage.getItem(QIYI_KEY)) || {};
+    return { key: typeof kept.key === 'string' ? kept.key : '', addresses: kept.addresses && typeof kept.addresses === 'object' ? kept.addresses : {} };
+  } catch {
+    return { key: '', addresses: {} };
+  }
+}
+function keepQiyiSetting(s) {
+  try {
+    localStorage.setItem(QIYI_KEY, JSON.stringify(s));
+  } catch {
+    // Not kept: asked again next time.
+  }
+}
+const qiyiKey = () => qiyiKeyFromText(qiyiSetting().key) ?? QIYI_TIMER.defaultKey;
+
+// The timer's address, which its hello must carry: from its advertisement,
+// its name, or the user (once per timer).
+function qiyiAddress(device) {
+  const data = device.manufacturerData?.get?.(QIYI_TIMER.companyId);
+  const advertised = data ? qiyiAddressFromManufacturer(new Uint8Array(data.buffer, data.byteOffset, data.byteLength)) : null;
+  if (advertised) return advertised;
+  const named = qiyiAddressFromName(device.name);
+  if (named) return named;
+  const setting = qiyiSetting();
+  const who = device.name || device.id;
+  if (setting.addresses[who]) return setting.addresses[who];
+  const typed = globalThis.prompt?.(`The QiYi timer "${who}" does not say its Bluetooth address, which it needs to hear before it talks. Its address (six pairs of hex digits, as CC:A1:00:00:12:AB):`);
+  const mac = String(typed ?? '').trim().toUpperCase();
+  if (!/^[0-9A-F]{2}(:[0-9A-F]{2}){5}$/.test(mac)) throw new Error(typed == null ? 'the QiYi timer needs its address' : `"${typed}" is not a Bluetooth address`);
+  setting.addresses[who] = mac;
+  keepQiyiSetting(setting);
+  return mac;
+}
+
+const isQiyi = (name) => QIYI_TIMER.namePrefixes.some((p) => String(name ?? '').startsWith(p));
 
 const SIGNAL_WORDS = {
   listening: 'listening…',
@@ -44,6 +87,25 @@ function show() {
   shownIn.box.checked = (mat.on || mat.starting) && mat.source === 'Stackmat';
   shownIn.bt.hidden = !bluetooth();
   shownIn.bt.textContent = bt ? 'Disconnect the Bluetooth timer' : 'Bluetooth timer…';
+  shownIn.key.hidden = bt?.kind !== 'qiyi';
+}
+
+// The QiYi key setting, offered while a QiYi timer is connected: every timer
+// known has the default, so it is asked for only where one does not read.
+function askQiyiKey() {
+  const setting = qiyiSetting();
+  const now = qiyiKeyFromText(setting.key) ?? QIYI_TIMER.defaultKey;
+  const typed = globalThis.prompt?.('The QiYi timer\'s key: 32 hex digits (empty for the usual one).', now.map((x) => x.toString(16).padStart(2, '0')).join(''));
+  if (typed == null) return;
+  if (typed.trim() && !qiyiKeyFromText(typed)) {
+    mat.said = `"${typed.trim()}" is not a key (32 hex digits); the key is unchanged.`;
+    return show();
+  }
+  setting.key = typed.trim() ? typed.trim() : '';
+  keepQiyiSetting(setting);
+  mat.said = '';
+  if (bt?.kind === 'qiyi') bt.rekey();
+  show();
 }
 
 // What the mat's events do to the clock of the timer view open now.
@@ -107,8 +169,61 @@ function turnOff() {
   show();
 }
 
-// A GAN smart timer, picked by the user in the chooser: its notifications
-// drive the clock as the Stackmat's packets do.
+// The picked timer's notifications driving the clock: a GAN timer's events
+// are read as they come; a QiYi timer is greeted first, and what it sends is
+// deciphered, answered where it waits for an answer.
+async function gan(server, device) {
+  const service = await server.getPrimaryService(GAN_TIMER_SERVICE);
+  const characteristic = await service.getCharacteristic(GAN_TIMER_STATE);
+  const follower = createGanFollower();
+  characteristic.addEventListener('characteristicvaluechanged', () => {
+    const v = characteristic.value;
+    if (v && bt?.device === device) apply(follower.feed(new Uint8Array(v.buffer, v.byteOffset, v.byteLength)));
+  });
+  await characteristic.startNotifications();
+  return { characteristic, lost: () => follower.lost() };
+}
+
+async function qiyi(server, device) {
+  const service = await server.getPrimaryService(QIYI_TIMER.service);
+  const writer = await service.getCharacteristic(QIYI_TIMER.write);
+  const characteristic = await service.getCharacteristic(QIYI_TIMER.notify);
+  const mac = qiyiAddress(device);
+  let session = createQiyiTimerSession({ cipher: aes128(qiyiKey()), mac });
+  let heard = false;
+  // Pieces go out one after another, in order.
+  let writing = Promise.resolve();
+  const write = (pieces) => {
+    for (const p of pieces) writing = writing.then(() => writer.writeValue(p)).catch(() => {});
+    return writing;
+  };
+  characteristic.addEventListener('characteristicvaluechanged', () => {
+    const v = characteristic.value;
+    if (!v || bt?.device !== device) return;
+    const r = session.feed(new Uint8Array(v.buffer, v.byteOffset, v.byteLength));
+    if (r.replies.length) write(r.replies);
+    // Nothing read since the hello: most likely another key.
+    if (r.events.length || r.replies.length) heard = true;
+    else if (r.error && !heard) mat.said = "Its messages do not read with the key set (QiYi key… changes it).";
+    apply(r.events);
+  });
+  await characteristic.startNotifications();
+  // A hello that does not go out is a timer that never speaks: said at once.
+  for (const p of session.hello()) await writer.writeValue(p);
+  return {
+    characteristic,
+    kind: 'qiyi',
+    lost: () => session.lost(),
+    // Another key: greeted again, with it.
+    rekey() {
+      session.lost();
+      session = createQiyiTimerSession({ cipher: aes128(qiyiKey()), mac });
+      heard = false;
+      write(session.hello());
+    },
+  };
+}
+
 async function connectBluetooth() {
   const b = bluetooth();
   if (!b || mat.starting) return;
@@ -117,30 +232,37 @@ async function connectBluetooth() {
   mat.starting = true;
   mat.said = '';
   show();
-  const follower = createGanFollower();
+  let device = null;
   try {
-    const device = await b.requestDevice({ filters: GAN_NAME_PREFIXES.map((namePrefix) => ({ namePrefix })), optionalServices: [GAN_TIMER_SERVICE] });
-    const server = await device.gatt.connect();
-    const service = await server.getPrimaryService(GAN_TIMER_SERVICE);
-    const characteristic = await service.getCharacteristic(GAN_TIMER_STATE);
-    characteristic.addEventListener('characteristicvaluechanged', () => {
-      const v = characteristic.value;
-      if (v) apply(follower.feed(new Uint8Array(v.buffer, v.byteOffset, v.byteLength)));
+    device = await b.requestDevice({
+      filters: [...GAN_NAME_PREFIXES, ...QIYI_TIMER.namePrefixes].map((namePrefix) => ({ namePrefix })).concat([{ services: [QIYI_TIMER.service] }]),
+      optionalServices: [GAN_TIMER_SERVICE, QIYI_TIMER.service],
     });
-    device.addEventListener('gattserverdisconnected', () => {
-      if (!bt || bt.device !== device) return;
+    const server = await device.gatt.connect();
+    const picked = device;
+    // Set before notifications start, so the first ones are read.
+    bt = { device: picked, characteristic: null, lost: () => [] };
+    picked.addEventListener('gattserverdisconnected', () => {
+      if (!bt || bt.device !== picked) return;
+      const events = bt.lost();
       bt = null;
-      const events = follower.lost();
       apply(events);
       mat.said = events.some((e) => e.type === 'cancel') ? 'The timer disconnected mid-solve: that solve is not kept.' : 'The timer disconnected.';
       show();
     });
-    await characteristic.startNotifications();
-    bt = { device, characteristic };
+    // Listed by its name, or else (a QiYi timer's service being the only one asked for) by its service.
+    const isGan = !isQiyi(picked.name) && GAN_NAME_PREFIXES.some((p) => String(picked.name ?? '').startsWith(p));
+    const link = isGan ? await gan(server, picked) : await qiyi(server, picked);
+    if (bt?.device !== picked) throw new Error('the timer disconnected');
+    bt = { device: picked, ...link };
     mat.signal = 'connected';
     mat.phase = '';
-    mat.source = device.name || 'Bluetooth timer';
+    mat.source = picked.name || 'Bluetooth timer';
   } catch (e) {
+    if (bt && bt.device === device) {
+      bt = null;
+      device.gatt.disconnect();
+    }
     mat.said = e && e.name === 'NotFoundError' && /no device was chosen/.test(e.message) ? '' : `Bluetooth timer not connected: ${e && e.message ? e.message : e}.`;
   } finally {
     mat.starting = false;
@@ -158,13 +280,15 @@ function dropBluetooth() {
   show();
 }
 
-// The switch, the Bluetooth button and the state line for a timer view being
-// built; { box, bt, state }.
+// The switch, the Bluetooth and key buttons and the state line for a timer
+// view being built; { box, bt, key, state }.
 export function stackmatControls() {
   const box = el('input', { type: 'checkbox', id: 'tvStackmat', checked: mat.on });
   const state = el('p', { id: 'tvMatState', className: 'small muted tv-mat', role: 'status' });
-  const btButton = el('button', { type: 'button', id: 'tvBluetooth', className: 'btn tiny tv-aside', title: 'A GAN smart timer over Bluetooth times your solves', textContent: bt ? 'Disconnect the Bluetooth timer' : 'Bluetooth timer…', hidden: !bluetooth() });
+  const btButton = el('button', { type: 'button', id: 'tvBluetooth', className: 'btn tiny tv-aside', title: 'A GAN or QiYi smart timer over Bluetooth times your solves', textContent: bt ? 'Disconnect the Bluetooth timer' : 'Bluetooth timer…', hidden: !bluetooth() });
   btButton.addEventListener('click', () => (bt ? dropBluetooth() : connectBluetooth()));
+  const key = el('button', { type: 'button', id: 'tvQiyiKey', className: 'btn tiny tv-aside', title: "The key the QiYi timer's messages are read with", textContent: 'QiYi key…', hidden: bt?.kind !== 'qiyi' });
+  key.addEventListener('click', askQiyiKey);
   // Only the user's own click or key opens the sound input: a click a script
   // makes is untrusted, though the change it causes is not.
   let pressed = false;
@@ -181,7 +305,7 @@ export function stackmatControls() {
     if (box.checked && !mat.on && !mat.starting) turnOn();
     else if (!box.checked && mat.on) turnOff();
   });
-  shownIn = { box, state, bt: btButton };
+  shownIn = { box, state, bt: btButton, key };
   show();
-  return { box, state, bt: btButton };
+  return { box, state, bt: btButton, key };
 }

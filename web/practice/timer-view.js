@@ -263,6 +263,7 @@ function buildTimerView(o) {
     el('label', { className: 'tv-field tv-typed tv-aside' }, 'Or type a time (T) ',
       el('input', { id: 'tvTyped', className: 'tv-name mono', maxLength: 20, autocomplete: 'off', spellcheck: false, placeholder: '12.34, 1:02.50, DNF, 12.34+' })),
     stackmat.bt, // Stackmat
+    stackmat.key, // Stackmat
   );
   left.querySelector('#tvCube').setAttribute('aria-label', 'The scrambled cube, unfolded, as held: white on top, green in front');
 

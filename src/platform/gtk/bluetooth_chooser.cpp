@@ -53,7 +53,9 @@ void Chooser::finish(std::optional<std::string> path) {
         const std::string id = "device-" + std::to_string(s->nextId++);
         const auto& d = seen[*path];
         s->picked[id] = Picked{*path, d.name, services, false};
-        reply->send("{\"id\":" + json(id) + ",\"name\":" + json(d.name) + "}");
+        const auto data = manufacturer.find(*path);
+        reply->send("{\"id\":" + json(id) + ",\"name\":" + json(d.name) +
+                    (data != manufacturer.end() ? ",\"manufacturerData\":" + data->second : std::string()) + "}");
     } else {
         reply->send(errorJson("NotFoundError", "no device was chosen"));
     }
@@ -68,7 +70,9 @@ void openChooser(State* s, ReplyPtr reply, std::vector<std::string> services, de
                  std::string adapter, const std::vector<Object>& objects) {
     auto* c = new Chooser(s, std::move(reply), std::move(services), std::move(filter), std::move(adapter));
     for (const auto& o : objects) {
-        if (o.iface == kDevice) c->seen[o.path] = seenDevice(o.path, o.props.get());
+        if (o.iface != kDevice) continue;
+        c->seen[o.path] = seenDevice(o.path, o.props.get());
+        if (auto m = manufacturerJson(o.props.get())) c->manufacturer[o.path] = *m;
     }
     GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(s->view));
     c->window = GTK_WINDOW(gtk_window_new());

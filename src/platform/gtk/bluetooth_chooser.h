@@ -25,6 +25,7 @@ struct Chooser {
     devices::DeviceFilter filter;
     std::string adapter;
     std::map<std::string, devices::SeenDevice> seen;
+    std::map<std::string, std::string> manufacturer;  // path → manufacturerJson, for the pick only
     std::vector<std::string> rows;  // the paths listed, in order
     GtkWindow* window = nullptr;
     GtkListBox* list = nullptr;

@@ -105,6 +105,23 @@ devices::SeenDevice seenDevice(const std::string& path, GVariant* props) {
     return d;
 }
 
+std::optional<std::string> manufacturerJson(GVariant* props) {
+    GVariantPtr all(props ? g_variant_lookup_value(props, "ManufacturerData", G_VARIANT_TYPE("a{qv}")) : nullptr);
+    if (!all) return std::nullopt;
+    std::string out = "{";
+    GVariantIter iter;
+    g_variant_iter_init(&iter, all.get());
+    guint16 company = 0;
+    GVariant* value = nullptr;
+    int n = 0;
+    while (n < 8 && g_variant_iter_next(&iter, "{qv}", &company, &value)) {
+        GVariantPtr owned(value);
+        if (!g_variant_is_of_type(value, G_VARIANT_TYPE_BYTESTRING) || g_variant_n_children(value) > 64) continue;
+        out += (n++ ? ",\"" : "\"") + std::to_string(company) + "\":" + bytesJson(value);
+    }
+    return out + "}";
+}
+
 void managedObjects(State* s, std::function<void(std::vector<Object>)> done, std::function<void(devices::Unavailable)> failed) {
     call(s, "/", kObjectManager, "GetManagedObjects", nullptr, "(a{oa{sa{sv}}})", kCallMs,
          [done = std::move(done), failed = std::move(failed)](GVariant* value, const GError* error) {
@@ -129,6 +146,7 @@ void onBluezSignal(GDBusConnection*, const gchar*, const gchar* path, const gcha
         GVariantPtr props(g_variant_lookup_value(ifaces, kDevice, G_VARIANT_TYPE("a{sv}")));
         if (props && s->chooser) {
             s->chooser->seen[object] = seenDevice(object, props.get());
+            if (auto m = manufacturerJson(props.get())) s->chooser->manufacturer[object] = *m;
             s->chooser->redraw();
         }
         return;
@@ -159,7 +177,8 @@ void onBluezSignal(GDBusConnection*, const gchar*, const gchar* path, const gcha
                 const auto again = seenDevice(path, changed);
                 if (!again.name.empty()) found->second.name = again.name;
                 if (again.rssi) found->second.rssi = again.rssi;
-                if (g_variant_lookup_value(changed, "UUIDs", nullptr)) found->second.uuids = again.uuids;
+                if (GVariantPtr uuids{g_variant_lookup_value(changed, "UUIDs", nullptr)}) found->second.uuids = again.uuids;
+                if (auto m = manufacturerJson(changed)) s->chooser->manufacturer[path] = *m;
                 s->chooser->redraw();
             }
         }

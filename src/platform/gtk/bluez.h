@@ -5,6 +5,7 @@
 // the page's devices current.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ struct Object {
 std::string textProp(GVariant* props, const char* key);
 bool boolProp(GVariant* props, const char* key);
 devices::SeenDevice seenDevice(const std::string& path, GVariant* props);
+// A device's advertised manufacturer data as the page reads it, {"company id":[bytes],…}, or
+// nothing where it has none (a timer may carry its own address there). Bounded, as it is the
+// device's to fill.
+std::optional<std::string> manufacturerJson(GVariant* props);
 
 // GetManagedObjects, with its failures told as the page should hear them.
 void managedObjects(State* s, std::function<void(std::vector<Object>)> done,
