@@ -15,7 +15,7 @@ import { clickedBackToPad, closeOverlay, openOverlay, overlay, say, showTimerFac
 import { renderStats } from './stats-table.js';
 import { recordsSaid } from './stats-detail.js';
 import { renderChart } from './time-chart.js';
-import { exportSessions, importSessions } from './session-io.js';
+import { EXPORT_KINDS, exportLabel, exportSessions, importSessions } from './session-io.js';
 import { closeDetail, deleteOne, keyTarget, openDetail, penaltyFor, renderDetail } from './solve-detail.js';
 import { dateText, moveInList, renderTimes, watchList } from './solve-list.js';
 import { pendingScramble, scrambleTimed, walkScramble } from './full-solve.js';
@@ -235,6 +235,16 @@ function buildTimerView(o) {
   );
   left.querySelector('#tvCube').setAttribute('aria-label', 'The scrambled cube, unfolded, as held: white on top, green in front');
 
+  // The other timers' layouts, by name; the choice goes back to its title once used.
+  const exportFor = el('select', { id: 'tvExportAs', className: 'tv-select', title: 'Every session, in a layout another timer reads' },
+    el('option', { value: '', textContent: 'Export for…' }),
+    ...EXPORT_KINDS.filter((k) => k !== 'json' && k !== 'csv').map((k) => el('option', { value: k, textContent: exportLabel(k) })));
+  exportFor.addEventListener('change', async () => {
+    const kind = exportFor.value;
+    exportFor.value = '';
+    if (kind) say(await exportSessions(kind, say));
+  });
+
   const right = el(
     'div',
     { className: 'tv-right tv-aside' },
@@ -247,6 +257,7 @@ function buildTimerView(o) {
       { className: 'tv-io' },
       button('Export JSON', async () => say(await exportSessions('json')), { id: 'tvExportJson', title: 'Every session, as JSON' }),
       button('Export CSV', async () => say(await exportSessions('csv')), { id: 'tvExportCsv', title: 'Every session, as CSV' }),
+      exportFor,
       button('Import…', () => file.click(), { id: 'tvImport', title: 'Add sessions from our export or another timer\'s' }),
       file,
     ),

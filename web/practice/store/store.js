@@ -290,6 +290,8 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   const ordered = (ids) => (ids ?? list().map((s) => s.id)).map(need);
   const exportJSON = (ids) => toJSON(ordered(ids), now(), ids ? null : cases);
   const exportCSV = (ids) => toCSV(ordered(ids));
+  // The sessions as they are, for the writers of other timers' layouts.
+  const exportSessions = (ids) => ordered(ids).map((s) => ({ ...s, solves: [...s.solves] }));
 
   // Takes out of storage whatever of an import's operations it holds, read
   // from the backend afresh; puts back the sessions that gave way and the
@@ -427,6 +429,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     },
     exportJSON,
     exportCSV,
+    exportSessions,
     importText,
     caseTimes: () => cases.times,
     ownAlgorithms: () => ({ ...cases.own }),
