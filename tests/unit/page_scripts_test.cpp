@@ -108,6 +108,7 @@ TEST(PageScripts, UseOnlyWhatThePageListsForTheShell) {
         {contract::kEditHook, "EDIT_HOOK"},
         {contract::kWiredFlag, "WIRED_FLAG"},
         {contract::kSaveTextHandler, "SAVE_TEXT_HANDLER"},
+        {contract::kBackupHandler, "BACKUP_HANDLER"},
         {contract::kStoreInUseFlag, "STORE_IN_USE_FLAG"},
     };
     std::set<std::string> names;
