@@ -28,7 +28,7 @@ bool isBackupName(std::string_view name) {
 
 BackupDecision decideBackup(const BackupRequest& request, bool unattended) {
     using Kind = BackupDecision::Kind;
-    if (unattended) return {Kind::refuse, "backups are not written in an unattended run", {}};
+    if (unattended) return {Kind::off, {}, {}};
     const std::string op = request.op.value_or("");
     if (op == "list") return {Kind::list, {}, {}};
     if (op != "write" && op != "read" && op != "remove") return {Kind::refuse, "no such backup request", {}};

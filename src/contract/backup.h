@@ -8,7 +8,7 @@
 //   {op: "list"}                        ->  {folder, names: [name, …]}
 //   {op: "read", name}                  ->  {text}                 |  {error}
 //   {op: "remove", name}                ->  {removed: true}        |  {error}
-// The unattended modes answer every request {error} and touch no file.
+// The unattended modes answer every request {off: true} and touch no file.
 
 #include <optional>
 #include <string>
@@ -24,7 +24,8 @@ struct BackupRequest {
 };
 
 struct BackupDecision {
-    enum class Kind { refuse, write, list, read, remove };
+    // `off`: no backups in this run (the unattended modes); not a failure to tell.
+    enum class Kind { off, refuse, write, list, read, remove };
     Kind kind;
     // Why, for `refuse`.
     std::string reason;

@@ -174,6 +174,9 @@ gboolean Backups::onMessage(WebKitUserContentManager*, JSCValue* message, WebKit
     using Kind = contract::BackupDecision::Kind;
     const auto number = [context](double n) { return GObjectPtr<JSCValue>::adopt(jsc_value_new_number(context, n)); };
     switch (decision.kind) {
+    case Kind::off:
+        answer(reply, context, {{"off", GObjectPtr<JSCValue>::adopt(jsc_value_new_boolean(context, TRUE))}});
+        break;
     case Kind::refuse:
         answer(reply, context, {{"error", text(context, decision.reason)}});
         break;
