@@ -16,6 +16,7 @@ import { renderStats } from './stats-table.js';
 import { recordsSaid } from './stats-detail.js';
 import { renderChart } from './time-chart.js';
 import { EXPORT_KINDS, exportLabel, exportSessions, importSessions } from './session-io.js';
+import { backupState, checkBackups, restoreBackup, takeNotice } from './backup-keeper.js';
 import { closeDetail, deleteOne, keyTarget, openDetail, penaltyFor, renderDetail } from './solve-detail.js';
 import { dateText, moveInList, renderTimes, watchList } from './solve-list.js';
 import { pendingScramble, scrambleTimed, walkScramble } from './full-solve.js';
@@ -181,6 +182,18 @@ function buildTimerView(o) {
     overlay.sessionId = store.currentSession(overlay.N).id;
     renderTimerView();
     say(said);
+    checkBackups();
+  });
+
+  // The other timers' layouts, by name; the choice goes back to its title once used.
+  const exportFor = el('select', { id: 'tvExportAs', className: 'tv-select', title: 'Every session, in a layout another timer reads' },
+    el('option', { value: '', textContent: 'Export for…' }),
+    ...EXPORT_KINDS.filter((k) => k !== 'json' && k !== 'csv').map((k) => el('option', { value: k, textContent: exportLabel(k) })));
+  exportFor.setAttribute('aria-label', 'Export every session for another timer');
+  exportFor.addEventListener('change', async () => {
+    const kind = exportFor.value;
+    exportFor.value = '';
+    if (kind) say(await exportSessions(kind, say));
   });
 
   const head = el(
@@ -235,16 +248,6 @@ function buildTimerView(o) {
   );
   left.querySelector('#tvCube').setAttribute('aria-label', 'The scrambled cube, unfolded, as held: white on top, green in front');
 
-  // The other timers' layouts, by name; the choice goes back to its title once used.
-  const exportFor = el('select', { id: 'tvExportAs', className: 'tv-select', title: 'Every session, in a layout another timer reads' },
-    el('option', { value: '', textContent: 'Export for…' }),
-    ...EXPORT_KINDS.filter((k) => k !== 'json' && k !== 'csv').map((k) => el('option', { value: k, textContent: exportLabel(k) })));
-  exportFor.addEventListener('change', async () => {
-    const kind = exportFor.value;
-    exportFor.value = '';
-    if (kind) say(await exportSessions(kind, say));
-  });
-
   const right = el(
     'div',
     { className: 'tv-right tv-aside' },
@@ -257,15 +260,18 @@ function buildTimerView(o) {
       { className: 'tv-io' },
       button('Export JSON', async () => say(await exportSessions('json')), { id: 'tvExportJson', title: 'Every session, as JSON' }),
       button('Export CSV', async () => say(await exportSessions('csv')), { id: 'tvExportCsv', title: 'Every session, as CSV' }),
-      exportFor,
       button('Import…', () => file.click(), { id: 'tvImport', title: 'Add sessions from our export or another timer\'s' }),
       file,
     ),
     el('p', { id: 'tvMsg', className: 'small muted tv-say', role: 'status' }),
+    el('div', { id: 'tvBackupPanel', className: 'tv-backups small', hidden: true },
+      el('div', { className: 'label', textContent: 'Backups' })),
     el(
       'div',
       { className: 'tv-times-head' },
       el('div', { className: 'label', id: 'tvCount' }),
+      // Every session in another timer's layout, as the exports above are.
+      exportFor,
       button('Undo', undo, { id: 'tvUndo', title: 'Undo the last change in this session (Z)' }),
     ),
     el('ol', { id: 'tvTimes', className: 'tv-times', reversed: true }),
@@ -291,6 +297,8 @@ export function renderTimerView() {
     o.saidAbout = undefined;
   }
   $('tvTitle').textContent = `Timer · ${sizeName(o.N)}`;
+  const notice = takeNotice();
+  if (notice) say(notice);
   showSessions($('tvSession'), s);
   if (document.activeElement !== $('tvName')) $('tvName').value = s.name;
   // The clock takes the session's settings between solves (a solve under way keeps its own).
@@ -398,6 +406,60 @@ function finishSolve(result) {
   // A failed save is told by the store's listener when the write fails.
   if (!store.open) say(`${formatSolve(solve)}: your earlier times are still opening; this one joins them once they are.`);
   else say(`Solve ${s.solves.length}: ${formatSolve(solve)}.${store.unkept() ? ` ${store.unkept()}` : recordsSaid(o.stats)}`);
+  checkBackups().then(() => {
+    if ($('tvBackupPanel') && !$('tvBackupPanel').hidden) renderBackups();
+  });
+}
+
+// --- Backups ----------------------------------------------------------------------
+
+// Shown from the practice drawer's Backups, over the list of times; Escape or Close hides it.
+export function showBackups() {
+  const panel = $('tvBackupPanel');
+  if (!panel) return;
+  panel.hidden = false;
+  renderBackups();
+}
+
+// The panel: when and where the last backup was made, then every backup
+// kept (date, number of solves), each restored after a confirmation.
+async function renderBackups(confirming = null) {
+  const panel = $('tvBackupPanel');
+  if (!panel) return;
+  const b = await backupState();
+  if (!panel.isConnected) return;
+  const rows = [];
+  if (!b.kept) rows.push(el('p', { className: 'muted', textContent: 'Automatic backups are made in the desktop window, where your times are kept.' }));
+  else {
+    const last = b.list[0];
+    rows.push(el('p', { id: 'tvBackupLast', textContent: last ? `Last backup: ${dateText(last.at)}, ${last.solves} ${last.solves === 1 ? 'solve' : 'solves'}, in ${b.folder}.` : `No backup yet: the first is made after your first solve, in ${b.folder ?? 'the data folder'}.` }));
+    if (b.failure) rows.push(el('p', { className: 'tv-warn', textContent: `The last backup failed (${b.failure}); it is tried again after your next solve.` }));
+    const list = el('ul', { id: 'tvBackupList', className: 'tv-backup-list' });
+    for (const x of b.list) {
+      const item = el('li', {}, el('span', { className: 'mono', textContent: `${dateText(x.at)} · ${x.solves} ${x.solves === 1 ? 'solve' : 'solves'} ` }));
+      if (confirming === x.name)
+        item.append(
+          el('span', { textContent: 'Restore this backup? Your present history is backed up first. ' }),
+          button('Restore', async () => {
+            say(`Restoring the backup of ${dateText(x.at)}…`);
+            const said = await restoreBackup(x.name);
+            // A restore that brought sessions back opens the newest of this puzzle's, as an import does.
+            overlay.sessionId = store.currentSession(overlay.N).id;
+            renderTimerView();
+            say(said);
+            renderBackups();
+          }, { className: 'btn tv-restore-yes' }),
+          button('Keep as is', () => renderBackups(), { className: 'btn' }),
+        );
+      else item.append(button('Restore…', () => renderBackups(x.name), { className: 'btn tv-restore', title: `Restore the backup of ${dateText(x.at)}` }));
+      list.append(item);
+    }
+    rows.push(list);
+  }
+  const close = button('Close', () => {
+    panel.hidden = true;
+  }, { id: 'tvBackupsClose', title: 'Hide the backups' });
+  panel.replaceChildren(el('div', { className: 'tv-times-head' }, el('div', { className: 'label', textContent: 'Backups' }), close), ...rows);
 }
 
 
