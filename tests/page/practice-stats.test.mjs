@@ -2,6 +2,9 @@
 // drops, records as they happen, a chart with axes and a histogram), and
 // the scramble shown as competitors hold the cube.
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { test } from 'node:test';
 import { axeViolations, openPage } from './harness.mjs';
 
@@ -152,5 +155,37 @@ test('the timer says how to hold the cube, and its picture is the scramble appli
     assert.deepEqual(errors, []);
   } finally {
     await close();
+  }
+});
+
+test('the spread line: median, deviation, where the ao5 and ao12 can still end, and the share under a target kept across a restart', async () => {
+  // 10, 12, 11, 15: the median 11.50; σ over the four 1.87; the next ao5 between 11.00 (the next
+  // the fastest) and 12.67 (a DNF); no ao12 in progress yet.
+  const profile = mkdtempSync(join(tmpdir(), 'qprism-target-'));
+  const { page, errors, close } = await openPage({ profile, init: seeded([10, 12, 11, 15]) });
+  let again = null;
+  try {
+    await openTimer(page);
+    const sigma = Math.sqrt((2.0 ** 2 + 0 + 1.0 ** 2 + 3.0 ** 2) / 4);
+    assert.equal(await page.textContent('#tvSpread'), `median 11.50 · σ ${sigma.toFixed(2)} · next ao5 11.00 to 12.67`);
+    await page.fill('#tvTarget', 'fast');
+    await page.press('#tvTarget', 'Enter');
+    await page.waitForFunction(() => /"fast" is not a target time/.test(document.getElementById('tvMsg').textContent));
+    assert.equal(await page.inputValue('#tvTarget'), '');
+    await page.fill('#tvTarget', '11.00');
+    await page.press('#tvTarget', 'Enter');
+    await page.waitForFunction(() => document.getElementById('tvMsg').textContent === 'Target: 11.00 for "Seeded".');
+    assert.match(await page.textContent('#tvSpread'), / · 2 of 4 \(50%\) at or under 11\.00$/);
+    await page.waitForTimeout(300);
+    await close();
+    again = await openPage({ profile });
+    await openTimer(again.page);
+    assert.equal(await again.page.inputValue('#tvTarget'), '11.00');
+    assert.match(await again.page.textContent('#tvSpread'), /2 of 4 \(50%\) at or under 11\.00$/);
+    assert.deepEqual([...errors, ...again.errors], []);
+  } finally {
+    await close().catch(() => {});
+    if (again) await again.close();
+    rmSync(profile, { recursive: true, force: true });
   }
 });

@@ -9,10 +9,10 @@ import { holdWords, scrambledFrom } from '../scramble/hold.js';
 import * as solveView from '../page/solve-view.js';
 import { $, button, el, inTyping } from '../view/dom.js';
 import { createTimer, INSPECTION_CHOICES, INSPECTION_MS, sessionTiming } from './timer.js';
-import { formatSolve, readTyped } from './stats.js';
+import { formatSolve, formatTime, readTyped } from './stats.js';
 import { attempt, settings, store, storeProblems } from './practice-store.js';
 import { clickedBackToPad, closeOverlay, openOverlay, overlay, say, showTimerFace, startLoop, wirePad } from './overlay.js';
-import { renderStats } from './stats-table.js';
+import { renderStats, spreadText } from './stats-table.js';
 import { recordsSaid } from './stats-detail.js';
 import { renderChart } from './time-chart.js';
 import { EXPORT_KINDS, exportLabel, exportSessions, importSessions } from './session-io.js';
@@ -28,6 +28,7 @@ const sizeName = (N) => `${N}×${N}`;
 export const freshScramble = (N) => [...nextScramble(N).moves];
 
 // A session not yet given its own settings follows the earlier switch for every session.
+const targetOf = (s) => (Number.isInteger(s?.timing?.target) && s.timing.target > 0 ? s.timing.target : null);
 const timingOf = (s) => sessionTiming(s, { inspection: settings.inspection ? INSPECTION_MS : 0 });
 
 export function openTimer(N, scramble) {
@@ -185,6 +186,24 @@ function buildTimerView(o) {
     checkBackups();
   });
 
+  // The session's target time: typed as a time, empty for none.
+  const target = el('input', { id: 'tvTarget', className: 'tv-name mono tv-target', maxLength: 10, autocomplete: 'off', spellcheck: false, placeholder: 'none' });
+  target.setAttribute('aria-label', 'Target time for this session');
+  target.addEventListener('change', () => {
+    const s = store.get(o.sessionId);
+    const text = target.value.trim();
+    const read = text ? readTyped(text).solve : null;
+    if (text && (!read || read.penalty !== '')) {
+      say(`"${text}" is not a target time; type one such as 12.00 or 1:05.00.`);
+      target.value = targetOf(s) ? formatTime(targetOf(s)) : '';
+      return;
+    }
+    const ms = read ? read.ms : null;
+    const refused = attempt(() => store.setTiming(o.sessionId, { ...timingOf(s), target: ms }));
+    renderTimerView();
+    say(refused ?? (ms ? `Target: ${formatTime(ms)} for "${s.name}".` : `No target for "${s.name}".`));
+  });
+
   // The other timers' layouts, by name; the choice goes back to its title once used.
   const exportFor = el('select', { id: 'tvExportAs', className: 'tv-select', title: 'Every session, in a layout another timer reads' },
     el('option', { value: '', textContent: 'Export for…' }),
@@ -245,6 +264,9 @@ function buildTimerView(o) {
     pad,
     el('label', { className: 'tv-field tv-typed tv-aside' }, 'Or type a time (T) ',
       el('input', { id: 'tvTyped', className: 'tv-name mono', maxLength: 20, autocomplete: 'off', spellcheck: false, placeholder: '12.34, 1:02.50, DNF, 12.34+' })),
+    el('div', { className: 'tv-spread small tv-aside' },
+      el('span', { id: 'tvSpread', className: 'mono' }),
+      el('label', { className: 'tv-field' }, ' Target ', target)),
   );
   left.querySelector('#tvCube').setAttribute('aria-label', 'The scrambled cube, unfolded, as held: white on top, green in front');
 
@@ -318,6 +340,8 @@ export function renderTimerView() {
     drawCube(canvas, o.N, scrambledFrom(o.N, o.scramble));
   });
   const st = renderStats($('tvStats'), s);
+  $('tvSpread').textContent = spreadText(s, targetOf(s));
+  if (document.activeElement !== $('tvTarget')) $('tvTarget').value = targetOf(s) ? formatTime(targetOf(s)) : '';
   o.stats = st;
   renderChart($('tvChart'), s.solves, st);
   renderTimes(s, st);

@@ -16,7 +16,7 @@
 // done, so no solve is lost to a slow start.
 
 import { parseImport, exportJSON as toJSON, exportCSV as toCSV } from '../import-formats.js';
-import { PENALTIES, cleanSolve, cleanName, cleanComment } from './schema.js';
+import { MAX_MS, PENALTIES, cleanSolve, cleanName, cleanComment } from './schema.js';
 import { addEntry, caseIdOk, caseRecord, casesAdded, casesWithout, cleanAnswer, cleanCaseTime, cleanOwn, emptyCases, readCases, CASES_VERSION } from './case-record.js';
 import { applyOps, emptyBatch, insertSolve, makeSession, sessionRecord, sessionsOf } from './sessions.js';
 import { undoLog, ANY } from './undo-log.js';
@@ -188,7 +188,10 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   // The timer's settings for a session: not a change to the times, so kept at once and not put on the undo list.
   function setTiming(id, timing) {
     const s = need(id);
-    const { batch } = applyOps(sessions, [{ t: 'session', rec: { ...sessionRecord(s), timing: { inspection: timing.inspection, hold: timing.hold } } }]);
+    // The target time (ms, or null for none) rides with them; a change that does not name it keeps it.
+    const target = 'target' in timing ? timing.target : s.timing?.target;
+    const kept = { inspection: timing.inspection, hold: timing.hold, ...(Number.isInteger(target) && target > 0 && target <= MAX_MS ? { target } : {}) };
+    const { batch } = applyOps(sessions, [{ t: 'session', rec: { ...sessionRecord(s), timing: kept } }]);
     return commit(batch, 'timer settings');
   }
 
