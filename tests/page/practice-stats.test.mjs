@@ -189,3 +189,30 @@ test('the spread line: median, deviation, where the ao5 and ao12 can still end, 
     rmSync(profile, { recursive: true, force: true });
   }
 });
+
+test('a competition session runs rounds with inspection, and shows the round as its result sheet', async () => {
+  // Four solves already in the session; as a round of five with a time limit of 14.00 the fourth
+  // (15.00) is a DNF; the fifth completes it.
+  const { page, errors, close } = await openPage({ init: seeded([10, 12, 11, 15]) });
+  try {
+    await openTimer(page);
+    await page.selectOption('#tvKind', 'ao5');
+    await page.waitForFunction(() => /runs as rounds: average of 5, with 15 s inspection/.test(document.getElementById('tvMsg').textContent));
+    assert.equal(await page.$eval('#tvInspection', (e) => e.disabled), true);
+    assert.equal(await page.textContent('#tvSpread'), 'Round 1: Average of 5 · 1. 10.00 · 2. 12.00 · 3. 11.00 · 4. 15.00 · Best: 10.00 · Average: —');
+    await page.fill('#tvLimit', '14.00');
+    await page.press('#tvLimit', 'Enter');
+    await page.waitForFunction(() => document.getElementById('tvMsg').textContent === 'Time limit: 14.00 for "Seeded".');
+    await page.fill('#tvTyped', '13.00');
+    await page.press('#tvTyped', 'Enter');
+    // 10.00 and the DNF dropped: (11.00 + 12.00 + 13.00) / 3 = 12.00.
+    await page.waitForFunction(() => /Average: 12\.00/.test(document.getElementById('tvSpread').textContent));
+    assert.equal(await page.textContent('#tvSpread'), 'Round 1: Average of 5, time limit 14.00 · 1. (10.00) · 2. 12.00 · 3. 11.00 · 4. (DNF) — over the time limit · 5. 13.00 · Best: 10.00 · Average: 12.00 · the next solve starts round 2.');
+    await page.selectOption('#tvKind', '');
+    await page.waitForFunction(() => /^median /.test(document.getElementById('tvSpread').textContent));
+    assert.equal(await page.$eval('#tvInspection', (e) => e.disabled), false);
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});

@@ -13,6 +13,7 @@ import { formatSolve, formatTime, readTyped } from './stats.js';
 import { attempt, settings, store, storeProblems } from './practice-store.js';
 import { clickedBackToPad, closeOverlay, openOverlay, overlay, say, showTimerFace, startLoop, wirePad } from './overlay.js';
 import { renderStats, spreadText } from './stats-table.js';
+import { FORMATS, newRound, resultSheet, roundResult, roundsOf } from './competition.js';
 import { recordsSaid } from './stats-detail.js';
 import { renderChart } from './time-chart.js';
 import { EXPORT_KINDS, exportLabel, exportSessions, importSessions } from './session-io.js';
@@ -29,7 +30,14 @@ export const freshScramble = (N) => [...nextScramble(N).moves];
 
 // A session not yet given its own settings follows the earlier switch for every session.
 const targetOf = (s) => (Number.isInteger(s?.timing?.target) && s.timing.target > 0 ? s.timing.target : null);
-const timingOf = (s) => sessionTiming(s, { inspection: settings.inspection ? INSPECTION_MS : 0 });
+const roundOf = (s) => (s?.timing?.round && FORMATS[s.timing.round.format] ? s.timing.round : null);
+// A competition round is inspected, 15 s as competitions do.
+const timingOf = (s) => {
+  const t = sessionTiming(s, { inspection: settings.inspection ? INSPECTION_MS : 0 });
+  return roundOf(s) ? { ...t, inspection: INSPECTION_MS } : t;
+};
+// The round's rules: the cut-off is met in the first two attempts of five, the first of three.
+const roundRules = (r) => ({ format: r.format, cutoff: r.cutoffMs ? { attempts: r.format === 'ao5' ? 2 : 1, ms: r.cutoffMs } : null, timeLimitMs: r.limitMs ?? null });
 
 export function openTimer(N, scramble) {
   scramble ??= pendingScramble(N);
@@ -204,6 +212,38 @@ function buildTimerView(o) {
     say(refused ?? (ms ? `Target: ${formatTime(ms)} for "${s.name}".` : `No target for "${s.name}".`));
   });
 
+  // The session's kind: practice, or a competition round of five or three.
+  const kind = el('select', { id: 'tvKind', className: 'tv-select' },
+    el('option', { value: '', textContent: 'Practice' }),
+    ...Object.keys(FORMATS).map((k) => el('option', { value: k, textContent: `Round: ${k}` })));
+  kind.setAttribute('aria-label', 'Kind of session');
+  const roundTime = (id, label, key) => {
+    const input = el('input', { id, className: 'tv-name mono tv-target', maxLength: 10, autocomplete: 'off', spellcheck: false, placeholder: 'none' });
+    input.setAttribute('aria-label', label);
+    input.addEventListener('change', () => {
+      const s = store.get(o.sessionId);
+      const text = input.value.trim();
+      const read = text ? readTyped(text).solve : null;
+      if (text && (!read || read.penalty !== '')) {
+        say(`"${text}" is not a time; type one such as 20.00 or 10:00.00.`);
+        renderTimerView();
+        return;
+      }
+      const refused = attempt(() => store.setTiming(o.sessionId, { ...timingOf(s), round: { ...roundOf(s), [key]: read ? read.ms : null } }));
+      renderTimerView();
+      say(refused ?? `${label}: ${read ? formatTime(read.ms) : 'none'} for "${s.name}".`);
+    });
+    return input;
+  };
+  const cutoff = roundTime('tvCutoff', 'Cut-off', 'cutoffMs');
+  const limit = roundTime('tvLimit', 'Time limit', 'limitMs');
+  kind.addEventListener('change', () => {
+    const s = store.get(o.sessionId);
+    const refused = attempt(() => store.setTiming(o.sessionId, { ...timingOf(s), round: kind.value ? { ...roundOf(s), format: kind.value } : null }));
+    renderTimerView();
+    say(refused ?? (kind.value ? `"${s.name}" runs as rounds: ${FORMATS[kind.value].name.toLowerCase()}, with 15 s inspection, one attempt at a time.` : `"${s.name}" is a practice session again.`));
+  });
+
   // The other timers' layouts, by name; the choice goes back to its title once used.
   const exportFor = el('select', { id: 'tvExportAs', className: 'tv-select', title: 'Every session, in a layout another timer reads' },
     el('option', { value: '', textContent: 'Export for…' }),
@@ -266,7 +306,11 @@ function buildTimerView(o) {
       el('input', { id: 'tvTyped', className: 'tv-name mono', maxLength: 20, autocomplete: 'off', spellcheck: false, placeholder: '12.34, 1:02.50, DNF, 12.34+' })),
     el('div', { className: 'tv-spread small tv-aside' },
       el('span', { id: 'tvSpread', className: 'mono' }),
-      el('label', { className: 'tv-field' }, ' Target ', target)),
+      el('label', { className: 'tv-field' }, ' Target ', target),
+      kind,
+      el('span', { id: 'tvRoundTimes', className: 'tv-round-times' },
+        el('label', { className: 'tv-field' }, 'Cut-off ', cutoff),
+        el('label', { className: 'tv-field' }, ' Limit ', limit))),
   );
   left.querySelector('#tvCube').setAttribute('aria-label', 'The scrambled cube, unfolded, as held: white on top, green in front');
 
@@ -340,7 +384,20 @@ export function renderTimerView() {
     drawCube(canvas, o.N, scrambledFrom(o.N, o.scramble));
   });
   const st = renderStats($('tvStats'), s);
-  $('tvSpread').textContent = spreadText(s, targetOf(s));
+  const round = roundOf(s);
+  $('tvKind').value = round ? round.format : '';
+  $('tvRoundTimes').hidden = !round;
+  for (const [id, key] of [['tvCutoff', 'cutoffMs'], ['tvLimit', 'limitMs']])
+    if (document.activeElement !== $(id)) $(id).value = round?.[key] ? formatTime(round[key]) : '';
+  $('tvInspection').disabled = Boolean(round);
+  if (round) {
+    // The round under way, or the last one, as its result sheet.
+    const rounds = roundsOf(s.solves, roundRules(round));
+    const last = rounds.at(-1);
+    $('tvSpread').textContent = last
+      ? `Round ${rounds.length}: ${resultSheet(last).join(' · ')}${roundResult(last).done ? ` · the next solve starts round ${rounds.length + 1}.` : ''}`
+      : `Round 1: ${resultSheet(newRound(roundRules(round)))[0]}; no attempts yet.`;
+  } else $('tvSpread').textContent = spreadText(s, targetOf(s));
   if (document.activeElement !== $('tvTarget')) $('tvTarget').value = targetOf(s) ? formatTime(targetOf(s)) : '';
   o.stats = st;
   renderChart($('tvChart'), s.solves, st);

@@ -190,7 +190,17 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     const s = need(id);
     // The target time (ms, or null for none) rides with them; a change that does not name it keeps it.
     const target = 'target' in timing ? timing.target : s.timing?.target;
-    const kept = { inspection: timing.inspection, hold: timing.hold, ...(Number.isInteger(target) && target > 0 && target <= MAX_MS ? { target } : {}) };
+    // So does a competition session's round ({ format, cutoffMs?, limitMs? }).
+    const round = 'round' in timing ? timing.round : s.timing?.round;
+    const time = (ms) => Number.isInteger(ms) && ms > 0 && ms <= MAX_MS;
+    const kept = {
+      inspection: timing.inspection,
+      hold: timing.hold,
+      ...(time(target) ? { target } : {}),
+      ...(round && (round.format === 'ao5' || round.format === 'mo3')
+        ? { round: { format: round.format, ...(time(round.cutoffMs) ? { cutoffMs: round.cutoffMs } : {}), ...(time(round.limitMs) ? { limitMs: round.limitMs } : {}) } }
+        : {}),
+    };
     const { batch } = applyOps(sessions, [{ t: 'session', rec: { ...sessionRecord(s), timing: kept } }]);
     return commit(batch, 'timer settings');
   }
