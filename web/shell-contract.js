@@ -15,6 +15,9 @@ export const WIRED_FLAG = 'qprismWired';
 // The window's message handler that saves a text through its save dialog
 // (save-text.js posts { name, text, length } to it).
 export const SAVE_TEXT_HANDLER = 'qprismSaveText';
+// The window's message handler that keeps automatic backups in its own folder
+// (backup-shell.js posts { op, name, text, length } to it).
+export const BACKUP_HANDLER = 'qprismBackup';
 // Defined true before the page's scripts run when another window already
 // has the page's store open; the page then must not write the store.
 export const STORE_IN_USE_FLAG = 'qprismStoreInUse';

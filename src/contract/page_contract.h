@@ -18,6 +18,9 @@ inline constexpr std::string_view kEditHook = "qprismEdit";
 inline constexpr std::string_view kWiredFlag = "qprismWired";
 // The message handler a page posts {name, text, length} to, to save a text the user asked for.
 inline constexpr std::string_view kSaveTextHandler = "qprismSaveText";
+// The message handler that keeps the page's automatic backups in the window's own folder
+// (contract/backup.h).
+inline constexpr std::string_view kBackupHandler = "qprismBackup";
 // Defined true before the page's scripts run when another window holds the page's store.
 inline constexpr std::string_view kStoreInUseFlag = "qprismStoreInUse";
 // The shell calls globalThis[kNoticeHook](text) to tell the user something once, in the page.

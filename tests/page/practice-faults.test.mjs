@@ -232,7 +232,7 @@ test('at 880×600 every practice control is in the window without scrolling past
     await page.setInputFiles('#tvImportFile', { name: 'many.json', mimeType: 'application/json', buffer: Buffer.from(file) });
     await page.waitForFunction(() => /Imported/.test(document.getElementById('tvMsg').textContent));
     await page.selectOption('#tvSession', { label: 'Many (64)' });
-    assert.deepEqual(await offscreen(['#tvBack', '#tvSession', '#tvName', '#tvNew', '#tvDelete', '#tvInspection', '#tvSound', '#tvStep', '#tvNewScramble', '#tvUndo', '#tvExportJson', '#tvExportCsv', '#tvImport', '#tvStats', '#timerDigits']), []);
+    assert.deepEqual(await offscreen(['#tvBack', '#tvSession', '#tvName', '#tvNew', '#tvDelete', '#tvInspection', '#tvSound', '#tvStep', '#tvNewScramble', '#tvUndo', '#tvExportJson', '#tvExportCsv', '#tvExportAs', '#tvImport', '#tvStats', '#timerDigits']), []);
     await page.keyboard.press('Escape');
     await page.evaluate(() => {
       document.getElementById('practiceBtn').click();

@@ -2,6 +2,9 @@
 // drops, records as they happen, a chart with axes and a histogram), and
 // the scramble shown as competitors hold the cube.
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { test } from 'node:test';
 import { axeViolations, openPage } from './harness.mjs';
 
@@ -149,6 +152,65 @@ test('the timer says how to hold the cube, and its picture is the scramble appli
       return document.getElementById('card').textContent;
     });
     assert.match(walk, /Hold white on top, green in front, turn your cube along with these moves/);
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('the spread line: median, deviation, where the ao5 and ao12 can still end, and the share under a target kept across a restart', async () => {
+  // 10, 12, 11, 15: the median 11.50; σ over the four 1.87; the next ao5 between 11.00 (the next
+  // the fastest) and 12.67 (a DNF); no ao12 in progress yet.
+  const profile = mkdtempSync(join(tmpdir(), 'qprism-target-'));
+  const { page, errors, close } = await openPage({ profile, init: seeded([10, 12, 11, 15]) });
+  let again = null;
+  try {
+    await openTimer(page);
+    const sigma = Math.sqrt((2.0 ** 2 + 0 + 1.0 ** 2 + 3.0 ** 2) / 4);
+    assert.equal(await page.textContent('#tvSpread'), `median 11.50 · σ ${sigma.toFixed(2)} · next ao5 11.00 to 12.67`);
+    await page.fill('#tvTarget', 'fast');
+    await page.press('#tvTarget', 'Enter');
+    await page.waitForFunction(() => /"fast" is not a target time/.test(document.getElementById('tvMsg').textContent));
+    assert.equal(await page.inputValue('#tvTarget'), '');
+    await page.fill('#tvTarget', '11.00');
+    await page.press('#tvTarget', 'Enter');
+    await page.waitForFunction(() => document.getElementById('tvMsg').textContent === 'Target: 11.00 for "Seeded".');
+    assert.match(await page.textContent('#tvSpread'), / · 2 of 4 \(50%\) at or under 11\.00$/);
+    await page.waitForTimeout(300);
+    await close();
+    again = await openPage({ profile });
+    await openTimer(again.page);
+    assert.equal(await again.page.inputValue('#tvTarget'), '11.00');
+    assert.match(await again.page.textContent('#tvSpread'), /2 of 4 \(50%\) at or under 11\.00$/);
+    assert.deepEqual([...errors, ...again.errors], []);
+  } finally {
+    await close().catch(() => {});
+    if (again) await again.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test('a competition session runs rounds with inspection, and shows the round as its result sheet', async () => {
+  // Four solves already in the session; as a round of five with a time limit of 14.00 the fourth
+  // (15.00) is a DNF; the fifth completes it.
+  const { page, errors, close } = await openPage({ init: seeded([10, 12, 11, 15]) });
+  try {
+    await openTimer(page);
+    await page.selectOption('#tvKind', 'ao5');
+    await page.waitForFunction(() => /runs as rounds: average of 5, with 15 s inspection/.test(document.getElementById('tvMsg').textContent));
+    assert.equal(await page.$eval('#tvInspection', (e) => e.disabled), true);
+    assert.equal(await page.textContent('#tvSpread'), 'Round 1: Average of 5 · 1. 10.00 · 2. 12.00 · 3. 11.00 · 4. 15.00 · Best: 10.00 · Average: —');
+    await page.fill('#tvLimit', '14.00');
+    await page.press('#tvLimit', 'Enter');
+    await page.waitForFunction(() => document.getElementById('tvMsg').textContent === 'Time limit: 14.00 for "Seeded".');
+    await page.fill('#tvTyped', '13.00');
+    await page.press('#tvTyped', 'Enter');
+    // 10.00 and the DNF dropped: (11.00 + 12.00 + 13.00) / 3 = 12.00.
+    await page.waitForFunction(() => /Average: 12\.00/.test(document.getElementById('tvSpread').textContent));
+    assert.equal(await page.textContent('#tvSpread'), 'Round 1: Average of 5, time limit 14.00 · 1. (10.00) · 2. 12.00 · 3. 11.00 · 4. (DNF) — over the time limit · 5. 13.00 · Best: 10.00 · Average: 12.00 · the next solve starts round 2.');
+    await page.selectOption('#tvKind', '');
+    await page.waitForFunction(() => /^median /.test(document.getElementById('tvSpread').textContent));
+    assert.equal(await page.$eval('#tvInspection', (e) => e.disabled), false);
     assert.deepEqual(errors, []);
   } finally {
     await close();

@@ -439,6 +439,46 @@ test('the card a full solve leaves under the timer stays through stepping; a dri
     await close();
   }
 });
+test('the export for another timer is chosen by name, and what its layout cannot hold is said before the save dialog opens', async () => {
+  // The save bridge records what was under the timer when the page asked for the dialog.
+  const init = () => {
+    globalThis.qprismSent = [];
+    const post = async (m) => {
+      qprismSent.push({ ...m, shown: document.getElementById('tvMsg').textContent });
+      return { saved: `/home/cuber/${m.name}`, bytes: m.length };
+    };
+    globalThis.webkit = { messageHandlers: { qprismSaveText: { postMessage: post } } };
+  };
+  const { page, errors, close } = await openPage({ init });
+  try {
+    await fullSolve(page);
+    await timedSolve(page, 100);
+    // A second, empty session: the Android timer's backup lists solves only.
+    await page.click('#tvNew');
+    const options = await page.$$eval('#tvExportAs option', (l) => l.map((o) => [o.value, o.textContent]));
+    assert.deepEqual(options.slice(1), [['webTimer', 'Web timer JSON'], ['android', 'Android timer backup']]);
+    const rows = [
+      ['webTimer', 'web-timer-export.txt', /^Saved every session as Web timer JSON to \/home\/cuber\/web-timer-export\.txt\.( Not kept in that layout: .*kept to the second.*)?$/, null],
+      ['android', 'android-timer-backup.txt', /^Saved every session as Android timer backup to \/home\/cuber\/android-timer-backup\.txt\. Not kept in that layout: 1 empty session is left out/, /^Before you save, not kept in Android timer backup: 1 empty session is left out/],
+    ];
+    for (const [kind, name, said, before] of rows) {
+      await page.evaluate(() => (document.getElementById('tvMsg').textContent = ''));
+      await page.selectOption('#tvExportAs', kind);
+      await page.waitForFunction((re) => new RegExp(re).test(document.getElementById('tvMsg').textContent), said.source);
+      const sent = await page.evaluate(() => qprismSent.at(-1));
+      assert.equal(sent.name, name);
+      if (before) assert.match(sent.shown, before, kind);
+      assert.equal(await page.$eval('#tvExportAs', (e) => e.value), '', 'the menu goes back to its title');
+    }
+    const [web, android] = await page.evaluate(() => qprismSent.map((m) => m.text));
+    assert.equal(Object.keys(JSON.parse(web)).filter((k) => /^session\d+$/.test(k)).length, 2, 'the web timer keeps the empty session');
+    assert.equal(android.trim().split('\n').length, 2, 'a header and the one solve');
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
 test('in the desktop window an export goes to the window\'s save dialog and says where it went, or that it did not', async () => {
   // The window's save bridge, as the desktop window offers it: it records what the page sent and
   // gives the answers queued in `qprismAnswers`.

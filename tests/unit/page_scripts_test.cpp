@@ -109,6 +109,7 @@ TEST(PageScripts, UseOnlyWhatThePageListsForTheShell) {
         {contract::kEditHook, "EDIT_HOOK"},
         {contract::kWiredFlag, "WIRED_FLAG"},
         {contract::kSaveTextHandler, "SAVE_TEXT_HANDLER"},
+        {contract::kBackupHandler, "BACKUP_HANDLER"},
         {contract::kStoreInUseFlag, "STORE_IN_USE_FLAG"},
         {contract::kNoticeHook, "NOTICE_HOOK"},
         {contract::kCaptureHandler, "CAPTURE_HANDLER"},

@@ -39,3 +39,16 @@ test('the result sheet writes the dropped attempts in parentheses', () => {
   const sheet = resultSheet(play({ timeLimitMs: 60000 }, [s(10000), s(61000), s(11000, '+2'), s(12000), s(9500)]));
   assert.deepEqual(sheet, ['Average of 5, time limit 1:00.00', '1. 10.00', '2. (DNF) — over the time limit', '3. 13.00 (+2)', '4. 12.00', '5. (9.50)', 'Best: 9.50', 'Average: 11.67']);
 });
+
+test('a session of solves is a row of rounds: each ends with its attempts or a missed cut-off', async () => {
+  const { roundsOf } = await import('../../web/practice/competition.js');
+  const opts = { cutoff: { attempts: 2, ms: 20000 } };
+  // Round 1 misses the cut-off after two; round 2 makes it and has all five; round 3 is under way.
+  const solves = [s(25000), s(30000), s(19000), s(21000), s(18000), s(22000), s(20500), s(15000)];
+  const rounds = roundsOf(solves, opts);
+  assert.deepEqual(rounds.map((r) => r.attempts.length), [2, 5, 1]);
+  assert.deepEqual(rounds.map((r) => roundResult(r).done), [true, true, false]);
+  // 18.00 and 22.00 dropped: (19.00 + 21.00 + 20.50) / 3 = 20.1666…, rounded to 20.17.
+  assert.equal(roundResult(rounds[1]).average, 20170);
+  assert.deepEqual(roundsOf([], opts), []);
+});

@@ -502,3 +502,26 @@ test('an import counts only its own solves: a time shown but not kept earlier do
   assert.equal(r.solves, 20);
   assert.equal((await opened(b)).get(s.id).solves.length, 20);
 });
+
+test('a session target and round ride with its timer settings: kept when they change, dropped when cleared or not a time, and read back after a reopen', async () => {
+  const b = memoryBackend();
+  const store = await opened(b);
+  const id = store.currentSession(3).id;
+  const steps = [
+    [{ inspection: 15000, hold: 300, target: 12000 }, { inspection: 15000, hold: 300, target: 12000 }],
+    [{ inspection: 8000, hold: 300 }, { inspection: 8000, hold: 300, target: 12000 }],
+    [{ inspection: 8000, hold: 300, target: -5 }, { inspection: 8000, hold: 300 }],
+    [{ inspection: 8000, hold: 500, target: 9000 }, { inspection: 8000, hold: 500, target: 9000 }],
+    // A competition round rides the same way; a format there is none of is no round.
+    [{ inspection: 15000, hold: 500, round: { format: 'ao5', cutoffMs: 20000, limitMs: 0 } }, { inspection: 15000, hold: 500, target: 9000, round: { format: 'ao5', cutoffMs: 20000 } }],
+    [{ inspection: 15000, hold: 300 }, { inspection: 15000, hold: 300, target: 9000, round: { format: 'ao5', cutoffMs: 20000 } }],
+    [{ inspection: 15000, hold: 300, round: { format: 'ao12' } }, { inspection: 15000, hold: 300, target: 9000 }],
+  ];
+  for (const [set, want] of steps) {
+    store.setTiming(id, set);
+    assert.deepEqual(store.get(id).timing, want, JSON.stringify(set));
+  }
+  await store.flush();
+  const again = await opened(b);
+  assert.deepEqual(again.get(id).timing, { inspection: 15000, hold: 300, target: 9000 });
+});

@@ -89,4 +89,18 @@ function resultSheet(round) {
   return lines;
 }
 
-export { FORMATS, newRound, addAttempt, roundResult, resultSheet };
+// A competition session's solves as the rounds they make, in order: each
+// round ends when it has its attempts or missed its cut-off, and the next
+// solve starts the next. The last one may be under way.
+function roundsOf(solves, opts) {
+  const rounds = [];
+  let round = null;
+  for (const x of solves) {
+    if (!round || isDone(round)) rounds.push((round = newRound(opts)));
+    round = addAttempt(round, x);
+    rounds[rounds.length - 1] = round;
+  }
+  return rounds;
+}
+
+export { FORMATS, newRound, addAttempt, roundResult, resultSheet, roundsOf };

@@ -9,7 +9,7 @@ import { $, el, isTab } from '../view/dom.js';
 import { averageDetail, formatTime, sessionStats } from './stats.js';
 import { store } from './practice-store.js';
 import { closeOverlay, overlay, trapTab } from './overlay.js';
-import { openTimer, startFullSolve } from './timer-view.js';
+import { openTimer, showBackups, startFullSolve } from './timer-view.js';
 import { startDrill } from './drill-view.js';
 import * as caseDrill from './case-drill.js';
 
@@ -87,6 +87,17 @@ export function renderExercises() {
     closeDrawer();
     openTimer(N, null);
   });
+  const backups = el(
+    'button',
+    { type: 'button', className: 'ex', id: 'drBackups' },
+    el('span', { className: 'ex-title', textContent: 'Backups' }),
+    el('span', { className: 'ex-sub', textContent: 'Your whole history, backed up by itself; restore an earlier one.' }),
+  );
+  backups.addEventListener('click', () => {
+    closeDrawer();
+    openTimer(N, null);
+    showBackups();
+  });
   const sets = el(
     'button',
     { type: 'button', className: 'ex', id: 'caseSetsBtn' },
@@ -103,7 +114,7 @@ export function renderExercises() {
   // The timer and the full solve come first: on a small window the stages
   // would push them below the fold.
   box.prepend(full, timerOnly);
-  box.append(sets);
+  box.append(sets, backups);
   renderDrawerTimes();
 }
 

@@ -465,4 +465,4 @@ function parseLayout(text, { now = Date.now() } = {}) {
   return { kind: 'Q-Prism export (CSV)', ...ownCSV(rows, now) };
 }
 
-export { parseImport, exportJSON, exportCSV, puzzleOf, printedTime, csvRows, neutralise, restore, EXPORT_FORMAT, CSV_COLUMNS };
+export { parseImport, exportJSON, exportCSV, puzzleOf, printedTime, csvRows, neutralise, restore, EXPORT_FORMAT, EXPORT_VERSION, CSV_COLUMNS };

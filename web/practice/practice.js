@@ -9,6 +9,7 @@ import { openPracticeStore, storeProblems } from './practice-store.js';
 import { closeOverlay, overlay, overlayKeys, say, wireOverlay } from './overlay.js';
 import { closeDrawer, drawerKeys, drawerOpen, renderDrawerTimes, renderExercises, wireDrawer } from './drawer.js';
 import { renderTimerView } from './timer-view.js';
+import { checkBackups, onBackupNotice } from './backup-keeper.js';
 import { setPreferredAlgorithms } from '../engine/case-library.js';
 import { onPage } from '../page/page-state.js';
 
@@ -20,8 +21,14 @@ export function initPractice() {
   onPage('choices', refresh);
   // The store loads in the background; what it finds (or fails at) shows
   // where the user is.
+  onBackupNotice((text) => {
+    if (!overlay || overlay.kind !== 'timer') return false;
+    const line = overlay.root.querySelector('.tv-say');
+    say(`${line ? line.textContent : ''} ${text}`.trim());
+  });
   store.onChange((what) => {
     if (what.ready) {
+      checkBackups({ start: true });
       // The user's own algorithms are the speed method's from the start,
       // not only once the algorithm sets were opened.
       setPreferredAlgorithms(store.ownAlgorithms());

@@ -2,22 +2,44 @@
 // files of other timers). Each returns the sentence to tell the user.
 import { store } from './practice-store.js';
 import { saveText } from '../save-text.js';
+import { FOREIGN_EXPORTS } from './foreign-exports.js';
+
+// Our own layouts, and those of other timers (foreign-exports.js) by name.
+const OWN = {
+  json: { label: 'JSON', name: 'q-prism-sessions.json', type: 'application/json' },
+  csv: { label: 'CSV', name: 'q-prism-sessions.csv', type: 'text/csv' },
+};
+export const EXPORT_KINDS = [...Object.keys(OWN), ...Object.keys(FOREIGN_EXPORTS)];
+export const exportLabel = (kind) => (OWN[kind] ?? FOREIGN_EXPORTS[kind]).label;
 
 // The desktop window asks where to save and writes the file; a browser
-// downloads it.
-export async function exportSessions(kind) {
+// downloads it. What another timer's layout cannot hold is handed to `tell`
+// before the save dialog opens, and said again with the outcome.
+export async function exportSessions(kind, tell = () => {}) {
+  const own = OWN[kind];
+  const foreign = FOREIGN_EXPORTS[kind];
+  if (!own && !foreign) return `Nothing exported: there is no layout called "${kind}".`;
   let text;
+  let losses = [];
   try {
-    text = kind === 'json' ? store.exportJSON() : store.exportCSV();
+    if (own) text = kind === 'json' ? store.exportJSON() : store.exportCSV();
+    else {
+      const sessions = store.exportSessions();
+      losses = foreign.losses(sessions);
+      text = foreign.write(sessions);
+    }
   } catch (e) {
     return `Nothing exported: ${e.message}`;
   }
-  const what = `every session as ${kind.toUpperCase()}`;
-  const r = await saveText(`q-prism-sessions.${kind}`, text, kind === 'json' ? 'application/json' : 'text/csv');
-  if (r.saved) return `Saved ${what} to ${r.saved}.`;
+  const { label, name, type } = own ?? foreign;
+  const what = `every session as ${label}`;
+  const lost = losses.length ? ` Not kept in that layout: ${losses.join(' ')}` : '';
+  if (losses.length) tell(`Before you save, not kept in ${label}: ${losses.join(' ')}`);
+  const r = await saveText(name, text, type);
+  if (r.saved) return `Saved ${what} to ${r.saved}.${lost}`;
   if (r.cancelled) return 'Export cancelled: nothing was saved.';
   if (r.error) return `Could not save ${what}: ${r.error}.`;
-  return `Exported ${what}.`;
+  return `Exported ${what}.${lost}`;
 }
 
 // The file chosen in `input`, added to the store; null when none was

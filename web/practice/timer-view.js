@@ -9,14 +9,16 @@ import { holdWords, scrambledFrom } from '../scramble/hold.js';
 import * as solveView from '../page/solve-view.js';
 import { $, button, el, inTyping } from '../view/dom.js';
 import { createTimer, INSPECTION_CHOICES, INSPECTION_MS, MAX_TIMER_PHASES, sessionTiming } from './timer.js';
-import { formatSolve, readTyped } from './stats.js';
+import { formatSolve, formatTime, readTyped } from './stats.js';
 import { attempt, settings, store, storeProblems } from './practice-store.js';
 import { clickedBackToPad, closeOverlay, openOverlay, overlay, say, showTimerFace, startLoop, wirePad } from './overlay.js';
-import { renderStats } from './stats-table.js';
+import { renderStats, spreadText } from './stats-table.js';
+import { FORMATS, newRound, resultSheet, roundResult, roundsOf } from './competition.js';
 import { recordsSaid } from './stats-detail.js';
 import { renderChart } from './time-chart.js';
 import { renderStages } from './stage-view.js';
-import { exportSessions, importSessions } from './session-io.js';
+import { EXPORT_KINDS, exportLabel, exportSessions, importSessions } from './session-io.js';
+import { backupState, checkBackups, restoreBackup, takeNotice } from './backup-keeper.js';
 import { closeDetail, deleteOne, keyTarget, openDetail, penaltyFor, renderDetail } from './solve-detail.js';
 import { dateText, moveInList, renderTimes, watchList } from './solve-list.js';
 import { pendingScramble, scrambleTimed, walkScramble } from './full-solve.js';
@@ -31,7 +33,15 @@ const sizeName = (N) => `${N}×${N}`;
 export const freshScramble = (N) => [...nextScramble(N).moves];
 
 // A session not yet given its own settings follows the earlier switch for every session.
-const timingOf = (s) => sessionTiming(s, { inspection: settings.inspection ? INSPECTION_MS : 0 });
+const targetOf = (s) => (Number.isInteger(s?.timing?.target) && s.timing.target > 0 ? s.timing.target : null);
+const roundOf = (s) => (s?.timing?.round && FORMATS[s.timing.round.format] ? s.timing.round : null);
+// A competition round is inspected, 15 s as competitions do.
+const timingOf = (s) => {
+  const t = sessionTiming(s, { inspection: settings.inspection ? INSPECTION_MS : 0 });
+  return roundOf(s) ? { ...t, inspection: INSPECTION_MS } : t;
+};
+// The round's rules: the cut-off is met in the first two attempts of five, the first of three.
+const roundRules = (r) => ({ format: r.format, cutoff: r.cutoffMs ? { attempts: r.format === 'ao5' ? 2 : 1, ms: r.cutoffMs } : null, timeLimitMs: r.limitMs ?? null });
 
 export function openTimer(N, scramble) {
   scramble ??= pendingScramble(N);
@@ -204,6 +214,68 @@ function buildTimerView(o) {
     overlay.sessionId = store.currentSession(overlay.N).id;
     renderTimerView();
     say(said);
+    checkBackups();
+  });
+
+  // The session's target time: typed as a time, empty for none.
+  const target = el('input', { id: 'tvTarget', className: 'tv-name mono tv-target', maxLength: 10, autocomplete: 'off', spellcheck: false, placeholder: 'none' });
+  target.setAttribute('aria-label', 'Target time for this session');
+  target.addEventListener('change', () => {
+    const s = store.get(o.sessionId);
+    const text = target.value.trim();
+    const read = text ? readTyped(text).solve : null;
+    if (text && (!read || read.penalty !== '')) {
+      say(`"${text}" is not a target time; type one such as 12.00 or 1:05.00.`);
+      target.value = targetOf(s) ? formatTime(targetOf(s)) : '';
+      return;
+    }
+    const ms = read ? read.ms : null;
+    const refused = attempt(() => store.setTiming(o.sessionId, { ...timingOf(s), target: ms }));
+    renderTimerView();
+    say(refused ?? (ms ? `Target: ${formatTime(ms)} for "${s.name}".` : `No target for "${s.name}".`));
+  });
+
+  // The session's kind: practice, or a competition round of five or three.
+  const kind = el('select', { id: 'tvKind', className: 'tv-select' },
+    el('option', { value: '', textContent: 'Practice' }),
+    ...Object.keys(FORMATS).map((k) => el('option', { value: k, textContent: `Round: ${k}` })));
+  kind.setAttribute('aria-label', 'Kind of session');
+  const roundTime = (id, label, key) => {
+    const input = el('input', { id, className: 'tv-name mono tv-target', maxLength: 10, autocomplete: 'off', spellcheck: false, placeholder: 'none' });
+    input.setAttribute('aria-label', label);
+    input.addEventListener('change', () => {
+      const s = store.get(o.sessionId);
+      const text = input.value.trim();
+      const read = text ? readTyped(text).solve : null;
+      if (text && (!read || read.penalty !== '')) {
+        say(`"${text}" is not a time; type one such as 20.00 or 10:00.00.`);
+        renderTimerView();
+        return;
+      }
+      const refused = attempt(() => store.setTiming(o.sessionId, { ...timingOf(s), round: { ...roundOf(s), [key]: read ? read.ms : null } }));
+      renderTimerView();
+      say(refused ?? `${label}: ${read ? formatTime(read.ms) : 'none'} for "${s.name}".`);
+    });
+    return input;
+  };
+  const cutoff = roundTime('tvCutoff', 'Cut-off', 'cutoffMs');
+  const limit = roundTime('tvLimit', 'Time limit', 'limitMs');
+  kind.addEventListener('change', () => {
+    const s = store.get(o.sessionId);
+    const refused = attempt(() => store.setTiming(o.sessionId, { ...timingOf(s), round: kind.value ? { ...roundOf(s), format: kind.value } : null }));
+    renderTimerView();
+    say(refused ?? (kind.value ? `"${s.name}" runs as rounds: ${FORMATS[kind.value].name.toLowerCase()}, with 15 s inspection, one attempt at a time.` : `"${s.name}" is a practice session again.`));
+  });
+
+  // The other timers' layouts, by name; the choice goes back to its title once used.
+  const exportFor = el('select', { id: 'tvExportAs', className: 'tv-select', title: 'Every session, in a layout another timer reads' },
+    el('option', { value: '', textContent: 'Export for…' }),
+    ...EXPORT_KINDS.filter((k) => k !== 'json' && k !== 'csv').map((k) => el('option', { value: k, textContent: exportLabel(k) })));
+  exportFor.setAttribute('aria-label', 'Export every session for another timer');
+  exportFor.addEventListener('change', async () => {
+    const kind = exportFor.value;
+    exportFor.value = '';
+    if (kind) say(await exportSessions(kind, say));
   });
 
   const head = el(
@@ -264,6 +336,13 @@ function buildTimerView(o) {
       el('input', { id: 'tvTyped', className: 'tv-name mono', maxLength: 20, autocomplete: 'off', spellcheck: false, placeholder: '12.34, 1:02.50, DNF, 12.34+' })),
     stackmat.bt, // Stackmat
     stackmat.key, // Stackmat
+    el('div', { className: 'tv-spread small tv-aside' },
+      el('span', { id: 'tvSpread', className: 'mono' }),
+      el('label', { className: 'tv-field' }, ' Target ', target),
+      kind,
+      el('span', { id: 'tvRoundTimes', className: 'tv-round-times' },
+        el('label', { className: 'tv-field' }, 'Cut-off ', cutoff),
+        el('label', { className: 'tv-field' }, ' Limit ', limit))),
   );
   left.querySelector('#tvCube').setAttribute('aria-label', 'The scrambled cube, unfolded, as held: white on top, green in front');
 
@@ -284,10 +363,14 @@ function buildTimerView(o) {
       file,
     ),
     el('p', { id: 'tvMsg', className: 'small muted tv-say', role: 'status' }),
+    el('div', { id: 'tvBackupPanel', className: 'tv-backups small', hidden: true },
+      el('div', { className: 'label', textContent: 'Backups' })),
     el(
       'div',
       { className: 'tv-times-head' },
       el('div', { className: 'label', id: 'tvCount' }),
+      // Every session in another timer's layout, as the exports above are.
+      exportFor,
       button('Undo', undo, { id: 'tvUndo', title: 'Undo the last change in this session (Z)' }),
     ),
     el('ol', { id: 'tvTimes', className: 'tv-times', reversed: true }),
@@ -313,6 +396,8 @@ export function renderTimerView() {
     o.saidAbout = undefined;
   }
   $('tvTitle').textContent = `Timer · ${sizeName(o.N)}`;
+  const notice = takeNotice();
+  if (notice) say(notice);
   showSessions($('tvSession'), s);
   if (document.activeElement !== $('tvName')) $('tvName').value = s.name;
   // The clock takes the session's settings between solves (a solve under way keeps its own).
@@ -335,6 +420,21 @@ export function renderTimerView() {
     drawCube(canvas, o.N, scrambledFrom(o.N, o.scramble));
   });
   const st = renderStats($('tvStats'), s);
+  const round = roundOf(s);
+  $('tvKind').value = round ? round.format : '';
+  $('tvRoundTimes').hidden = !round;
+  for (const [id, key] of [['tvCutoff', 'cutoffMs'], ['tvLimit', 'limitMs']])
+    if (document.activeElement !== $(id)) $(id).value = round?.[key] ? formatTime(round[key]) : '';
+  $('tvInspection').disabled = Boolean(round);
+  if (round) {
+    // The round under way, or the last one, as its result sheet.
+    const rounds = roundsOf(s.solves, roundRules(round));
+    const last = rounds.at(-1);
+    $('tvSpread').textContent = last
+      ? `Round ${rounds.length}: ${resultSheet(last).join(' · ')}${roundResult(last).done ? ` · the next solve starts round ${rounds.length + 1}.` : ''}`
+      : `Round 1: ${resultSheet(newRound(roundRules(round)))[0]}; no attempts yet.`;
+  } else $('tvSpread').textContent = spreadText(s, targetOf(s));
+  if (document.activeElement !== $('tvTarget')) $('tvTarget').value = targetOf(s) ? formatTime(targetOf(s)) : '';
   o.stats = st;
   renderChart($('tvChart'), s.solves, st);
   renderStages($('tvStages'), s);
@@ -424,6 +524,60 @@ function finishSolve(result) {
   // A failed save is told by the store's listener when the write fails.
   if (!store.open) say(`${formatSolve(solve)}: your earlier times are still opening; this one joins them once they are.`);
   else say(`Solve ${s.solves.length}: ${formatSolve(solve)}.${store.unkept() ? ` ${store.unkept()}` : recordsSaid(o.stats)}`);
+  checkBackups().then(() => {
+    if ($('tvBackupPanel') && !$('tvBackupPanel').hidden) renderBackups();
+  });
+}
+
+// --- Backups ----------------------------------------------------------------------
+
+// Shown from the practice drawer's Backups, over the list of times; Escape or Close hides it.
+export function showBackups() {
+  const panel = $('tvBackupPanel');
+  if (!panel) return;
+  panel.hidden = false;
+  renderBackups();
+}
+
+// The panel: when and where the last backup was made, then every backup
+// kept (date, number of solves), each restored after a confirmation.
+async function renderBackups(confirming = null) {
+  const panel = $('tvBackupPanel');
+  if (!panel) return;
+  const b = await backupState();
+  if (!panel.isConnected) return;
+  const rows = [];
+  if (!b.kept) rows.push(el('p', { className: 'muted', textContent: 'Automatic backups are made in the desktop window, where your times are kept.' }));
+  else {
+    const last = b.list[0];
+    rows.push(el('p', { id: 'tvBackupLast', textContent: last ? `Last backup: ${dateText(last.at)}, ${last.solves} ${last.solves === 1 ? 'solve' : 'solves'}, in ${b.folder}.` : `No backup yet: the first is made after your first solve, in ${b.folder ?? 'the data folder'}.` }));
+    if (b.failure) rows.push(el('p', { className: 'tv-warn', textContent: `The last backup failed (${b.failure}); it is tried again after your next solve.` }));
+    const list = el('ul', { id: 'tvBackupList', className: 'tv-backup-list' });
+    for (const x of b.list) {
+      const item = el('li', {}, el('span', { className: 'mono', textContent: `${dateText(x.at)} · ${x.solves} ${x.solves === 1 ? 'solve' : 'solves'} ` }));
+      if (confirming === x.name)
+        item.append(
+          el('span', { textContent: 'Restore this backup? Your present history is backed up first. ' }),
+          button('Restore', async () => {
+            say(`Restoring the backup of ${dateText(x.at)}…`);
+            const said = await restoreBackup(x.name);
+            // A restore that brought sessions back opens the newest of this puzzle's, as an import does.
+            overlay.sessionId = store.currentSession(overlay.N).id;
+            renderTimerView();
+            say(said);
+            renderBackups();
+          }, { className: 'btn tv-restore-yes' }),
+          button('Keep as is', () => renderBackups(), { className: 'btn' }),
+        );
+      else item.append(button('Restore…', () => renderBackups(x.name), { className: 'btn tv-restore', title: `Restore the backup of ${dateText(x.at)}` }));
+      list.append(item);
+    }
+    rows.push(list);
+  }
+  const close = button('Close', () => {
+    panel.hidden = true;
+  }, { id: 'tvBackupsClose', title: 'Hide the backups' });
+  panel.replaceChildren(el('div', { className: 'tv-times-head' }, el('div', { className: 'label', textContent: 'Backups' }), close), ...rows);
 }
 
 

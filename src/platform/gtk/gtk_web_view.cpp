@@ -15,6 +15,7 @@
 #include "platform/gtk/gtk_capture.h"
 #include "platform/gtk/png_writer.h"
 #include "platform/gtk/save_dialog.h"
+#include "platform/posix/backup_folder.h"
 #include "webroot/web_root.h"
 
 namespace qprism::gtk {
@@ -32,6 +33,7 @@ struct GtkWebView::Impl {
     bool unattended = false;
     WebKitNetworkSession* session = nullptr;  // the view holds it
     std::unique_ptr<TextSaves> textSaves;
+    std::unique_ptr<Backups> backups;
     std::unique_ptr<CaptureGate> capture{};  // after the view: gone before it
     std::unique_ptr<BluetoothBridge> bluetooth{};  // the same
 };
@@ -260,6 +262,7 @@ GtkWebView::GtkWebView(const WebViewOptions& options, AppScheme& scheme, Navigat
 
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(impl_->view.get());
     impl_->textSaves = std::make_unique<TextSaves>(content, GTK_WIDGET(impl_->view.get()), options.unattended);
+    impl_->backups = std::make_unique<Backups>(content, backupFolder(g_get_user_data_dir()), options.unattended);
     if (options.storeInUse) {
         // Before any script of the page runs, in every frame's main world.
         const std::string script = contract::storeInUseScript();

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "contract/page_contract.h"
+#include "contract/backup.h"
 #include "contract/save_text.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/posix/backup_folder.h"
 #include "platform/posix/replace_file.h"
 
 namespace qprism::gtk {
@@ -143,6 +145,77 @@ gboolean TextSaves::onMessage(WebKitUserContentManager*, JSCValue* message, WebK
                        }
                        webkit_script_message_reply_unref(reply);
                    });
+    return TRUE;
+}
+
+Backups::Backups(WebKitUserContentManager* content, std::filesystem::path folder, bool unattended)
+    : content_(content), folder_(std::move(folder)), unattended_(unattended) {
+    const std::string handler(contract::kBackupHandler);
+    g_signal_connect(content_, ("script-message-with-reply-received::" + handler).c_str(), G_CALLBACK(onMessage), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_, handler.c_str(), nullptr);
+}
+
+Backups::~Backups() {
+    g_signal_handlers_disconnect_by_data(content_, this);
+    webkit_user_content_manager_unregister_script_message_handler(content_, std::string(contract::kBackupHandler).c_str(),
+                                                                  nullptr);
+}
+
+gboolean Backups::onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
+    auto* self = static_cast<Backups*>(data);
+    JSCContext* context = jsc_value_get_context(message);
+    contract::BackupRequest request;
+    request.op = bytesOf(property(message, "op").get());
+    request.name = bytesOf(property(message, "name").get());
+    request.text = bytesOf(property(message, "text").get());
+    const auto length = property(message, "length");
+    if (length && jsc_value_is_number(length.get())) request.length = jsc_value_to_double(length.get());
+    const auto decision = contract::decideBackup(request, self->unattended_);
+    using Kind = contract::BackupDecision::Kind;
+    const auto number = [context](double n) { return GObjectPtr<JSCValue>::adopt(jsc_value_new_number(context, n)); };
+    switch (decision.kind) {
+    case Kind::off:
+        answer(reply, context, {{"off", GObjectPtr<JSCValue>::adopt(jsc_value_new_boolean(context, TRUE))}});
+        break;
+    case Kind::refuse:
+        answer(reply, context, {{"error", text(context, decision.reason)}});
+        break;
+    case Kind::write:
+        if (auto failure = writeBackup(self->folder_, decision.name, *request.text))
+            answer(reply, context, {{"error", text(context, *failure)}});
+        else
+            answer(reply, context,
+                   {{"written", text(context, (self->folder_ / decision.name).string())},
+                    {"bytes", number(static_cast<double>(request.text->size()))}});
+        break;
+    case Kind::list: {
+        const auto names = listBackups(self->folder_, contract::isBackupName);
+        GPtrArray* items = g_ptr_array_new_with_free_func(g_object_unref);
+        for (const auto& name : names) g_ptr_array_add(items, jsc_value_new_string(context, name.c_str()));
+        GObjectPtr<JSCValue> list = GObjectPtr<JSCValue>::adopt(jsc_value_new_array_from_garray(context, items));
+        g_ptr_array_unref(items);
+        answer(reply, context, {{"folder", text(context, self->folder_.string())}, {"names", std::move(list)}});
+        break;
+    }
+    case Kind::read: {
+        auto got = readBackup(self->folder_, decision.name);
+        if (got.index() == kReadError)
+            answer(reply, context, {{"error", text(context, std::get<kReadError>(got))}});
+        else {
+            const std::string& bytes = std::get<kReadBytes>(got);
+            GBytesPtr held(g_bytes_new(bytes.data(), bytes.size()));
+            GObjectPtr<JSCValue> value = GObjectPtr<JSCValue>::adopt(jsc_value_new_string_from_bytes(context, held.get()));
+            answer(reply, context, {{"text", std::move(value)}, {"bytes", number(static_cast<double>(bytes.size()))}});
+        }
+        break;
+    }
+    case Kind::remove:
+        if (auto failure = removeBackup(self->folder_, decision.name))
+            answer(reply, context, {{"error", text(context, *failure)}});
+        else
+            answer(reply, context, {{"removed", GObjectPtr<JSCValue>::adopt(jsc_value_new_boolean(context, TRUE))}});
+        break;
+    }
     return TRUE;
 }
 

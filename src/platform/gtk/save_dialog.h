@@ -41,4 +41,22 @@ private:
     std::shared_ptr<bool> dialogOpen_ = std::make_shared<bool>(false);
 };
 
+// The page's automatic backups (contract/backup.h) for one view: kept in `folder`, never in the
+// unattended modes.
+class Backups {
+public:
+    Backups(WebKitUserContentManager* content, std::filesystem::path folder, bool unattended);
+    ~Backups();
+    Backups(const Backups&) = delete;
+    Backups& operator=(const Backups&) = delete;
+
+private:
+    static gboolean onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                              gpointer self);
+
+    WebKitUserContentManager* content_;
+    std::filesystem::path folder_;
+    bool unattended_;
+};
+
 }  // namespace qprism::gtk

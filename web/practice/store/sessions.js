@@ -8,7 +8,7 @@
 // one change was.
 
 // A session: { id, puzzle, name, created, unreadable, timing?, solves (oldest first), byId }.
-// `timing` ({ inspection, hold } in ms) is the timer's setting for the session, kept with it when set.
+// `timing` ({ inspection, hold, target? } in ms) is the timer's setting for the session and its target time, kept with it when set.
 const sessionRecord = (s) => ({ id: s.id, puzzle: s.puzzle, name: s.name, created: s.created, unreadable: s.unreadable, ...(s.timing ? { timing: s.timing } : {}) });
 
 function makeSession(rec, solves = []) {

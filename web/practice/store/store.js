@@ -16,7 +16,7 @@
 // done, so no solve is lost to a slow start.
 
 import { parseImport, exportJSON as toJSON, exportCSV as toCSV } from '../import-formats.js';
-import { PENALTIES, cleanSolve, cleanName, cleanComment, movesText } from './schema.js';
+import { MAX_MS, PENALTIES, cleanSolve, cleanName, cleanComment, movesText } from './schema.js';
 import { addEntry, caseIdOk, caseRecord, casesAdded, casesWithout, cleanAnswer, cleanCaseTime, cleanOwn, emptyCases, readCases, CASES_VERSION } from './case-record.js';
 import { applyOps, emptyBatch, insertSolve, makeSession, sessionRecord, sessionsOf } from './sessions.js';
 import { undoLog, ANY } from './undo-log.js';
@@ -188,8 +188,21 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   // The timer's settings for a session: not a change to the times, so kept at once and not put on the undo list.
   function setTiming(id, timing) {
     const s = need(id);
-    const kept = { inspection: timing.inspection, hold: timing.hold };
-    if (Number.isInteger(timing.phases) && timing.phases > 1) kept.phases = timing.phases;
+    // The phases and the target time (ms, or null for none) ride with them; a change that names neither keeps them.
+    const phases = 'phases' in timing ? timing.phases : s.timing?.phases;
+    const target = 'target' in timing ? timing.target : s.timing?.target;
+    // So does a competition session's round ({ format, cutoffMs?, limitMs? }).
+    const round = 'round' in timing ? timing.round : s.timing?.round;
+    const time = (ms) => Number.isInteger(ms) && ms > 0 && ms <= MAX_MS;
+    const kept = {
+      inspection: timing.inspection,
+      hold: timing.hold,
+      ...(Number.isInteger(phases) && phases > 1 ? { phases } : {}),
+      ...(time(target) ? { target } : {}),
+      ...(round && (round.format === 'ao5' || round.format === 'mo3')
+        ? { round: { format: round.format, ...(time(round.cutoffMs) ? { cutoffMs: round.cutoffMs } : {}), ...(time(round.limitMs) ? { limitMs: round.limitMs } : {}) } }
+        : {}),
+    };
     const { batch } = applyOps(sessions, [{ t: 'session', rec: { ...sessionRecord(s), timing: kept } }]);
     return commit(batch, 'timer settings');
   }
@@ -295,6 +308,8 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
   const ordered = (ids) => (ids ?? list().map((s) => s.id)).map(need);
   const exportJSON = (ids) => toJSON(ordered(ids), now(), ids ? null : cases);
   const exportCSV = (ids) => toCSV(ordered(ids));
+  // The sessions as they are, for the writers of other timers' layouts.
+  const exportSessions = (ids) => ordered(ids).map((s) => ({ ...s, solves: [...s.solves] }));
 
   // Takes out of storage whatever of an import's operations it holds, read
   // from the backend afresh; puts back the sessions that gave way and the
@@ -432,6 +447,7 @@ function openStore(backend, { now = () => Date.now(), newId = randomId, local = 
     },
     exportJSON,
     exportCSV,
+    exportSessions,
     importText,
     caseTimes: () => cases.times,
     ownAlgorithms: () => ({ ...cases.own }),
