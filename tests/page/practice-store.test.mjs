@@ -169,7 +169,11 @@ test('the timer around an import', async (t) => {
 const unkeptCases = [
   {
     name: 'another Q-Prism window has the store open: nothing is written, and the page says so',
-    prepare: (page) => typeTime(page, '11.11'),
+    // The time is written before this visit's page closes (closing the browser drops a write still queued).
+    prepare: async (page) => {
+      await typeTime(page, '11.11');
+      await page.evaluate(async () => (await import('./practice/practice-store.js')).store.flush());
+    },
     init: () => { globalThis.qprismStoreInUse = true; },
     said: /^Solve 1: 22\.22\. Another Q-Prism window has your times open, so new times cannot be kept in this one\. Export JSON saves/,
     stored: ['11.11'],
