@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import { stagesFor } from '../../web/engine/solver.js';
 import { applyMoves, isSolved, randomScramble, sameState, seededRandom, solvedState } from '../../web/model/sticker-cube.js';
 import { caseFrom, createDeck } from '../../web/practice/drills.js';
-import { setup4Job } from '../../web/engine/setup-4x4.js';
+import { reducedWithParity, setup4Job } from '../../web/engine/setup-4x4.js';
 import { runUntil4 } from '../../web/search/four/random-state-4x4.js';
 import { play, solvedCube, toEngine } from './independent-cube.mjs';
 
@@ -75,6 +75,13 @@ test('a 4×4 stage drill\'s set-up, searched, is at most 60 turns and makes the 
     assert.deepEqual([...toEngine(play(solvedCube(4), setup))], [...c.state], label);
     assert.ok(setup.filter((m) => !/^[xyz]/.test(m)).length <= 60, label);
   }
+  // A cube reduced but for a parity (the middle layer's cases often are) is
+  // first turned away by wide turns: the way in stays within 60.
+  let c = null;
+  while (!c || !reducedWithParity(c.state)) c = caseFrom(4, 'beginner', 4, randomScramble(4, random));
+  const setup = runUntil4(setup4Job(c.state, seededRandom(3))).value;
+  assert.deepEqual([...toEngine(play(solvedCube(4), setup))], [...c.state], setup.join(' '));
+  assert.ok(setup.filter((m) => !/^[xyz]/.test(m)).length <= 60, setup.join(' '));
 });
 
 test('a stage drill names each face by the colour the case\'s solution builds there', () => {
