@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { axeViolations, eachOnPage, openPage } from './harness.mjs';
+import { play, solvedCube, toEngine } from '../web/independent-cube.mjs';
 
 // Every solve the page has stored: in its IndexedDB store, or still in the
 // localStorage entries it moves from. Writes land a moment after the change,
@@ -377,6 +378,54 @@ test('a stage drill: set-up, hidden solution until Reveal, optional timing, next
     await close();
   }
 });
+
+test('a 4×4 stage drill: a set-up of at most 60 turns, in the worker or without one, and a picture naming the faces it leaves', async (t) => {
+  for (const noWorker of [false, true]) await t.test(noWorker ? 'where no worker can run' : 'in the scramble worker', () => stageDrill4(noWorker));
+});
+
+async function stageDrill4(noWorker) {
+  const init = (noWorker) => {
+    if (noWorker) delete globalThis.Worker;
+    const fillText = CanvasRenderingContext2D.prototype.fillText;
+    globalThis.qpLabels = [];
+    CanvasRenderingContext2D.prototype.fillText = function (t, ...rest) {
+      if (this.canvas.id === 'drCube' && /^(Up|Right|Front|Down|Left|Back) · /.test(t)) globalThis.qpLabels.push(t);
+      return fillText.call(this, t, ...rest);
+    };
+  };
+  const { page, errors, close } = await openPage({ init: { content: `(${init})(${noWorker})` } });
+  try {
+    assert.equal(await page.evaluate(() => typeof Worker), noWorker ? 'undefined' : 'function');
+    await page.evaluate(() => {
+      document.querySelector('[data-size="4"]').click();
+      document.querySelector('[data-method="beginner"]').click();
+      document.getElementById('practiceBtn').click();
+      [...document.querySelectorAll('.ex')].find((b) => b.textContent.includes('White cross')).click();
+    });
+    const COLOURS = ['yellow', 'orange', 'green', 'white', 'red', 'blue'];
+    let mark = 0;
+    for (let i = 0; i < 3; i++) {
+      await page.waitForFunction(() => document.getElementById('drSetup').getAttribute('aria-busy') === 'false', null, { timeout: 60000 });
+      const setup = (await page.evaluate(() => document.getElementById('drSetup').textContent)).split(' ');
+      assert.ok(setup.filter((m) => !/^[xyz]/.test(m)).length <= 60, setup.join(' '));
+      // The cross comes after the centres: each face is named by its centre,
+      // as the set-up leaves it on the independent model.
+      const left = toEngine(play(solvedCube(4), setup));
+      const names = ['Up', 'Right', 'Front', 'Down', 'Left', 'Back'].map((f, k) => `${f} · ${COLOURS[left[k * 16 + 5]]}`);
+      // A small picture leaves out the names that do not fit; those it
+      // writes, since this case came up, must be these.
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const drawn = [...new Set(await page.evaluate((from) => globalThis.qpLabels.slice(from), mark))];
+      assert.ok(drawn.length >= 1, "the picture names some face");
+      for (const name of drawn) assert.ok(names.includes(name), `${name} is not one of ${names} (set-up ${setup.join(' ')})`);
+      mark = await page.evaluate(() => globalThis.qpLabels.length);
+      await page.keyboard.press('n');
+    }
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+}
 
 test('the timer view, the drawer and a drill pass the accessibility checks', async () => {
   const { page, errors, close } = await openPage();

@@ -3,6 +3,9 @@ import { test } from 'node:test';
 import { stagesFor } from '../../web/engine/solver.js';
 import { applyMoves, isSolved, randomScramble, sameState, seededRandom, solvedState } from '../../web/model/sticker-cube.js';
 import { caseFrom, createDeck } from '../../web/practice/drills.js';
+import { reducedWithParity, setup4Job } from '../../web/engine/setup-4x4.js';
+import { runUntil4 } from '../../web/search/four/random-state-4x4.js';
+import { play, solvedCube, toEngine } from './independent-cube.mjs';
 
 test('a case\'s set-up, turned on a solved cube, gives the case; its steps finish the stage', () => {
   const random = seededRandom(7);
@@ -59,4 +62,44 @@ test('a stage left with only a turn of the top is no case: every case is named a
   const random = seededRandom(5);
   const deck = createDeck({ N: 3, method: 'speed', stage: 3, scramble: (n) => randomScramble(n, random), random });
   for (let i = 0; i < 40; i++) assert.match(deck.next({ samples: 1 }).name, /^PLL /);
+});
+
+test('a 4×4 stage drill\'s set-up, searched, is at most 60 turns and makes the case (on the independent model)', () => {
+  const random = seededRandom(13);
+  for (const [method, si] of [['beginner', 0], ['beginner', 2], ['speed', 3], ['speed', 5]]) {
+    let c = null;
+    while (!c) c = caseFrom(4, method, si, randomScramble(4, random));
+    assert.equal(c.final, false, 'the case\'s own set-up waits for the search');
+    const setup = runUntil4(setup4Job(c.state)).value;
+    const label = `4×4 ${method} stage ${si + 1}: ${setup.join(' ')}`;
+    assert.deepEqual([...toEngine(play(solvedCube(4), setup))], [...c.state], label);
+    assert.ok(setup.filter((m) => !/^[xyz]/.test(m)).length <= 60, label);
+  }
+  // A cube reduced but for a parity (the middle layer's cases often are) is
+  // first turned away by wide turns: the way in stays within 60.
+  let c = null;
+  while (!c || !reducedWithParity(c.state)) c = caseFrom(4, 'beginner', 4, randomScramble(4, random));
+  const setup = runUntil4(setup4Job(c.state, seededRandom(3))).value;
+  assert.deepEqual([...toEngine(play(solvedCube(4), setup))], [...c.state], setup.join(' '));
+  assert.ok(setup.filter((m) => !/^[xyz]/.test(m)).length <= 60, setup.join(' '));
+});
+
+test('a stage drill names each face by the colour the case\'s solution builds there', () => {
+  const random = seededRandom(17);
+  for (const [N, method, si] of [[4, 'beginner', 2], [4, 'speed', 1], [4, 'speed', 4], [2, 'speed', 1], [2, 'beginner', 2]]) {
+    for (let i = 0; i < 3; i++) {
+      let c = null;
+      while (!c) c = caseFrom(N, method, si, randomScramble(N, random));
+      const n2 = N * N;
+      const label = `${N}×${N} ${method} stage ${si + 1}: ${c.setup.join(' ')}`;
+      // Past the 4×4's centres, each face is named by its centre; a 2×2
+      // face already one colour by that colour.
+      for (let f = 0; f < 6; f++) {
+        const face = [...c.state.slice(f * n2, (f + 1) * n2)];
+        if (N === 4) assert.equal(c.faces[f], face[5], `${label}: face ${f}`);
+        else if (face.every((x) => x === face[0])) assert.equal(c.faces[f], face[0], `${label}: face ${f}`);
+      }
+    }
+  }
+  assert.equal(caseFrom(3, 'speed', 3, ['R', 'U', "R'", "U'"])?.faces ?? null, null, 'the 3×3\'s centres name its faces');
 });

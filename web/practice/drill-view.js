@@ -13,6 +13,7 @@ import { createDeck } from './drills.js';
 import { settings } from './practice-store.js';
 import { clickedBackToPad, closeOverlay, openOverlay, overlay, showTimerFace, startLoop, wirePad } from './overlay.js';
 import { freshScramble } from './timer-view.js';
+import { setup4 } from '../scramble/scrambler.js';
 
 const sizeName = (N) => `${N}×${N}`;
 const decks = new Map();
@@ -136,7 +137,27 @@ function nextCase() {
   }
   o.revealed = false;
   o.timer = createTimer({ now: () => performance.now(), inspection: false });
+  if (!o.case.final) prepareSetup(o.case);
   renderDrill();
+}
+
+// A 4×4 case's short set-up, searched off the page's thread; the case keeps
+// it for the next time it is drawn. Where the search fails, the long way
+// the case came with is shown, and said to be long.
+function prepareSetup(c) {
+  if (c.preparing) return;
+  c.preparing = setup4(c.state)
+    .then((moves) => {
+      c.setup = moves;
+    })
+    .catch((e) => {
+      console.error(`4×4 set-up search failed: ${e.message}`);
+      c.setupNote = 'The short set-up could not be found: this is a longer way to the same case.';
+    })
+    .finally(() => {
+      c.final = true;
+      if (overlay && overlay.kind === 'drill' && overlay.case === c) renderDrill();
+    });
 }
 
 // While a drill is open, look for cases not yet seen, one cube at a time,
@@ -184,9 +205,14 @@ function renderDrill() {
   const o = overlay;
   const c = o.case;
   if (!c) return;
-  $('drSetup').textContent = c.setup.join(' ');
+  const setupBox = $('drSetup');
+  setupBox.textContent = c.final ? c.setup.join(' ') : 'Preparing the set-up…';
+  setupBox.classList.toggle('muted', !c.final);
+  setupBox.setAttribute('aria-live', 'polite');
+  setupBox.setAttribute('aria-busy', String(!c.final));
+  setupBox.title = c.setupNote || '';
   const canvas = $('drCube');
-  requestAnimationFrame(() => canvas.isConnected && drawCube(canvas, c.N, c.state));
+  requestAnimationFrame(() => canvas.isConnected && drawCube(canvas, c.N, c.state, { faces: c.faces }));
   const found = o.deck.found;
   $('drCount').textContent = `${found} ${found === 1 ? 'case' : 'different cases'} found so far · ${o.deck.left} not yet drawn this round`;
   const sol = $('drSolution');

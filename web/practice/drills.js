@@ -6,7 +6,7 @@
 import * as cube from '../model/sticker-cube.js';
 import * as solver from '../engine/solver.js';
 import { setupOfState } from '../engine/case-setup.js';
-const { applyMoves, invertMoves, randomScramble, sameState, simplify, solvedState } = cube;
+const { applyMoves, invertMove, invertMoves, isRotation, isSolved, randomScramble, sameState, simplify, solvedState } = cube;
 const { solve } = solver;
 
 const onlyTopTurns = (moves) => moves.every((m) => /^U(2|'|2')?$/.test(m));
@@ -17,6 +17,18 @@ const caseName = (steps) =>
     .filter((s) => !onlyTopTurns(s.moves))
     .map((s) => s.name)
     .join(' · ');
+
+// The colour each face of the case's cube is named by, where no centre fixes
+// it (the 2×2, and the 4×4 whose centres the solution may still be
+// building): the solved cube the rest of the solution ends on, carried back
+// through its whole-cube turns. Null where the centres name the faces.
+function facesOf(N, state, rest) {
+  if (N % 2 === 1) return null;
+  let s = applyMoves(N, state, rest);
+  if (!isSolved(s, N)) return null;
+  for (let i = rest.length - 1; i >= 0; i--) if (isRotation(rest[i])) s = applyMoves(N, s, [invertMove(rest[i])]);
+  return Array.from({ length: 6 }, (_, f) => s[f * N * N]);
+}
 
 // One case from a cube scrambled with `moves`, or null when the stage is
 // already done on that cube, or done but for a turn of the top: a skip is
@@ -42,7 +54,10 @@ function caseFrom(N, method, si, moves) {
   const searched = setupOfState(N, state);
   if (searched && searched.length < setup.length) setup = searched;
   const name = caseName(stage.steps);
-  return { N, method, stage: si, stageName: stage.name, goal: stage.goal, setup, state, steps: stage.steps, name, key: name, stageCount: full.stages.length };
+  // A 4×4's searched set-up takes a second or more: the drill asks the
+  // scramble worker for it (setup4Job), and shows this one only if that fails.
+  const final = N !== 4;
+  return { N, method, stage: si, stageName: stage.name, goal: stage.goal, setup, final, state, faces: facesOf(N, state, rest), steps: stage.steps, name, key: name, stageCount: full.stages.length };
 }
 
 function createDeck({ N, method, stage, scramble = (n) => randomScramble(n), random = Math.random }) {
@@ -108,4 +123,4 @@ function createDeck({ N, method, stage, scramble = (n) => randomScramble(n), ran
   };
 }
 
-export { caseFrom, caseName, createDeck };
+export { caseFrom, caseName, createDeck, facesOf };

@@ -178,8 +178,14 @@ function startFour() {
     console.error(`4×4 random-state scrambles stopped: ${why}`);
     worker.terminate();
     if (four.worker === worker) four.worker = null;
+    // The set-ups it still owed are written here instead.
+    for (const [id, p] of setups4) {
+      setups4.delete(id);
+      setupHere(p.state).then(p.resolve, p.reject);
+    }
   };
   worker.onmessage = (e) => {
+    if (e.data.id !== undefined) return answered(e.data);
     if (e.data.error) return stop(e.data.error);
     four.asked--;
     ready[4].push({ N: 4, moves: e.data.moves, kind: 'state' });
@@ -187,6 +193,57 @@ function startFour() {
   worker.onerror = (e) => stop(e.message || 'the worker failed');
   four.worker = worker;
   askFour();
+}
+
+// Set-ups for 4×4 states (a stage drill's), written by the 4×4 worker, whose
+// tables are ready or on their way; where there is no worker, by the page in
+// slices of a few milliseconds (a piece of the search can hold the page a
+// moment longer). A promise of the turns, or of the fault.
+const setups4 = new Map();
+let setupId = 0;
+
+function answered({ id, setup, setupError }) {
+  const p = setups4.get(id);
+  if (!p) return;
+  setups4.delete(id);
+  if (setup) p.resolve(setup);
+  else p.reject(new Error(setupError));
+}
+
+function setup4(state) {
+  if (!four.worker) return setupHere(state);
+  return new Promise((resolve, reject) => {
+    const id = ++setupId;
+    setups4.set(id, { state, resolve, reject });
+    four.worker.postMessage({ setup: [...state], id });
+  });
+}
+
+let hereTables = null;
+async function setupHere(state) {
+  const [{ setup4Job }, four4] = await Promise.all([import('../engine/setup-4x4.js'), import('../search/four/random-state-4x4.js')]);
+  if (!hereTables)
+    hereTables =
+      typeof fetch === 'function'
+        ? fetch(new URL('./tables4.bin', import.meta.url))
+            .then((r) => (r.ok ? r.arrayBuffer() : null))
+            .then((bytes) => bytes && !four4.ready4() && four4.loadTables4(bytes))
+            .catch(() => {})
+        : Promise.resolve();
+  await hereTables;
+  const job = setup4Job(state);
+  return new Promise((resolve, reject) => {
+    const step = () => {
+      try {
+        const r = four4.runUntil4(job, performance.now() + 6);
+        if (r.done) resolve(r.value);
+        else setTimeout(step, 0);
+      } catch (e) {
+        reject(e);
+      }
+    };
+    step();
+  });
 }
 
 // The 3×3 search's pruning tables, read from the file beside this one
@@ -248,4 +305,4 @@ function describeScramble(sc) {
 // slices wait until that frame is drawn, as after a scramble taken.
 const yieldToFrame = () => bg.timer && afterFrame();
 
-export { randomMoves, makeScramble, nextScramble, startScrambler, stopScrambler, describeScramble, yieldToFrame };
+export { randomMoves, makeScramble, nextScramble, startScrambler, stopScrambler, describeScramble, yieldToFrame, setup4 };
