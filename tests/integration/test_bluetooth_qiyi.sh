@@ -50,7 +50,7 @@ xdotool mousemove $((width - 58)) 51 click 1
 sleep 1
 xdotool mousemove $((width - 200)) 280 click 1
 sleep 1.5
-xdotool mousemove 60 $((height - 26)) click 1
+xdotool mousemove 60 $((height - 65)) click 1
 chooser=$(find_dialog '^Choose a device$') && {
   sleep 1
   xdotool windowfocus --sync "$chooser" key Down Return
@@ -81,7 +81,7 @@ text >gone.txt
 # A timer that advertises no address: the window shows the page's question, the answer is used.
 : >writes2.txt
 mock qiyi writes2.txt bare
-xdotool mousemove 60 $((height - 26)) click 1
+xdotool mousemove 60 $((height - 65)) click 1
 chooser=$(find_dialog '^Choose a device$') && {
   sleep 1
   xdotool windowfocus --sync "$chooser" key Down Return

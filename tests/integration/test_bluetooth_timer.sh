@@ -46,8 +46,8 @@ xdotool mousemove $((width - 58)) 51 click 1
 sleep 1
 xdotool mousemove $((width - 200)) 280 click 1
 sleep 1.5
-# The button at the foot of the timer's left column.
-xdotool mousemove 60 $((height - 26)) click 1
+# The button under the typed time, above the Target line.
+xdotool mousemove 60 $((height - 65)) click 1
 chooser=$(find_dialog '^Choose a device$') && {
   sleep 1
   xdotool windowfocus --sync "$chooser" key Down Return
