@@ -65,7 +65,9 @@ TEST(BackupFolder, WriteListReadRemove) {
     EXPECT_EQ(folder, home.path() / "q-prism" / "backups");
     EXPECT_TRUE(listBackups(folder, contract::isBackupName).empty());
     const std::string a = "q-prism-backup-20270101-090000-100.json", b = "q-prism-backup-20261231-235959-7.json";
-    const std::string text("{\"x\": \"caf\xC3\xA9\0\"}", 17);
+    // A NUL inside, so the length is the literal's own, not strlen's.
+    static constexpr char kText[] = "{\"x\": \"caf\xC3\xA9\0\"}";
+    const std::string text(kText, sizeof kText - 1);
     ASSERT_EQ(writeBackup(folder, a, text), std::nullopt);
     ASSERT_EQ(writeBackup(folder, b, "{}"), std::nullopt);
     EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
